@@ -1,0 +1,231 @@
+#include "app/session.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+
+#include "store/file_reader.hpp"
+#include "store/file_writer.hpp"
+
+namespace vornik {
+namespace {
+
+constexpr const char* kOpenFilter =
+    "Elder Scrolls Data File (*.ESP, *.ESM, *.ESS, *.ESD)|*.ESM;*.ESP;*.ESS;*.ESD|Elder Scrolls Master File "
+    "(*.ESM)|*.ESM;|Elder Scrolls Plugin File (*.ESP)|*.ESP|Elder Scrolls Save File (*.ESS)|*.ESS| All Files "
+    "(*.*)| *.*";
+constexpr const char* kSaveFilter =
+    "Elder Scrolls Master File (*.ESM)|*.ESM;|Elder Scrolls Plugin File (*.ESP)|*.ESP|Elder Scrolls Save File "
+    "(*.ESS)|*.ESS|Elder Scrolls Module (*.ESD)|*.ESD| All Files (*.*)| *.*";
+
+// Count label index to the array it shows (43 and 44 are the unknown count and the Total).
+constexpr ArrayId kLabelArrays[kCountLabels] = {
+    ArrayId::ACTI, ArrayId::ALCH, ArrayId::APPA, ArrayId::ARMO, ArrayId::BODY, ArrayId::BOOK, ArrayId::BSGN,
+    ArrayId::CELL, ArrayId::CLAS, ArrayId::CLOT, ArrayId::CONT, ArrayId::CREA, ArrayId::DIAL, ArrayId::DOOR,
+    ArrayId::ENCH, ArrayId::FACT, ArrayId::GLOB, ArrayId::GMST, ArrayId::INFO, ArrayId::INGR, ArrayId::LAND,
+    ArrayId::LEVC, ArrayId::LEVI, ArrayId::LIGH, ArrayId::LOCK, ArrayId::LTEX, ArrayId::MGEF, ArrayId::MISC,
+    ArrayId::NPC_, ArrayId::PGRD, ArrayId::PROB, ArrayId::RACE, ArrayId::REGN, ArrayId::REPA, ArrayId::SCPT,
+    ArrayId::SKIL, ArrayId::SNDG, ArrayId::SOUN, ArrayId::SPEL, ArrayId::STAT, ArrayId::SSCR, ArrayId::TES3,
+    ArrayId::WEAP,
+    ArrayId::Unknown, ArrayId::Unknown,
+    ArrayId::CNTC, ArrayId::CREC, ArrayId::FMAP, ArrayId::GAME, ArrayId::JOUR, ArrayId::KLST, ArrayId::NPCC,
+    ArrayId::PCDT, ArrayId::QUES, ArrayId::REFR, ArrayId::SPLM, ArrayId::STLN,
+};
+
+std::string trimBlanks(const std::string& s) {
+    auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+ArrayId countLabelArray(std::size_t index) { return kLabelArrays[index]; }
+
+std::string countLabelCaption(std::size_t index) {
+    if (index == kUnknownLabel) return "Unknown:";
+    if (index == kTotalLabel) return "Total:";
+    return std::string(arrayName(kLabelArrays[index])) + ":";
+}
+
+std::array<std::size_t, kCountLabels> panelOrder() {
+    std::array<std::size_t, kCountLabels> order{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i <= 42; ++i) order[n++] = i;   // columns 1 to 3, then WEAP
+    for (std::size_t i = 45; i <= 56; ++i) order[n++] = i;  // the savegame-only tags below WEAP
+    order[n++] = kUnknownLabel;
+    order[n++] = kTotalLabel;
+    return order;
+}
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string Session::formatSeconds(std::int64_t ms) {
+    if (ms < 0) ms = 0;
+    const char* point = std::localeconv()->decimal_point;
+    std::string frac = std::to_string(ms % 1000);
+    frac.insert(0, 3 - frac.size(), '0');
+    return std::to_string(ms / 1000) + (point && *point ? point : ".") + frac;
+}
+
+std::string Session::fileNameOnDisk(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(path);
+    if (!fs::exists(p, ec)) return {};
+    std::string name = p.filename().string();
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    // On a file system that ignores letter case the name typed may differ from the one stored.
+    std::string folded = name;
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string match;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string n = entry.path().filename().string();
+        if (n == name) return n;
+        std::string f = n;
+        std::transform(f.begin(), f.end(), f.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (f == folded && match.empty()) match = n;
+    }
+    return match.empty() ? name : match;
+}
+
+void Session::zeroCounts() { counts_.fill("0"); }
+
+void Session::showCounts(std::uint32_t total) {
+    for (std::size_t i = 0; i < kCountLabels; ++i)
+        counts_[i] = i == kTotalLabel ? std::to_string(total) : std::to_string(store.count(kLabelArrays[i]));
+}
+
+std::uint32_t Session::totalShown() const {
+    try {
+        return static_cast<std::uint32_t>(std::stoul(counts_[kTotalLabel]));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void Session::toNoFileState() {
+    zeroCounts();
+    fileLoaded_ = false;
+    CurrentFile.clear();
+}
+
+void Session::startUp(const std::string& dataFolder, const std::string& programFolder) {
+    if (!dataFolder.empty()) {
+        dialog().initDir = dataFolder;
+    } else {
+        dialog().initDir = programFolder;
+        log.setText("-WARNING: Morrowind installation coould not be detected.\r\n");
+    }
+}
+
+void Session::open() {
+    auto& d = dialog();
+    d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
+    d.fileName.clear();
+    d.filter = kOpenFilter;
+    platform_.dialog.showOpen();
+    std::string chosen = trimBlanks(d.fileName);
+    if (chosen.empty()) return;
+    d.initDir = folderOf(d.fileName);
+    openPath(d.fileName);
+}
+
+bool Session::openPath(const std::string& path) {
+    std::string name = fileNameOnDisk(path);
+    log.append("-Reading \"" + name + "\"...");
+    log.repaint();
+    std::uint32_t n = 0;
+    ReadResult r = readFile(path, store, n, {platform_.messages, platform_.ticks});
+    if (!r.ok()) {
+        log.append("-Failed reading \"" + name + "\".");
+        if (r.storeCleared) toNoFileState();
+        return false;
+    }
+    CurrentFile = path;
+    std::uint32_t m = 0;
+    if (!store.TES3.empty()) m = store.TES3.front().hedr.value.recordCount;
+    std::string line = "-Read " + std::to_string(n) + " records from \"" + name + "\" successfully in " +
+                       formatSeconds(r.elapsed) + " seconds.";
+    if (static_cast<std::int64_t>(n) - 1 != static_cast<std::int64_t>(m))
+        line += " File should contain " + std::to_string(m) + " record(s).";
+    log.append(line);
+    if (n > 0) {
+        dialog().fileName.clear();
+        dialog().filter.clear();
+        fileLoaded_ = true;
+        zeroCounts();
+        showCounts(n);
+        store.trim();
+    }
+    return true;
+}
+
+bool Session::save() {
+    std::string name = fileNameOnDisk(CurrentFile);
+    log.append("-Writing \"" + name + "\"...");
+    log.repaint();
+    std::uint32_t total = totalShown();
+    std::int64_t t = writeFile(CurrentFile, store, total, {platform_.messages, platform_.ticks});
+    if (t < 0) {
+        log.append("-An error occured. Nothing has been written.");
+        return false;
+    }
+    log.append("-Finished writing \"" + fileNameOnDisk(CurrentFile) + "\" in " + formatSeconds(t) + " seconds. " +
+               std::to_string(total) + " records have been written.");
+    return true;
+}
+
+void Session::saveAs() {
+    auto& d = dialog();
+    d.flags = platform::FileDialogSettings::kOverwritePrompt;
+    d.fileName.clear();
+    d.filter = kSaveFilter;
+    d.filterIndex = 2;
+    platform_.dialog.showSave();
+    if (trimBlanks(d.fileName).empty()) return;
+    saveAsPath(d.fileName);
+}
+
+bool Session::saveAsPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        std::ofstream create(path, std::ios::binary);
+    }
+    CurrentFile = path;
+    std::string name = fileNameOnDisk(path);
+    log.append("-Writing \"" + name + "\"...");
+    log.repaint();
+    dialog().initDir = folderOf(path);
+    std::uint32_t total = totalShown();
+    std::int64_t t = writeFile(path, store, total, {platform_.messages, platform_.ticks});
+    if (t < 0) {
+        log.append("-Nothing has been written.");
+        return false;
+    }
+    log.append("-Finished writing \"" + fileNameOnDisk(path) + "\" in " + formatSeconds(t) + " seconds. " +
+               std::to_string(total) + " records have been written.");
+    return true;
+}
+
+void Session::close() {
+    store.clearAll();
+    zeroCounts();
+    fileLoaded_ = false;
+    log.append("-Closed \"" + fileNameOnDisk(CurrentFile) + "\" successfully.");
+    CurrentFile.clear();
+}
+
+void Session::exit() {
+    store.clearAll();
+    store.trim();
+}
+
+}  // namespace vornik

@@ -1,0 +1,87 @@
+#pragma once
+// The session: everything the main window owns for the whole run (the store, CurrentFile, the
+// log, the count panel, the clean-up options, the shared file dialog) and the file commands,
+// written once for the window and the command line.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/cleanup_options.hpp"
+#include "app/log.hpp"
+#include "platform/services.hpp"
+#include "store/store.hpp"
+
+namespace vornik {
+
+struct Platform {
+    platform::MessageBoxService& messages;
+    platform::InputBoxService& input;
+    platform::FileDialog& dialog;  // cdlOpen
+    platform::TickCounter& ticks;
+};
+
+// The count panel: 57 count labels, addressed by index. 0 to 42 are the tags of the first three
+// columns and WEAP, 43 the unknown count, 44 the Total, 45 to 56 the savegame-only tags.
+inline constexpr std::size_t kCountLabels = 57;
+inline constexpr std::size_t kUnknownLabel = 43;
+inline constexpr std::size_t kTotalLabel = 44;
+// What each count label shows: the array whose count it shows; for 43 the unknown array, for 44
+// nothing (the Total).
+ArrayId countLabelArray(std::size_t index);
+// The caption of the name label beside a count label: "ACTI:" …, "Unknown:", "Total:".
+std::string countLabelCaption(std::size_t index);
+// The count labels in the panel's reading order: the four columns top to bottom, then Unknown
+// and Total.
+std::array<std::size_t, kCountLabels> panelOrder();
+
+class Session {
+public:
+    explicit Session(Platform platform) : platform_(platform) { zeroCounts(); }
+
+    RecordStore store;
+    std::string CurrentFile;
+    Log log;
+    CleanupOptions cleanup;
+
+    Platform& platform() { return platform_; }
+    platform::FileDialogSettings& dialog() { return platform_.dialog.settings; }
+
+    // The file-dependent command set: enabled in the file-loaded state.
+    bool fileLoaded() const { return fileLoaded_; }
+    const std::array<std::string, kCountLabels>& counts() const { return counts_; }
+
+    // Start-up: the game's data folder, or empty when it was not found (the program's folder is
+    // used and the warning logged).
+    void startUp(const std::string& dataFolder, const std::string& programFolder);
+
+    // The file commands. Open and Save As show the shared dialog; openPath and saveAsPath are the
+    // same commands once a file has been chosen (the command line and start-up use them).
+    void open();
+    bool openPath(const std::string& path);
+    bool save();
+    void saveAs();
+    bool saveAsPath(const std::string& path);
+    void close();
+    void exit();
+
+    // "0.000" seconds with the system's decimal separator.
+    static std::string formatSeconds(std::int64_t ms);
+    // The file-name part of a path as found on disk; empty when the file does not exist.
+    static std::string fileNameOnDisk(const std::string& path);
+
+private:
+    void zeroCounts();
+    void showCounts(std::uint32_t total);
+    void toNoFileState();
+    std::uint32_t totalShown() const;
+
+    Platform platform_;
+    bool fileLoaded_ = false;
+    std::array<std::string, kCountLabels> counts_;
+};
+
+// The folder part of a full file name: without its last component and the separator before it.
+std::string folderOf(const std::string& path);
+
+}  // namespace vornik

@@ -1,0 +1,45 @@
+#include "cli/cli.hpp"
+
+#include <clocale>
+#include <iostream>
+
+namespace vornik::cli {
+
+Console::Console(std::ostream& o, std::ostream& e)
+    : out(o), err(e), messages(e), session(Platform{messages, input, dialog, ticks}) {
+    session.log.onAppend = [this](std::string_view line) { err << line << '\n'; };
+}
+
+void applyCommon(Console& c, const CommonOptions& o) {
+    c.messages.yesNo = o.yes ? platform::Answer::Yes : platform::Answer::No;
+    c.messages.yesNoCancel = o.unknown == "stop" ? platform::Answer::No : platform::Answer::Cancel;
+}
+
+void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
+    cmd.add_flag("--yes", o.yes, "Answer Yes to the savegame warning (without it the answer is No)");
+    cmd.add_option("--unknown", o.unknown,
+                   "Answer to the unknown-record prompt: keep (Yes To All, the default) or stop (No)")
+        ->check(CLI::IsMember({"keep", "stop"}));
+}
+
+int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    std::setlocale(LC_NUMERIC, "");
+    CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd)"};
+    app.require_subcommand(1);
+    Action action;
+    addFileCommands(app, action);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e, out, err);
+        return 2;
+    }
+    Console console(out, err);
+    return action ? action(console) : 2;
+}
+
+}  // namespace vornik::cli

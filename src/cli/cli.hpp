@@ -1,0 +1,46 @@
+#pragma once
+// vornik-cli: the main window's commands driven from the command line, over the same session.
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "app/session.hpp"
+#include "platform/console.hpp"
+#include "platform/system.hpp"
+
+namespace vornik::cli {
+
+// The console's platform and the session every command runs in.
+struct Console {
+    explicit Console(std::ostream& out, std::ostream& err);
+    std::ostream& out;
+    std::ostream& err;
+    platform::ConsoleMessageBox messages;
+    platform::ConsoleInputBox input;
+    platform::ConsoleFileDialog dialog;
+    platform::SteadyTickCounter ticks;
+    Session session;
+};
+
+// Options shared by the commands that open and save files.
+struct CommonOptions {
+    bool yes = false;             // answers Yes to the savegame warning
+    std::string unknown = "keep"; // keep: Cancel (Yes To All) at the unknown-record prompt; stop: No
+};
+
+// Applies the common options to the console's message box answers.
+void applyCommon(Console& c, const CommonOptions& o);
+// Adds --yes and --unknown to a command.
+void addCommonOptions(CLI::App& cmd, CommonOptions& o);
+
+// A command: registers itself and sets the action run when it is chosen; the action returns the
+// exit status (0 success, 1 failure).
+using Action = std::function<int(Console&)>;
+void addFileCommands(CLI::App& app, Action& action);
+
+// Runs vornik-cli with its arguments; returns the exit status (2 for wrong usage).
+int run(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace vornik::cli

@@ -1,0 +1,43 @@
+// info and convert: Open, and Open then Save As, exactly as the main window runs them.
+
+#include <memory>
+#include <ostream>
+
+#include "cli/cli.hpp"
+
+namespace vornik::cli {
+
+void addFileCommands(CLI::App& app, Action& action) {
+    struct Args {
+        CommonOptions common;
+        std::string in, out;
+    };
+    auto info = std::make_shared<Args>();
+    CLI::App* infoCmd = app.add_subcommand("info", "Open FILE and print the record counts of the main window's panel");
+    infoCmd->add_option("FILE", info->in, "The data file")->required();
+    addCommonOptions(*infoCmd, info->common);
+    infoCmd->callback([info, &action] {
+        action = [info](Console& c) {
+            applyCommon(c, info->common);
+            if (!c.session.openPath(info->in)) return 1;
+            for (std::size_t i : panelOrder())
+                c.out << countLabelCaption(i) << ' ' << c.session.counts()[i] << '\n';
+            return 0;
+        };
+    });
+
+    auto conv = std::make_shared<Args>();
+    CLI::App* convCmd = app.add_subcommand("convert", "Open IN and save it as OUT");
+    convCmd->add_option("IN", conv->in, "The data file to read")->required();
+    convCmd->add_option("OUT", conv->out, "The data file to write")->required();
+    addCommonOptions(*convCmd, conv->common);
+    convCmd->callback([conv, &action] {
+        action = [conv](Console& c) {
+            applyCommon(c, conv->common);
+            if (!c.session.openPath(conv->in)) return 1;
+            return c.session.saveAsPath(conv->out) ? 0 : 1;
+        };
+    });
+}
+
+}  // namespace vornik::cli

@@ -1,0 +1,5 @@
+#include <iostream>
+
+#include "cli/cli.hpp"
+
+int main(int argc, char** argv) { return vornik::cli::run(argc, argv, std::cout, std::cerr); }

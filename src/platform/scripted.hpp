@@ -1,0 +1,89 @@
+#pragma once
+// Scripted platform services for tests: each queues the answers it will give next and records
+// what it was asked, so a test drives a whole command with no person and no display.
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/services.hpp"
+
+namespace vornik::platform {
+
+struct ShownMessage {
+    std::string text;
+    std::string title;
+    Buttons buttons;
+    Icon icon;
+};
+
+class ScriptedMessageBox : public MessageBoxService {
+public:
+    std::deque<Answer> answers;  // taken in order; when empty, OK boxes answer OK and others fail
+    std::vector<ShownMessage> shown;
+    std::uint32_t* clock = nullptr;  // when set, each showing advances it by delay ms
+    std::uint32_t delay = 0;
+
+    Answer show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) override {
+        shown.push_back({std::string(text), std::string(title), buttons, icon});
+        if (clock) *clock += delay;
+        if (answers.empty()) {
+            if (buttons == Buttons::OK) return Answer::OK;
+            throw std::logic_error("unexpected message box: " + std::string(text));
+        }
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class ScriptedInputBox : public InputBoxService {
+public:
+    std::deque<std::string> answers;
+    std::vector<std::string> prompts;
+    std::string ask(std::string_view prompt, std::string_view, std::string_view) override {
+        prompts.emplace_back(prompt);
+        if (answers.empty()) return {};
+        std::string a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class ScriptedFileDialog : public FileDialog {
+public:
+    std::deque<std::string> answers;  // full paths; "" cancels
+    std::vector<FileDialogSettings> seen;  // the settings at each showing
+    std::vector<bool> wasSave;
+    void showOpen() override { take(false); }
+    void showSave() override { take(true); }
+
+private:
+    void take(bool save) {
+        seen.push_back(settings);
+        wasSave.push_back(save);
+        std::string a;
+        if (!answers.empty()) {
+            a = answers.front();
+            answers.pop_front();
+        }
+        settings.fileName = a;
+        auto slash = a.find_last_of("/\\");
+        settings.fileTitle = slash == std::string::npos ? a : a.substr(slash + 1);
+    }
+};
+
+// A clock the test moves by hand.
+class ScriptedTicks : public TickCounter {
+public:
+    std::uint32_t time = 1000;
+    std::uint32_t step = 0;  // added at every reading
+    std::uint32_t now() override {
+        std::uint32_t t = time;
+        time += step;
+        return t;
+    }
+};
+
+}  // namespace vornik::platform

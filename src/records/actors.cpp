@@ -1,0 +1,3 @@
+#include "records/actors.hpp"
+
+namespace vornik {}  // namespace vornik

@@ -1,0 +1,3 @@
+#include "records/cells.hpp"
+
+namespace vornik {}  // namespace vornik

@@ -1,0 +1,3 @@
+#include "records/chardefs.hpp"
+
+namespace vornik {}  // namespace vornik

@@ -1,0 +1,72 @@
+#pragma once
+// What the record families share: the write context, fixed texts, and the list elements used by
+// several families (SpellEntry, ContainerItem).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/record.hpp"
+
+namespace vornik {
+
+// What a record reader may need to know: the current topic, which the DIAL reader sets and the
+// INFO reader copies into each response.
+struct ReadContext {
+    std::string& currentTopic;
+};
+
+// What a record writer may need to know about the file being written.
+struct WriteContext {
+    bool savegame = false;         // the target's extension is ESS
+    std::uint32_t fileType = 0;    // HEDR file type: 1 ESM, 32 ESS, 0 otherwise
+    std::uint32_t total = 0;       // records read, header included; HEDR gets total - 1
+};
+
+// A fixed-width text inside a data subrecord, zero padding included.
+template <std::size_t N>
+using FixedText = std::array<char, N>;
+
+// A fixed text up to its first zero byte.
+template <std::size_t N>
+std::string_view fixedTextView(const FixedText<N>& t) {
+    std::string_view v(t.data(), N);
+    auto z = v.find('\0');
+    return z == std::string_view::npos ? v : v.substr(0, z);
+}
+
+template <std::size_t N>
+FixedText<N> makeFixedText(std::string_view s) {
+    FixedText<N> t{};
+    for (std::size_t i = 0; i < N && i < s.size(); ++i) t[i] = s[i];
+    return t;
+}
+
+// One NPCS subrecord: a spell ID of 32 bytes, zero padded. Element of the spell lists of RACE,
+// BSGN, NPC_ and CREA.
+struct SpellEntry {
+    std::uint32_t size = 0;
+    FixedText<32> spell{};
+    bool operator==(const SpellEntry&) const = default;
+};
+
+#pragma pack(push, 1)
+struct ContainerItemValue {
+    std::int32_t count = 0;
+    FixedText<32> item{};
+    bool operator==(const ContainerItemValue&) const = default;
+};
+#pragma pack(pop)
+static_assert(sizeof(ContainerItemValue) == 36);
+
+// One NPCO subrecord: a count and an item ID of 32 bytes, zero padded. Element of the contents
+// of CONT and of the inventories of NPC_ and CREA.
+struct ContainerItem {
+    std::uint32_t size = 0;
+    std::int32_t count = 0;
+    FixedText<32> item{};
+    bool operator==(const ContainerItem&) const = default;
+};
+
+}  // namespace vornik

@@ -1,0 +1,3 @@
+#include "records/dialogue.hpp"
+
+namespace vornik {}  // namespace vornik

@@ -1,0 +1,3 @@
+#include "records/items.hpp"
+
+namespace vornik {}  // namespace vornik

@@ -1,0 +1,3 @@
+#include "records/leveled.hpp"
+
+namespace vornik {}  // namespace vornik

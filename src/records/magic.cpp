@@ -1,0 +1,3 @@
+#include "records/magic.hpp"
+
+namespace vornik {}  // namespace vornik

@@ -1,0 +1,3 @@
+#include "records/pathgrids.hpp"
+
+namespace vornik {}  // namespace vornik

@@ -1,0 +1,3 @@
+#include "records/scripts.hpp"
+
+namespace vornik {}  // namespace vornik

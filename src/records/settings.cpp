@@ -1,0 +1,3 @@
+#include "records/settings.hpp"
+
+namespace vornik {}  // namespace vornik

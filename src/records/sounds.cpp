@@ -1,0 +1,3 @@
+#include "records/sounds.hpp"
+
+namespace vornik {}  // namespace vornik

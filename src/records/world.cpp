@@ -1,0 +1,3 @@
+#include "records/world.hpp"
+
+namespace vornik {}  // namespace vornik

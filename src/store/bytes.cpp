@@ -1,0 +1,15 @@
+#include "store/bytes.hpp"
+
+namespace vornik {
+
+std::string tagText(Tag tag) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((tag >> (8 * i)) & 0xFF);
+    return s;
+}
+
+void throwFormatError(const std::string& what, std::size_t offset, Tag recordTag, Tag subrecordTag) {
+    throw FormatError(what, offset, recordTag, subrecordTag);
+}
+
+}  // namespace vornik

@@ -1,0 +1,66 @@
+#pragma once
+// Tags, byte strings and the one error type of the file codec.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/services.hpp"
+
+namespace vornik {
+
+static_assert(std::endian::native == std::endian::little,
+              "the game's files are little-endian and fixed layouts are copied as they stand");
+
+// A record or subrecord tag: its four ASCII characters, first character in the low byte, so
+// that the 32-bit value equals the four bytes read little-endian from the file.
+using Tag = std::uint32_t;
+
+constexpr Tag fourcc(const char (&s)[5]) {
+    return static_cast<Tag>(static_cast<unsigned char>(s[0])) |
+           static_cast<Tag>(static_cast<unsigned char>(s[1])) << 8 |
+           static_cast<Tag>(static_cast<unsigned char>(s[2])) << 16 |
+           static_cast<Tag>(static_cast<unsigned char>(s[3])) << 24;
+}
+
+// The four characters of a tag, as they stand in the file.
+std::string tagText(Tag tag);
+
+// Texts and record data are byte strings: Windows-1252 bytes, one character per byte.
+using Bytes = std::string;
+
+// A file that cannot be framed: a size that points past the end of its record or file, a
+// truncated header. Carries where it happened so the message can name it.
+class FormatError : public std::runtime_error {
+public:
+    FormatError(const std::string& what, std::size_t offset, Tag recordTag, Tag subrecordTag)
+        : std::runtime_error(what), offset_(offset), recordTag_(recordTag), subrecordTag_(subrecordTag) {}
+    std::size_t offset() const { return offset_; }
+    Tag recordTag() const { return recordTag_; }
+    Tag subrecordTag() const { return subrecordTag_; }
+
+private:
+    std::size_t offset_;
+    Tag recordTag_;
+    Tag subrecordTag_;
+};
+
+[[noreturn]] void throwFormatError(const std::string& what, std::size_t offset, Tag recordTag = 0,
+                                   Tag subrecordTag = 0);
+
+// An error while writing a record that its writer cannot put into the file. The text, when not
+// empty, is shown to the user before the save ends.
+class WriteError : public std::runtime_error {
+public:
+    explicit WriteError(const std::string& message, platform::Icon icon = platform::Icon::None)
+        : std::runtime_error(message), icon_(icon) {}
+    platform::Icon icon() const { return icon_; }
+
+private:
+    platform::Icon icon_;
+};
+
+}  // namespace vornik

@@ -1,0 +1,179 @@
+#pragma once
+// The framing every record shares: the record and subrecord headers, the deleted test, the
+// undecoded record, the fields typed records are built from, and the subrecord reader and
+// record writer through which every typed reader and writer goes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/bytes.hpp"
+#include "store/cursor.hpp"
+
+namespace vornik {
+
+#pragma pack(push, 1)
+// The 16 bytes in front of every record.
+struct RecordHeader {
+    Tag tag = 0;
+    std::uint32_t dataSize = 0;
+    std::uint32_t headerWord = 0;  // kept and written back unread
+    std::uint32_t flags = 0;
+    bool operator==(const RecordHeader&) const = default;
+};
+// The 8 bytes in front of every subrecord.
+struct SubrecordHeader {
+    Tag tag = 0;
+    std::uint32_t size = 0;
+    bool operator==(const SubrecordHeader&) const = default;
+};
+#pragma pack(pop)
+static_assert(sizeof(RecordHeader) == 16);
+static_assert(sizeof(SubrecordHeader) == 8);
+
+// A record counts as deleted when the low byte of its flags word is 20 (0x14) or more: a
+// comparison of that byte, not a test of one bit.
+constexpr bool isDeleted(std::uint32_t flags) { return (flags & 0xFF) >= 20; }
+
+// How a record's reader treats DELE subrecords: most skip them (deletion is carried by the flags
+// word); CELL keeps them as a marker of its own.
+enum class DeleMode { Skip, Keep };
+
+// What every typed record structure begins with: the three header words after the tag, as read,
+// and what the reader could not hold: from the first subrecord it could not decode to the end of
+// the record, written back verbatim after the decoded subrecords.
+struct RecordBase {
+    static constexpr bool decoded = true;
+    static constexpr DeleMode dele = DeleMode::Skip;
+
+    std::uint32_t dataSize = 0;
+    std::uint32_t headerWord = 0;
+    std::uint32_t flags = 0;
+    Bytes tail;
+
+    bool deleted() const { return isDeleted(flags); }
+    bool operator==(const RecordBase&) const = default;
+};
+
+// A text subrecord: its stored size and its text. For a terminated text the size counts the
+// zero byte that ends it in the file and the text does not hold it; for a plain text the size
+// is the text's length. Size 0: the subrecord was absent.
+struct TextField {
+    std::uint32_t size = 0;
+    Bytes text;
+    bool operator==(const TextField&) const = default;
+};
+
+// A fixed-layout subrecord: its stored size and its value. Size 0: the subrecord was absent.
+template <class T>
+struct Field {
+    std::uint32_t size = 0;
+    T value{};
+    bool operator==(const Field&) const = default;
+};
+
+// A record kept undecoded: LAND, the savegame-only tags and records of unknown tags.
+struct RawRecord {
+    Tag tag = 0;
+    std::uint32_t dataSize = 0;
+    std::uint32_t headerWord = 0;
+    std::uint32_t flags = 0;
+    Bytes data;
+    bool operator==(const RawRecord&) const = default;
+};
+
+// Thrown by a value reader when the current subrecord is not what the record type can hold
+// (a fixed layout whose stored size differs, a terminated text of size 0, a slot beyond the last
+// one). It ends the decoded part of the record; the record's tail starts at that subrecord.
+struct EndOfDecoded {};
+
+// Walks the subrecords of one record's data. Each value is read through a check of its stored
+// size, before any field of the record is assigned, so a record stops decoding cleanly.
+class SubrecordReader {
+public:
+    // dele: Skip passes over DELE subrecords of size 4; Keep hands them to the record's reader
+    // like any other subrecord.
+    explicit SubrecordReader(Cursor data, DeleMode dele = DeleMode::Skip)
+        : all_(data.peek(data.remaining())), data_(data), dele_(dele) {}
+
+    // Moves to the next subrecord. False at the end of the record, or when what remains cannot be
+    // framed as a subrecord (a header cut short, a size running past the record): that remainder
+    // becomes the tail.
+    bool next();
+    Tag tag() const { return header_.tag; }
+    std::uint32_t size() const { return header_.size; }
+    // The header of the subrecord after the current one; tag 0 when there is none that can be
+    // framed.
+    SubrecordHeader peek() const;
+
+    TextField terminated();  // size 1 or more, ending in a zero byte
+    TextField plain();       // exactly size bytes
+    template <class T>
+    Field<T> fixed() {  // a fixed layout: size must equal the layout's size
+        expectSize(sizeof(T));
+        return {header_.size, value_.pod<T>()};
+    }
+    // The current subrecord's whole value, for layouts decoded by hand. Call expectSize or check
+    // size() before reading from it.
+    Cursor& value() { return value_; }
+    void expectSize(std::size_t n) const {
+        if (header_.size != n) stop();
+    }
+    [[noreturn]] static void stop() { throw EndOfDecoded{}; }
+
+    // From the start of the current subrecord (or the point where framing failed) to the end of
+    // the record: the undecoded tail. Empty when every subrecord was read.
+    Bytes rest() const;
+
+private:
+    std::string_view all_;
+    Cursor data_;
+    Cursor value_;
+    SubrecordHeader header_{};
+    std::size_t currentStart_ = 0;  // position in data_ of the current subrecord's header
+    DeleMode dele_;
+};
+
+// Builds one record into an output buffer: the header's data size is filled in from the bytes
+// actually written when the record ends, and every subrecord's size is the length of the value
+// written, so a written file always frames.
+class RecordWriter {
+public:
+    explicit RecordWriter(Bytes& out) : out_(out) {}
+
+    void begin(Tag tag, std::uint32_t headerWord, std::uint32_t flags);
+    void end();  // patches the data size of the record begun last
+
+    // Raw subrecord: tag, the value's length, the value.
+    void sub(Tag tag, std::string_view value);
+    // A terminated text: the text and one zero byte. Written only when the stored size is not 0.
+    void terminated(Tag tag, const TextField& f);
+    // A plain text: exactly its bytes. Written only when the stored size is not 0.
+    void plain(Tag tag, const TextField& f);
+    // A fixed layout: its bytes. Written only when the stored size is not 0.
+    template <class T>
+    void fixed(Tag tag, const Field<T>& f) {
+        if (f.size != 0) put(tag, &f.value, sizeof(T));
+    }
+    // A fixed layout written whatever its size (for values the writer always puts).
+    template <class T>
+    void value(Tag tag, const T& v) {
+        put(tag, &v, sizeof(T));
+    }
+    void dele();  // DELE, size 4, value 0
+    // Bytes appended as they stand (a record's undecoded tail).
+    void raw(std::string_view bytes) { out_.append(bytes); }
+
+    Bytes& buffer() { return out_; }
+
+private:
+    void put(Tag tag, const void* value, std::size_t n);
+    Bytes& out_;
+    std::size_t recordStart_ = 0;
+};
+
+// Reads a raw record's data; the header has been read by the file reader.
+RawRecord readRaw(const RecordHeader& h, Cursor data);
+void writeRaw(RecordWriter& w, const RawRecord& r);
+
+}  // namespace vornik

@@ -1,0 +1,101 @@
+#pragma once
+// The record store: the whole in-memory model of the one data file loaded, one array per tag in
+// store order, and the current topic.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/actors.hpp"
+#include "records/cells.hpp"
+#include "records/chardefs.hpp"
+#include "records/dialogue.hpp"
+#include "records/items.hpp"
+#include "records/leveled.hpp"
+#include "records/magic.hpp"
+#include "records/pathgrids.hpp"
+#include "records/scripts.hpp"
+#include "records/settings.hpp"
+#include "records/sounds.hpp"
+#include "records/world.hpp"
+#include "store/tags.hpp"
+#include "store/tes3.hpp"
+
+namespace vornik {
+
+// The 56 arrays, in store order.
+enum class ArrayId : std::uint8_t {
+#define VORNIK_ENUM(tag, type) tag,
+    VORNIK_TAGGED_ARRAYS_BEFORE_UNKNOWN(VORNIK_ENUM) Unknown,
+    VORNIK_SAVEGAME_ARRAYS(VORNIK_ENUM)
+#undef VORNIK_ENUM
+};
+inline constexpr std::size_t kArrayCount = 56;
+static_assert(static_cast<std::size_t>(ArrayId::STLN) + 1 == kArrayCount);
+
+// Every array in store order.
+std::array<ArrayId, kArrayCount> storeOrder();
+// "ACTI", …; "Unknown" for the unknown array.
+std::string_view arrayName(ArrayId id);
+// The array that holds records of a tag: its own, or the unknown array.
+ArrayId arrayForTag(Tag tag);
+
+class RecordStore {
+public:
+#define VORNIK_MEMBER(tag, type) std::vector<type> tag;
+    VORNIK_TAGGED_ARRAYS_BEFORE_UNKNOWN(VORNIK_MEMBER)
+    std::vector<RawRecord> Unknown;
+    VORNIK_SAVEGAME_ARRAYS(VORNIK_MEMBER)
+#undef VORNIK_MEMBER
+
+    // The ID of the DIAL record read or written last; each INFO read takes its topic from it.
+    std::string CurrentTopic;
+
+    // Every array back to its spare slot alone (no records), CurrentTopic empty. The reader uses it
+    // before reading; Close uses it.
+    void clearAll();
+    // Drops the spare slots after a read; CurrentTopic empty.
+    void trim();
+    // Whether the arrays hold their spare slots (between clear-all and trim). The slot itself
+    // holds no record, so it is not kept as an element: counts are the same either way.
+    bool hasSpareSlots() const { return spareSlots_; }
+
+    // The number of records an array holds.
+    std::size_t count(ArrayId id) const;
+
+    // Calls f(id, vector) for one array, or for every array in store order.
+    template <class F>
+    void visit(ArrayId id, F&& f);
+    template <class F>
+    void visit(ArrayId id, F&& f) const;
+    template <class F>
+    void forEachArray(F&& f) {
+        for (ArrayId id : storeOrder()) visit(id, [&](auto& v) { f(id, v); });
+    }
+
+    bool operator==(const RecordStore&) const = default;
+
+private:
+    bool spareSlots_ = false;
+};
+
+template <class F>
+void RecordStore::visit(ArrayId id, F&& f) {
+    switch (id) {
+#define VORNIK_CASE(tag, type) \
+    case ArrayId::tag: f(tag); return;
+        VORNIK_TAGGED_ARRAYS(VORNIK_CASE)
+#undef VORNIK_CASE
+        case ArrayId::Unknown: f(Unknown); return;
+    }
+}
+
+template <class F>
+void RecordStore::visit(ArrayId id, F&& f) const {
+    const_cast<RecordStore*>(this)->visit(id, [&](const auto& v) { f(v); });
+}
+
+}  // namespace vornik
