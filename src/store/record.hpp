@@ -74,6 +74,7 @@ struct Field {
 
 // A record kept undecoded: LAND, the savegame-only tags and records of unknown tags.
 struct RawRecord {
+    static constexpr bool decoded = false;
     Tag tag = 0;
     std::uint32_t dataSize = 0;
     std::uint32_t headerWord = 0;

@@ -1,5 +1,7 @@
 #include "store/store.hpp"
 
+#include <type_traits>
+
 namespace vornik {
 
 std::array<ArrayId, kArrayCount> storeOrder() {
@@ -27,6 +29,17 @@ ArrayId arrayForTag(Tag tag) {
 #undef VORNIK_TAG
         default: return ArrayId::Unknown;
     }
+}
+
+bool isDecodedArray(ArrayId id) {
+    switch (id) {
+#define VORNIK_DECODED(tag, type) \
+    case ArrayId::tag: return type::decoded;
+        VORNIK_TAGGED_ARRAYS(VORNIK_DECODED)
+#undef VORNIK_DECODED
+        case ArrayId::Unknown: return false;
+    }
+    return false;
 }
 
 void RecordStore::clearAll() {

@@ -42,6 +42,9 @@ std::array<ArrayId, kArrayCount> storeOrder();
 std::string_view arrayName(ArrayId id);
 // The array that holds records of a tag: its own, or the unknown array.
 ArrayId arrayForTag(Tag tag);
+// Whether an array's records are decoded into typed structures (LAND, the savegame-only tags and
+// the unknown array are kept raw; a tag whose structure is not decoded yet goes to Unknown).
+bool isDecodedArray(ArrayId id);
 
 class RecordStore {
 public:
