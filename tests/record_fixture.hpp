@@ -52,7 +52,7 @@ T readOne(const Bytes& record, std::vector<T> RecordStore::*array) {
 }
 
 // A record whose subrecords stand in the writer's order and come back byte for byte, or one that
-// comes back as another.
+// comes back as another, which in turn comes back byte for byte.
 struct RoundTripCase {
     const char* name;
     Bytes read;
@@ -64,6 +64,9 @@ inline void expectRoundTrips(std::initializer_list<RoundTripCase> cases) {
         SCOPED_TRACE(c.name);
         const Bytes& expected = c.written.empty() ? c.read : c.written;
         EXPECT_EQ(roundTrip(c.read), expected);
+        if (!c.written.empty()) {
+            EXPECT_EQ(roundTrip(c.written), c.written) << "written again";
+        }
     }
 }
 

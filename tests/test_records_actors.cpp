@@ -74,6 +74,14 @@ TEST(ActorRecords, ComeBackInTheWritersOrder) {
                          sub("ANAM", z("")), sub("CNAM", z("C")), kAidt}),
          record("NPC_", {name, sub("FNAM", z("F")), sub("RNAM", z("R")), sub("CNAM", z("C")), sub("ANAM", z("")),
                          sub("NPDT", fullStats()), flag(1), kAidt})},
+        {"a cell not directly after its package or destination goes with the latest one without",
+         record("NPC_", {name, target("AI_F", "f"), target("AI_E", "e"), sub("CNDT", z("c1")), wander(1),
+                         sub("CNDT", z("c2")), dodt(1), dodt(2), sub("DNAM", z("d1")), sub("DNAM", z("d2"))}),
+         record("NPC_", {name, dodt(1), sub("DNAM", z("d2")), dodt(2), sub("DNAM", z("d1")), wander(1),
+                         target("AI_E", "e"), sub("CNDT", z("c1")), target("AI_F", "f"), sub("CNDT", z("c2"))})},
+        {"a deleted actor's repeated subrecords and fifth destination are not kept apart",
+         record("CREA", {name, sub("MODL", z("a")), sub("MODL", z("b")), dodt(1), dodt(2), dodt(3), dodt(4), dodt(5)}, 0x20),
+         record("CREA", {name, sub("DELE", u32(0))}, 0x20)},
         {"destinations before the AI packages",
          record("CREA", {name, wander(1), dodt(1), sub("DNAM", z("a")), sub("XSCL", f32(2)), sub("INDX", u32(0))}),
          record("CREA", {name, sub("INDX", u32(0)), sub("XSCL", f32(2)), dodt(1), sub("DNAM", z("a")), wander(1)})},
@@ -124,6 +132,7 @@ TEST(ActorRecords, WhatCannotBeHeldComesBackVerbatimAfterTheRest) {
         const char* name;
         Bytes decoded;  // read and written in the writer's order
         Bytes tail;     // kept undecoded and written after it
+        std::uint32_t flags = 0;
     };
     const Case cases[] = {
         {"a fifth destination", cat({name, dodt(1), dodt(2), dodt(3), dodt(4)}), dodt(5) + sub("DNAM", z("x")) + wander(1)},
@@ -132,10 +141,13 @@ TEST(ActorRecords, WhatCannotBeHeldComesBackVerbatimAfterTheRest) {
         {"a CNDT of size 0 after its package", name + target("AI_F", "f"), sub("CNDT", "") + wander(1)},
         {"a second FLAG", name + flag(1), flag(2)},
         {"an unknown subrecord", name + npco(1, "a"), sub("ZZZZ", "zz") + npco(2, "b")},
+        {"a cell when every package has one", name + target("AI_F", "f") + sub("CNDT", z("c")), sub("CNDT", z("d"))},
+        {"a destination cell with no destination", name, sub("DNAM", z("d")) + dodt(1)},
+        {"a second name in a deleted record", name + sub("DELE", u32(0)), sub("NAME", z("m")), 0x20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes rec = record("NPC_", {c.decoded, c.tail});
+        Bytes rec = record("NPC_", {c.decoded, c.tail}, c.flags);
         NPC_Record n = readOne(rec, &RecordStore::NPC_);
         EXPECT_EQ(n.tail, c.tail);
         EXPECT_EQ(roundTrip(rec), rec);

@@ -72,6 +72,12 @@ TEST(CellRecords, ComeBackInTheWritersOrder) {
         {"MPNT after the other cell subrecords",
          record("CELL", {name, data, sub("MPNT", "pp"), sub("WHGT", f32(0)), ref(1, "x")}),
          record("CELL", {name, data, sub("WHGT", f32(0)), sub("MPNT", "pp"), ref(1, "x")})},
+        {"a reference's subrecords after a cell subrecord among them still belong to it",
+         record("CELL", {name, data, frmr(1), sub("NAME", z("x")), sub("WHGT", f32(0)), sub("XSCL", f32(2)), placement(1)}),
+         record("CELL", {name, data, sub("WHGT", f32(0)), frmr(1), sub("NAME", z("x")), sub("XSCL", f32(2)), placement(1)})},
+        {"a second placement apart from the first",
+         record("CELL", {name, data, frmr(1), sub("NAME", z("x")), placement(1), sub("XSCL", f32(2)), placement(2)}),
+         record("CELL", {name, data, frmr(1), sub("NAME", z("x")), sub("XSCL", f32(2)), placement(1), placement(2)})},
         {"saved subrecords between ZNAM and DATA, in file order",
          record("CELL", {name, data, frmr(1), sub("NAME", z("x")), sub("CHRD", "c"), placement(1), sub("ACDT", "a")}),
          record("CELL", {name, data, frmr(1), sub("NAME", z("x")), sub("CHRD", "c"), sub("ACDT", "a"), placement(1)})},
@@ -136,6 +142,8 @@ TEST(CellRecords, WhatCannotBeHeldComesBackVerbatimAfterTheRest) {
         {"a third placement", head + cat({frmr(1), sub("NAME", z("a")), placement(1), placement(2)}), placement(3)},
         {"a placement of 12 bytes", head + cat({frmr(1), sub("NAME", z("a"))}), sub("DATA", Bytes(12, '\0'))},
         {"a reference DELE of 2 bytes", head + cat({frmr(1), sub("NAME", z("a"))}), sub("DELE", u16(0))},
+        {"a reference subrecord after NAM0 before any FRMR", head + cat({ref(1, "a"), sub("NAM0", u32(0))}),
+         sub("XSCL", f32(1)) + ref(2, "b")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,5 @@
 #include "records/actors.hpp"
 
-#include <algorithm>
 #include <type_traits>
 
 namespace vornik {
@@ -12,50 +11,88 @@ constexpr Tag NAME = fourcc("NAME"), MODL = fourcc("MODL"), FNAM = fourcc("FNAM"
               AI_W = fourcc("AI_W"), AI_T = fourcc("AI_T"), AI_F = fourcc("AI_F"), AI_E = fourcc("AI_E"),
               AI_A = fourcc("AI_A"), CNDT = fourcc("CNDT"), DODT = fourcc("DODT"), DNAM = fourcc("DNAM");
 
-// The subrecord after the current one, when it has the given tag, becomes the current one.
-bool nextIs(SubrecordReader& r, Tag tag) {
-    if (r.peek().tag != tag) return false;
-    return r.next();
-}
+// Reads the subrecords NPCs and creatures share into their lists, keeping what it needs to place
+// the CNDT and DNAM subrecords that name the cells of packages and destinations.
+//
+// A CNDT belongs to the follow or escort package before it, a DNAM to the destination before it.
+// One that does not directly follow an element without a cell goes with the latest element still
+// without one: the writer puts each cell directly after its element, so the record reads back as
+// it was read. When every element has its cell, the subrecord has nowhere to go and ends the
+// decoded part.
+class ActorListReader {
+public:
+    ActorListReader(SubrecordReader& r, const RecordBase& rec, ActorLists& lists) : r_(r), rec_(rec), a_(lists) {}
 
-// A follow or escort package, then its CNDT when one follows. The package is stored before its
-// CNDT is read, so a CNDT that cannot be held ends the decoded part without losing the package.
-void readTarget(SubrecordReader& r, std::vector<AITarget>& list) {
-    auto package = r.fixed<AITargetData>();
-    AITarget& t = list.emplace_back(AITarget{package.size, package.value, {}});
-    if (nextIs(r, CNDT)) t.cell = r.terminated();
-}
-
-// A DODT into the next free destination slot, then its DNAM when one follows. There are four
-// slots: a fifth DODT ends the decoded part.
-void readDestination(SubrecordReader& r, ActorLists& a) {
-    auto free = std::find_if(a.destinations.begin(), a.destinations.end(),
-                             [](const TravelDestination& d) { return d.size == 0; });
-    if (free == a.destinations.end()) r.stop();
-    auto dodt = r.fixed<Placement>();
-    *free = TravelDestination{dodt.size, dodt.value, {}};
-    if (nextIs(r, DNAM)) free->cell = r.terminated();
-}
-
-// The subrecords NPCs and creatures share. False when the current subrecord is none of them.
-bool readActorList(SubrecordReader& r, ActorLists& a) {
-    switch (r.tag()) {
-        case NPCO: a.inventory.push_back(readContainerItem(r)); return true;
-        case NPCS: {
-            auto s = r.fixed<FixedText<32>>();
-            a.spells.push_back({s.size, s.value});
-            return true;
+    // False when the current subrecord is none of the shared ones.
+    bool read() {
+        switch (r_.tag()) {
+            case NPCO: a_.inventory.push_back(readContainerItem(r_)); return true;
+            case NPCS: {
+                auto s = r_.fixed<FixedText<32>>();
+                a_.spells.push_back({s.size, s.value});
+                return true;
+            }
+            case AIDT: take(rec_, a_.aiData, r_.fixed<AIData>()); return true;
+            case AI_W: a_.wander.push_back(r_.fixed<AIWanderData>()); return true;
+            case AI_T: a_.travel.push_back(r_.fixed<AITravelData>()); return true;
+            case AI_A: a_.activate.push_back(r_.fixed<AIActivateData>()); return true;
+            case AI_F: target(a_.follow); return true;
+            case AI_E: target(a_.escort); return true;
+            case CNDT: targetCell(); return true;
+            case DODT: destination(); return true;
+            case DNAM: destinationCell(); return true;
+            default: return false;
         }
-        case AIDT: takeOnce(a.aiData, r.fixed<AIData>()); return true;
-        case AI_W: a.wander.push_back(r.fixed<AIWanderData>()); return true;
-        case AI_T: a.travel.push_back(r.fixed<AITravelData>()); return true;
-        case AI_A: a.activate.push_back(r.fixed<AIActivateData>()); return true;
-        case AI_F: readTarget(r, a.follow); return true;
-        case AI_E: readTarget(r, a.escort); return true;
-        case DODT: readDestination(r, a); return true;
-        default: return false;
     }
-}
+
+private:
+    void target(std::vector<AITarget>& list) {
+        auto package = r_.fixed<AITargetData>();
+        list.push_back({package.size, package.value, {}});
+        targets_.push_back({&list, list.size() - 1});
+    }
+
+    void targetCell() {
+        for (auto t = targets_.rbegin(); t != targets_.rend(); ++t) {
+            TextField& cell = (*t->list)[t->index].cell;
+            if (cell.size != 0) continue;
+            cell = r_.terminated();
+            return;
+        }
+        r_.stop();
+    }
+
+    // Into the next free slot of the four. A fifth ends the decoded part, or in a deleted record,
+    // whose destinations are not written, is passed over.
+    void destination() {
+        auto dodt = r_.fixed<Placement>();
+        if (used_ == a_.destinations.size()) {
+            if (rec_.deleted()) return;
+            r_.stop();
+        }
+        a_.destinations[used_++] = {dodt.size, dodt.value, {}};
+    }
+
+    void destinationCell() {
+        for (std::size_t i = used_; i > 0; --i) {
+            TextField& cell = a_.destinations[i - 1].cell;
+            if (cell.size != 0) continue;
+            cell = r_.terminated();
+            return;
+        }
+        r_.stop();
+    }
+
+    struct TargetAt {
+        std::vector<AITarget>* list;
+        std::size_t index;
+    };
+    SubrecordReader& r_;
+    const RecordBase& rec_;
+    ActorLists& a_;
+    std::vector<TargetAt> targets_;  // follow and escort packages in the order read
+    std::size_t used_ = 0;           // destination slots filled
+};
 
 ActorFlags readFlags(SubrecordReader& r) {
     r.expectSize(4);
@@ -111,19 +148,20 @@ void writeContainerItems(RecordWriter& w, const std::vector<ContainerItem>& item
 }
 
 void readRecord(SubrecordReader& r, NPC_Record& rec, ReadContext&) {
+    ActorListReader lists(r, rec, rec);
     while (r.next()) {
         switch (r.tag()) {
             case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: takeOnce(rec.model, r.terminated()); break;
-            case FNAM: takeOnce(rec.fullName, r.terminated()); break;
-            case RNAM: takeOnce(rec.race, r.terminated()); break;
-            case CNAM: takeOnce(rec.npcClass, r.terminated()); break;
-            case ANAM: takeOnce(rec.faction, r.terminated()); break;
-            case BNAM: takeOnce(rec.head, r.terminated()); break;
-            case KNAM: takeOnce(rec.hair, r.terminated()); break;
-            case SCRI: takeOnce(rec.script, r.terminated()); break;
+            case MODL: take(rec, rec.model, r.terminated()); break;
+            case FNAM: take(rec, rec.fullName, r.terminated()); break;
+            case RNAM: take(rec, rec.race, r.terminated()); break;
+            case CNAM: take(rec, rec.npcClass, r.terminated()); break;
+            case ANAM: take(rec, rec.faction, r.terminated()); break;
+            case BNAM: take(rec, rec.head, r.terminated()); break;
+            case KNAM: take(rec, rec.hair, r.terminated()); break;
+            case SCRI: take(rec, rec.script, r.terminated()); break;
             case NPDT:
-                if (rec.npdtSize != 0) r.stop();
+                if (rec.npdtSize != 0 && !rec.deleted()) r.stop();
                 if (r.size() == NPC_Record::kShortStatsSize) {
                     rec.shortStats = r.fixed<decltype(rec.shortStats)>().value;
                 } else {
@@ -131,10 +169,10 @@ void readRecord(SubrecordReader& r, NPC_Record& rec, ReadContext&) {
                 }
                 rec.npdtSize = r.size();
                 break;
-            case FLAG: takeOnce(rec.flag, readFlags(r)); break;
-            case INDX: takeOnce(rec.index, r.fixed<std::uint32_t>()); break;
+            case FLAG: take(rec, rec.flag, readFlags(r)); break;
+            case INDX: take(rec, rec.index, r.fixed<std::uint32_t>()); break;
             default:
-                if (!readActorList(r, rec)) return;
+                if (!lists.read()) return;
         }
     }
 }
@@ -161,19 +199,20 @@ void writeRecord(RecordWriter& w, const NPC_Record& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, CREARecord& rec, ReadContext&) {
+    ActorListReader lists(r, rec, rec);
     while (r.next()) {
         switch (r.tag()) {
             case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: takeOnce(rec.model, r.terminated()); break;
-            case CNAM: takeOnce(rec.soundCreature, r.terminated()); break;
-            case FNAM: takeOnce(rec.fullName, r.terminated()); break;
-            case SCRI: takeOnce(rec.script, r.terminated()); break;
-            case NPDT: takeOnce(rec.stats, r.fixed<decltype(rec.stats.value)>()); break;
-            case FLAG: takeOnce(rec.flag, readFlags(r)); break;
-            case XSCL: takeOnce(rec.scale, r.fixed<std::uint32_t>()); break;
-            case INDX: takeOnce(rec.index, r.fixed<std::uint32_t>()); break;
+            case MODL: take(rec, rec.model, r.terminated()); break;
+            case CNAM: take(rec, rec.soundCreature, r.terminated()); break;
+            case FNAM: take(rec, rec.fullName, r.terminated()); break;
+            case SCRI: take(rec, rec.script, r.terminated()); break;
+            case NPDT: take(rec, rec.stats, r.fixed<decltype(rec.stats.value)>()); break;
+            case FLAG: take(rec, rec.flag, readFlags(r)); break;
+            case XSCL: take(rec, rec.scale, r.fixed<std::uint32_t>()); break;
+            case INDX: take(rec, rec.index, r.fixed<std::uint32_t>()); break;
             default:
-                if (!readActorList(r, rec)) return;
+                if (!lists.read()) return;
         }
     }
 }

@@ -85,9 +85,9 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
         case UNAM: takeOnce(ref.details.make().unam, r.fixed<std::uint8_t>()); return true;
         case DODT: takeOnce(ref.details.make().doorDestination, r.fixed<Placement>()); return true;
         case DATA:
-            // Savegames put a second placement directly after the first.
-            takeOnce(ref.placement, r.fixed<Placement>());
-            if (r.peek().tag == DATA && r.next()) takeOnce(ref.details.make().secondPlacement, r.fixed<Placement>());
+            // Savegames put a second placement directly after the first; the writer puts them so.
+            if (ref.placement.size == 0) ref.placement = r.fixed<Placement>();
+            else takeOnce(ref.details.make().secondPlacement, r.fixed<Placement>());
             return true;
         case ZNAM:
             r.expectSize(1);
@@ -177,12 +177,14 @@ void writeReference(RecordWriter& w, const CellReference& ref) {
 
 }  // namespace
 
+// References begin at the first FRMR or MVRF. From there on, a reference's subrecords belong to the
+// latest reference, also after a subrecord of the cell's own among them (the writer puts those
+// before the references), until NAM0, after which a reference must begin with its FRMR again.
 void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext&) {
     bool temporary = false;        // NAM0 has been read: the references after it are temporary
     CellReference* ref = nullptr;  // the reference whose subrecords are being read
     while (r.next()) {
         if (ref != nullptr && readReferenceSubrecord(r, *ref)) continue;
-        ref = nullptr;
         switch (r.tag()) {
             case NAME: takeOnce(rec.name, r.terminated()); break;
             case RGNN: takeOnce(rec.region, r.terminated()); break;
@@ -190,6 +192,7 @@ void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext&) {
             case NAM0:
                 takeOnce(rec.temporaryCount, r.fixed<std::uint32_t>());
                 temporary = true;
+                ref = nullptr;
                 break;
             case NAM5: takeOnce(rec.mapColour, readMapColour(r)); break;
             case WHGT: takeOnce(rec.waterHeight, r.fixed<std::uint32_t>()); break;

@@ -30,7 +30,7 @@ void readRecord(SubrecordReader& r, STATRecord& rec, ReadContext&) {
     while (r.next()) {
         switch (r.tag()) {
             case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: takeOnce(rec.model, r.terminated()); break;
+            case MODL: take(rec, rec.model, r.terminated()); break;
             default: return;
         }
     }
@@ -45,11 +45,11 @@ void readRecord(SubrecordReader& r, DOORRecord& rec, ReadContext&) {
     while (r.next()) {
         switch (r.tag()) {
             case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: takeOnce(rec.model, r.terminated()); break;
-            case FNAM: takeOnce(rec.fullName, r.terminated()); break;
-            case SCRI: takeOnce(rec.script, r.terminated()); break;
-            case SNAM: takeOnce(rec.openSound, r.terminated()); break;
-            case ANAM: takeOnce(rec.closeSound, r.terminated()); break;
+            case MODL: take(rec, rec.model, r.terminated()); break;
+            case FNAM: take(rec, rec.fullName, r.terminated()); break;
+            case SCRI: take(rec, rec.script, r.terminated()); break;
+            case SNAM: take(rec, rec.openSound, r.terminated()); break;
+            case ANAM: take(rec, rec.closeSound, r.terminated()); break;
             default: return;
         }
     }
@@ -68,9 +68,9 @@ void readRecord(SubrecordReader& r, ACTIRecord& rec, ReadContext&) {
     while (r.next()) {
         switch (r.tag()) {
             case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: takeOnce(rec.model, r.terminated()); break;
-            case FNAM: takeOnce(rec.fullName, r.terminated()); break;
-            case SCRI: takeOnce(rec.script, r.terminated()); break;
+            case MODL: take(rec, rec.model, r.terminated()); break;
+            case FNAM: take(rec, rec.fullName, r.terminated()); break;
+            case SCRI: take(rec, rec.script, r.terminated()); break;
             default: return;
         }
     }
@@ -87,12 +87,12 @@ void readRecord(SubrecordReader& r, CONTRecord& rec, ReadContext&) {
     while (r.next()) {
         switch (r.tag()) {
             case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: takeOnce(rec.model, r.terminated()); break;
-            case FNAM: takeOnce(rec.fullName, r.terminated()); break;
-            case SCRI: takeOnce(rec.script, r.terminated()); break;
-            case CNDT: takeOnce(rec.capacity, r.fixed<std::uint32_t>()); break;
-            case INDX: takeOnce(rec.index, r.fixed<std::uint32_t>()); break;
-            case FLAG: takeOnce(rec.containerFlags, readContainerFlags(r)); break;
+            case MODL: take(rec, rec.model, r.terminated()); break;
+            case FNAM: take(rec, rec.fullName, r.terminated()); break;
+            case SCRI: take(rec, rec.script, r.terminated()); break;
+            case CNDT: take(rec, rec.capacity, r.fixed<std::uint32_t>()); break;
+            case INDX: take(rec, rec.index, r.fixed<std::uint32_t>()); break;
+            case FLAG: take(rec, rec.containerFlags, readContainerFlags(r)); break;
             case NPCO: rec.contents.push_back(readContainerItem(r)); break;
             default: return;
         }
@@ -114,9 +114,9 @@ void readRecord(SubrecordReader& r, BODYRecord& rec, ReadContext&) {
     while (r.next()) {
         switch (r.tag()) {
             case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: takeOnce(rec.model, r.terminated()); break;
-            case FNAM: takeOnce(rec.race, r.terminated()); break;
-            case BYDT: takeOnce(rec.bodyData, r.fixed<BodyPartData>()); break;
+            case MODL: take(rec, rec.model, r.terminated()); break;
+            case FNAM: take(rec, rec.race, r.terminated()); break;
+            case BYDT: take(rec, rec.bodyData, r.fixed<BodyPartData>()); break;
             default: return;
         }
     }
@@ -133,8 +133,8 @@ void readRecord(SubrecordReader& r, LTEXRecord& rec, ReadContext&) {
     while (r.next()) {
         switch (r.tag()) {
             case NAME: takeOnce(rec.name, r.terminated()); break;
-            case INTV: takeOnce(rec.textureIndex, r.fixed<std::int32_t>()); break;
-            case DATA: takeOnce(rec.texture, r.terminated()); break;
+            case INTV: take(rec, rec.textureIndex, r.fixed<std::int32_t>()); break;
+            case DATA: take(rec, rec.texture, r.terminated()); break;
             default: return;
         }
     }
