@@ -63,8 +63,7 @@ Field<AmbientLight> readAmbient(SubrecordReader& r) {
     return {r.size(), a};
 }
 
-// A subrecord of the reference being read. False when the tag is not one a reference holds: the
-// reference has ended and the tag is the cell's.
+// A subrecord of the reference being read. False when the tag is not one a reference holds.
 bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
     const Tag tag = r.tag();
     switch (tag) {
@@ -85,7 +84,8 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
         case UNAM: takeOnce(ref.details.make().unam, r.fixed<std::uint8_t>()); return true;
         case DODT: takeOnce(ref.details.make().doorDestination, r.fixed<Placement>()); return true;
         case DATA:
-            // Savegames put a second placement directly after the first; the writer puts them so.
+            // A second DATA is the second placement savegames put directly after the first, where
+            // the writer puts it.
             if (ref.placement.size == 0) ref.placement = r.fixed<Placement>();
             else takeOnce(ref.details.make().secondPlacement, r.fixed<Placement>());
             return true;
