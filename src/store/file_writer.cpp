@@ -183,7 +183,8 @@ std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    if (!replaceFile(path, image)) return -1;
+    bool written = services.sink ? services.sink->replace(path, image) : replaceFile(path, image);
+    if (!written) return -1;
     return static_cast<std::int64_t>(services.ticks.now() - start);
 }
 

@@ -10,9 +10,19 @@
 
 namespace vornik {
 
+// Where a finished file image goes. The default replaces the target through a temporary file;
+// tests put one in that fails.
+class FileSink {
+public:
+    virtual ~FileSink() = default;
+    // Returns false, the target untouched, when the file cannot be written.
+    virtual bool replace(const std::string& path, std::string_view bytes) = 0;
+};
+
 struct WriterServices {
     platform::MessageBoxService& messages;
     platform::TickCounter& ticks;
+    FileSink* sink = nullptr;  // nullptr: the file system, through replaceFile
 };
 
 // The HEDR file type for a target: 1 for *.ESM, 32 for *.ESS, 0 otherwise (letter case ignored).
