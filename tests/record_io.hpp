@@ -24,7 +24,7 @@ inline RecordStore readRecords(const Bytes& records) {
 }
 
 // The bytes the writer puts after the TES3 header for a store, into a file of the given type.
-inline Bytes writeRecords(RecordStore& store, std::uint32_t fileType = 0) {
+inline Bytes writeBack(RecordStore& store, std::uint32_t fileType = 0) {
     Bytes image = buildImage(store, 1, fileType);
     return image.substr(tes3(0).size());
 }
@@ -32,7 +32,7 @@ inline Bytes writeRecords(RecordStore& store, std::uint32_t fileType = 0) {
 // Records read from a file and written back to one of the given type.
 inline Bytes rewrite(const Bytes& records, std::uint32_t fileType = 0) {
     RecordStore store = readRecords(records);
-    return writeRecords(store, fileType);
+    return writeBack(store, fileType);
 }
 
 // A round trip case: records as they stand in a file, and as the writer puts them back.

@@ -111,7 +111,7 @@ TEST(CharacterRecords, WhatTheRunsCannotHoldStaysUndecoded) {
         RecordStore s = readRecords(c.record);
         Bytes tail = !s.FACT.empty() ? s.FACT[0].tail : !s.RACE.empty() ? s.RACE[0].tail : Bytes("none");
         EXPECT_EQ(tail, c.tail);
-        EXPECT_EQ(writeRecords(s), c.out.empty() ? c.record : c.out);
+        EXPECT_EQ(writeBack(s), c.out.empty() ? c.record : c.out);
     }
     // Spells after RADT count from element 0: a race whose spells all follow RADT keeps them all.
     RecordStore s = readRecords(record("RACE", {name, radt, spell("a"), spell("b"), spell("c")}));

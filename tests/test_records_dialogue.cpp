@@ -122,7 +122,7 @@ TEST(DialogueRecords, CurrentTopicIsTheTopicReadOrWrittenLast) {
     EXPECT_EQ(store.INFO.front().topic, "A");
     store.trim();
     EXPECT_EQ(store.CurrentTopic, "");
-    writeRecords(store);
+    writeBack(store);
     EXPECT_EQ(store.CurrentTopic, "B");
 }
 
@@ -163,7 +163,7 @@ TEST(DialogueRecords, SizeRuleForTextChanges) {
         EXPECT_EQ(f.text, c.after);
         EXPECT_EQ(static_cast<std::int64_t>(info.dataSize) - before, c.change);
         // The stored data size is what the writer now puts for the record.
-        RecordStore back = readRecords(writeRecords(s));
+        RecordStore back = readRecords(writeBack(s));
         ASSERT_EQ(back.INFO.size(), 1u);
         EXPECT_EQ(back.INFO[0].dataSize, info.dataSize);
         EXPECT_EQ(back.INFO[0], info);

@@ -84,7 +84,7 @@ TEST(ScriptRecords, WhatTheReaderCannotHoldStaysUndecoded) {
         RecordStore s = readRecords(rec);
         ASSERT_EQ(s.SCPT.size(), 1u);
         EXPECT_EQ(s.SCPT[0].tail, c.value + sub("SCDT", "x"));
-        EXPECT_EQ(writeRecords(s, kSavegame), rec);
+        EXPECT_EQ(writeBack(s, kSavegame), rec);
     }
 }
 
