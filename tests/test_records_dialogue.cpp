@@ -96,9 +96,9 @@ TEST(DialogueRecords, ResponsesFollowTheirTopicsByID) {
         {"a response before any topic has no topic and is not written", orphan + topic("A") + a1, topic("A") + a1},
         {"a topic with an empty ID takes the responses without a topic", orphan + topic(""),
          topic("") + orphan},
-        {"responses are regrouped under their topic, in the order read",
-         topic("A") + a1 + topic("B") + b1 + topic("A") + a2,
-         topic("A") + a1 + a2 + topic("B") + b1 + topic("A") + a1 + a2},
+        {"responses are regrouped under their topic, in the order read; a topic ID that stands twice takes "
+         "them after its first record only",
+         topic("A") + a1 + topic("B") + b1 + topic("A") + a2, topic("A") + a1 + a2 + topic("B") + b1 + topic("A")},
         {"IDs are compared exactly", topic("A") + a1 + topic("a") + b1, topic("A") + a1 + topic("a") + b1},
         {"topic IDs without their zero byte keep their responses",
          record("DIAL", {sub("NAME", "A")}) + a1 + record("DIAL", {sub("NAME", "B")}) + b1,
@@ -107,7 +107,10 @@ TEST(DialogueRecords, ResponsesFollowTheirTopicsByID) {
          topic("A") + a1 + record("DIAL", {sub("NAME", "")}) + b1,
          topic("A") + a1 + record("DIAL", {sub("NAME", "")}) + b1},
     };
-    for (const Case& c : cases) EXPECT_EQ(rewrite(c.in), c.out) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(rewrite(c.in), c.out) << c.name;
+        EXPECT_EQ(rewrite(c.out), c.out) << c.name << ": writing is not stable";
+    }
 }
 
 TEST(DialogueRecords, CurrentTopicIsTheTopicReadOrWrittenLast) {
