@@ -77,9 +77,9 @@ void replaceRepeatedly(Bytes& text, std::string_view find, std::string_view repl
     }
 }
 
-// Which pairs of adjacent letters (and which single characters) a text holds, case folded. A
-// find text with a pair or character the text lacks cannot match it, so its row is skipped;
-// the index is rebuilt whenever a row changes more than the case of the text.
+// Which pairs of adjacent characters (and which single characters) a text holds, case folded. A
+// find text with a pair or character the text lacks cannot match it, so its row is skipped
+// without a search; the index is rebuilt whenever a row changes more than the case of the text.
 class FindFilter {
 public:
     explicit FindFilter(std::string_view text) { build(text); }
@@ -188,7 +188,8 @@ void capitalizeRound(Bytes& t, char letter, bool afterEllipsis) {
 
 // Pass 27: a round for each letter a to z in order. A round changes nothing but the first
 // character unless its letter follows a full stop, question mark or exclamation mark and a space
-// somewhere, so only those letters' rounds run, after the first character's.
+// somewhere, and the first character's change is the same in every round: so the first
+// character is capitalised once and only those letters' rounds run, still in order.
 void capitalizeSentences(Bytes& t, bool afterEllipsis) {
     std::uint32_t letters = 0;
     for (std::size_t i = 0; i + 2 < t.size(); ++i) {
