@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "tools/text_case.hpp"
 
@@ -14,11 +15,11 @@ constexpr std::size_t npos = std::string_view::npos;
 unsigned char uc(char c) { return static_cast<unsigned char>(c); }
 
 // Marker words that stand in for quotes and ellipses while the quote and capitalisation passes
-// run. Each holds the control character 0x06, which no text holds any more by then: the dash
-// pass (14) has replaced every 0x06, and no later pass inserts one. So a marker is never
+// (19 and 27) run. Each holds the control character 0x06, which no text holds any more by then:
+// pass 14 has replaced every 0x06 by a dash, and no later pass inserts one. So a marker is never
 // confused with anything a response says.
-constexpr std::string_view kQuoteMarker = "XX\x06ThisIsAQuote\x06XX";
-constexpr std::string_view kEllipsisMarker = "XX\x06ThisIsAnEllipsis\x06XX";
+constexpr std::string_view kQuoteMarker = "\x06XXThisIsAQuoteXX\x06";
+constexpr std::string_view kEllipsisMarker = "\x06XXThisIsAnEllipsisXX\x06";
 
 // The leftmost match of find in text at or after from; npos when there is none (an empty find
 // text matches nothing).
@@ -49,6 +50,11 @@ bool contains(std::string_view text, std::string_view find) { return findIgnorin
 bool replaceAll(Bytes& text, std::string_view find, std::string_view replace) {
     std::size_t pos = findIgnoringCase(text, find, 0);
     if (pos == npos) return false;
+    if (find.size() == replace.size()) {  // in place: the scan resumes after each match all the same
+        for (; pos != npos; pos = findIgnoringCase(text, find, pos + find.size()))
+            text.replace(pos, replace.size(), replace);
+        return true;
+    }
     Bytes out;
     out.reserve(text.size() + replace.size() + 16);
     std::size_t done = 0;
@@ -77,32 +83,40 @@ void replaceRepeatedly(Bytes& text, std::string_view find, std::string_view repl
     }
 }
 
-// Which pairs of adjacent characters (and which single characters) a text holds, case folded. A
-// find text with a pair or character the text lacks cannot match it, so its row is skipped
-// without a search; the index is rebuilt whenever a row changes more than the case of the text.
-class FindFilter {
-public:
-    explicit FindFilter(std::string_view text) { build(text); }
+void foldInto(std::string_view text, Bytes& folded) {
+    folded.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) folded[i] = lowerCase(text[i]);
+}
 
-    void build(std::string_view text) {
-        pairs_.fill(0);
-        singles_.fill(0);
-        unsigned prev = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const unsigned c = lowerCase(uc(text[i]));
-            set(singles_, c);
-            if (i > 0) set(pairs_, prev << 8 | c);
-            prev = c;
+// The hash of three adjacent folded characters.
+constexpr unsigned kTripleBits = 16;
+unsigned tripleAt(std::string_view folded, std::size_t at) {
+    const std::uint32_t key = std::uint32_t{uc(folded[at])} << 16 | std::uint32_t{uc(folded[at + 1])} << 8 | uc(folded[at + 2]);
+    return (key * 2654435761u) >> (32 - kTripleBits);
+}
+
+// A text on its way through the tables, kept with its case-folded copy, which is searched in its
+// place (same length, same positions), and with a filter of what the folded text holds: the
+// single characters and the runs of three adjacent characters, the runs kept as hashes. The
+// filter may hold what the text lacks (a hash shared with another run, or what an earlier form
+// of the text held) but never lacks what the text holds, so a find text with a character or run
+// the filter lacks cannot match, and its row is skipped without a search.
+class TableText {
+public:
+    explicit TableText(Bytes& text) : text_(text) { refold(); }
+
+    Bytes& text() { return text_; }
+    const Bytes& folded() const { return folded_; }
+    // After a change of the text other than in letter case.
+    void refold() {
+        foldInto(text_, folded_);
+        for (std::size_t i = 0; i < folded_.size(); ++i) {
+            set(singles_, uc(folded_[i]));
+            if (i >= 2) set(triples_, tripleAt(folded_, i - 2));
         }
     }
-
-    bool mayOccur(std::string_view find) const {
-        if (find.empty()) return false;
-        if (find.size() == 1) return test(singles_, lowerCase(uc(find[0])));
-        for (std::size_t i = 1; i < find.size(); ++i)
-            if (!test(pairs_, unsigned{lowerCase(uc(find[i - 1]))} << 8 | lowerCase(uc(find[i])))) return false;
-        return true;
-    }
+    bool mayHoldTriple(unsigned key) const { return test(triples_, key); }
+    bool mayHoldSingle(unsigned char c) const { return test(singles_, c); }
 
 private:
     template <std::size_t N>
@@ -113,20 +127,101 @@ private:
     static bool test(const std::array<std::uint64_t, N>& bits, unsigned i) {
         return (bits[i >> 6] >> (i & 63) & 1) != 0;
     }
-    std::array<std::uint64_t, 65536 / 64> pairs_{};
+    Bytes& text_;
+    Bytes folded_;
+    std::array<std::uint64_t, (1u << kTripleBits) / 64> triples_{};
     std::array<std::uint64_t, 256 / 64> singles_{};
 };
 
-void applyRows(Bytes& text, ReplacementTable rows, FindFilter& filter) {
-    for (const Replacement& row : rows) {
-        if (!filter.mayOccur(row.find)) continue;
-        // A row that only changes the case of what it finds leaves the folded index as it was.
-        if (replaceAll(text, row.find, row.replace) && !equalsIgnoringCase(row.find, row.replace))
-            filter.build(text);
+// A table with each row's folded find text and filter keys (the hashes of its runs of three, or
+// for a find text shorter than three its characters) worked out once.
+class PreparedTable {
+public:
+    explicit PreparedTable(ReplacementTable rows) {
+        for (const Replacement& r : rows) {
+            Row row{r, {}, static_cast<std::uint32_t>(keys_.size()), 0, r.find.size() < 3,
+                    equalsIgnoringCase(r.find, r.replace)};
+            foldInto(r.find, row.folded);
+            if (row.bySingles) {
+                for (char c : row.folded) keys_.push_back(uc(c));
+            } else {
+                for (std::size_t i = 0; i + 3 <= row.folded.size(); ++i)
+                    keys_.push_back(static_cast<std::uint16_t>(tripleAt(row.folded, i)));
+            }
+            row.keyCount = static_cast<std::uint32_t>(keys_.size()) - row.firstKey;
+            rows_.push_back(std::move(row));
+        }
     }
-}
+
+    // Applies the rows in order, each to the result of the row before it: every match, left to
+    // right, the scan resuming after each one.
+    void apply(TableText& t) const {
+        for (const Row& row : rows_) {
+            if (row.folded.empty() || !mayOccur(row, t)) continue;
+            const std::size_t n = row.folded.size();
+            std::size_t pos = t.folded().find(row.folded);
+            if (pos == npos) continue;
+            Bytes& text = t.text();
+            const std::string_view replace = row.r.replace;
+            if (replace.size() == n) {
+                // In place: what follows a match is the same in the text and its folded copy.
+                for (; pos != npos; pos = t.folded().find(row.folded, pos + n)) replace.copy(text.data() + pos, n);
+            } else {
+                Bytes out;
+                out.reserve(text.size() + replace.size() + 16);
+                std::size_t done = 0;
+                for (; pos != npos; pos = t.folded().find(row.folded, done)) {
+                    out.append(text, done, pos - done).append(replace);
+                    done = pos + n;
+                }
+                out.append(text, done);
+                text.swap(out);
+            }
+            // A row that changes only the case of what it finds leaves the folded copy as it was.
+            if (!row.caseOnly) t.refold();
+        }
+    }
+
+private:
+    struct Row {
+        Replacement r;
+        Bytes folded;
+        std::uint32_t firstKey, keyCount;
+        bool bySingles;
+        bool caseOnly;
+    };
+    bool mayOccur(const Row& row, const TableText& t) const {
+        for (std::uint32_t k = row.firstKey; k < row.firstKey + row.keyCount; ++k)
+            if (row.bySingles ? !t.mayHoldSingle(static_cast<unsigned char>(keys_[k])) : !t.mayHoldTriple(keys_[k]))
+                return false;
+        return true;
+    }
+    std::vector<Row> rows_;
+    std::vector<std::uint16_t> keys_;
+};
 
 constexpr Replacement kTempleRow[] = {{"temple", "Temple"}};
+
+struct PreparedTables {
+    PreparedTable spelling{spellingTable()};
+    PreparedTable loreFirst{loreNamesFirstPart()};
+    PreparedTable temple{kTempleRow};
+    PreparedTable loreSecond{loreNamesSecondPart()};
+    PreparedTable slang{slangTable()};
+};
+const PreparedTables& preparedTables() {
+    static const PreparedTables tables;
+    return tables;
+}
+
+// Passes 16, 17 and 21, each row over the whole text in turn.
+constexpr Replacement kSpaceAfterPunctuation[] = {{".", ". "}, {",", ", "}, {"?", "? "},
+                                                  {"!", "! "}, {";", "; "}, {":", ": "}};
+constexpr Replacement kNoSpaceBeforePunctuation[] = {{" ,", ","}, {" .", "."}, {" ;", ";"},
+                                                     {" :", ":"}, {" !", "!"}, {" ?", "?"}};
+// A closing quote binds to the punctuation after it (";" is not among them).
+constexpr Replacement kQuoteBindsToPunctuation[] = {
+    {"\" .", "\"."}, {"\" ,", "\","}, {"\" ?", "\"?"}, {"\" !", "\"!"}, {"\" :", "\":"}};
 
 // Pass 15: dashes.
 void fixDashes(Bytes& t, const CleanupOptions& o) {
@@ -176,14 +271,14 @@ void capitalizeFirst(Bytes& t) {
 
 // One round of pass 27 for one letter.
 void capitalizeRound(Bytes& t, char letter, bool afterEllipsis) {
-    if (!afterEllipsis) replaceAll(t, "...", kEllipsisMarker);
+    const bool marked = !afterEllipsis && replaceAll(t, "...", kEllipsisMarker);
     capitalizeFirst(t);
     for (char mark : {'.', '?', '!'}) {
         const char find[3] = {mark, ' ', letter};
         const char replace[3] = {mark, ' ', upperCase(letter)};
         replaceAll(t, {find, 3}, {replace, 3});
     }
-    if (!afterEllipsis) replaceAll(t, kEllipsisMarker, "...");
+    if (marked) replaceAll(t, kEllipsisMarker, "...");
 }
 
 // Pass 27: a round for each letter a to z in order. A round changes nothing but the first
@@ -206,8 +301,8 @@ void capitalizeSentences(Bytes& t, bool afterEllipsis) {
 }  // namespace
 
 void applyTable(Bytes& text, ReplacementTable rows) {
-    FindFilter filter(text);
-    applyRows(text, rows, filter);
+    TableText t(text);
+    PreparedTable(rows).apply(t);
 }
 
 Bytes cleanupResponse(std::string_view text, const CleanupOptions& o, CleanupRun& run) {
@@ -232,24 +327,19 @@ Bytes cleanupResponse(std::string_view text, const CleanupOptions& o, CleanupRun
     replaceAll(t, "\x97", "-");   // 13: em dash
     replaceAll(t, "\x06", "-");   // 14
     fixDashes(t, o);              // 15
-    for (std::string_view mark : {".", ",", "?", "!", ";", ":"})  // 16: a space after punctuation
-        replaceAll(t, mark, Bytes(mark) + " ");
-    for (std::string_view spaced : {" ,", " .", " ;", " :", " !", " ?"})  // 17: none before it
-        replaceAll(t, spaced, spaced.substr(1));
+    for (const Replacement& r : kSpaceAfterPunctuation) replaceAll(t, r.find, r.replace);     // 16
+    for (const Replacement& r : kNoSpaceBeforePunctuation) replaceAll(t, r.find, r.replace);  // 17
     trimSpaces(t);                               // 18
     if (o.FixQuoteSpaces) pairQuotes(t, run);    // 19
     replaceRepeatedly(t, "  ", " ");             // 20
-    for (char mark : {'.', ',', '?', '!', ':'}) {  // 21: a closing quote binds to what follows
-        const char find[3] = {'"', ' ', mark};
-        const char replace[2] = {'"', mark};
-        replaceAll(t, {find, 3}, {replace, 2});
-    }
-    FindFilter filter(t);
-    if (o.AmericanSpelling) applyRows(t, spellingTable(), filter);  // 22
-    applyRows(t, loreNamesFirstPart(), filter);                     // 23
-    if (o.CapitalizeTemple) applyRows(t, kTempleRow, filter);       // 24
-    applyRows(t, loreNamesSecondPart(), filter);                    // 25
-    if (o.RemoveSlang) applyRows(t, slangTable(), filter);          // 26
+    for (const Replacement& r : kQuoteBindsToPunctuation) replaceAll(t, r.find, r.replace);  // 21
+    const PreparedTables& tables = preparedTables();
+    TableText tt(t);
+    if (o.AmericanSpelling) tables.spelling.apply(tt);  // 22
+    tables.loreFirst.apply(tt);                         // 23
+    if (o.CapitalizeTemple) tables.temple.apply(tt);    // 24
+    tables.loreSecond.apply(tt);                        // 25
+    if (o.RemoveSlang) tables.slang.apply(tt);          // 26
     if (o.CapitalizeSentences) capitalizeSentences(t, o.CapitalizeAfterEllipsis);  // 27
     return t;
 }
