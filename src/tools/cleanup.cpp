@@ -21,22 +21,33 @@ unsigned char uc(char c) { return static_cast<unsigned char>(c); }
 constexpr std::string_view kQuoteMarker = "\x06XXThisIsAQuoteXX\x06";
 constexpr std::string_view kEllipsisMarker = "\x06XXThisIsAnEllipsisXX\x06";
 
+// The character of a find text the scan looks for first: one without case other than the
+// space, the commonest character of a text; else the first character.
+std::size_t anchorOf(std::string_view find) {
+    for (std::size_t k = 0; k < find.size(); ++k) {
+        const unsigned char c = uc(find[k]);
+        if (c != ' ' && lowerCase(c) == upperCase(c)) return k;
+    }
+    return 0;
+}
+
 // The leftmost match of find in text at or after from; npos when there is none (an empty find
 // text matches nothing).
 std::size_t findIgnoringCase(std::string_view text, std::string_view find, std::size_t from) {
     if (find.empty() || find.size() > text.size()) return npos;
-    const unsigned char first = lowerCase(uc(find[0]));
-    const unsigned char firstUpper = upperCase(first);  // the same letter in the other case, or itself
-    const std::size_t last = text.size() - find.size();
+    const std::size_t last = text.size() - find.size();  // the last place a match can start
+    const std::size_t a = anchorOf(find);
+    const unsigned char anchor = lowerCase(uc(find[a]));
+    const bool caseless = upperCase(anchor) == anchor;
     for (std::size_t i = from; i <= last; ++i) {
-        if (first == firstUpper) {
-            const void* p = std::memchr(text.data() + i, first, last - i + 1);
+        if (caseless) {
+            const void* p = std::memchr(text.data() + i + a, anchor, last - i + 1);
             if (p == nullptr) return npos;
-            i = static_cast<std::size_t>(static_cast<const char*>(p) - text.data());
-        } else if (lowerCase(uc(text[i])) != first) {
+            i = static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) - a;
+        } else if (lowerCase(uc(text[i + a])) != anchor) {
             continue;
         }
-        std::size_t k = 1;
+        std::size_t k = 0;
         while (k < find.size() && lowerCase(text[i + k]) == lowerCase(find[k])) ++k;
         if (k == find.size()) return i;
     }
