@@ -51,6 +51,13 @@ TEST(TextCase, FoldsTheWholeWindows1252Alphabet) {
     EXPECT_EQ(upperCase('\xF7'), '\xF7');  // the division sign
 }
 
+TEST(ReplacementTables, MatchAccentedLettersWithoutRegardToCase) {
+    const Replacement rows[] = {{"caf\xE9", "Caf\xE9"}, {"\x9F" "es", "y"}};
+    Bytes text = "CAF\xC9, caf\xE9s, \xFF" "ES";
+    applyTable(text, rows);
+    EXPECT_EQ(shown(text), shown("Caf\xE9, Caf\xE9s, y"));
+}
+
 TEST(ReplacementTables, HoldTheirRowsInTheirGroups) {
     EXPECT_EQ(spellingTable().size(), 40u);
     EXPECT_EQ(loreNamesFirstPart().size(), 351u);
