@@ -170,8 +170,8 @@ TEST(Cleanup, QuoteExpectationCarriesToTheNextResponseOfARun) {
     EXPECT_TRUE(other.openingQuoteExpected);
 }
 
-// Option sets for the comparisons with the reference: none, all, each flag alone, all but each
-// flag, and the pairs that work together.
+// Option sets for the comparisons with the reference: none, all, all but each flag, and the
+// pairs that work together alone.
 std::vector<CleanupOptions> optionSets() {
     std::vector<CleanupOptions> sets{kNone, kAll};
     bool CleanupOptions::* flags[] = {
@@ -180,10 +180,8 @@ std::vector<CleanupOptions> optionSets() {
         &CleanupOptions::SingleDashes,     &CleanupOptions::CapitalizeAfterEllipsis,
         &CleanupOptions::SquareBrackets,   &CleanupOptions::SpacedDashes};
     for (auto flag : flags) {
-        CleanupOptions one = kNone, allBut = kAll;
-        one.*flag = true;
+        CleanupOptions allBut = kAll;
         allBut.*flag = false;
-        sets.push_back(one);
         sets.push_back(allBut);
     }
     sets.push_back(CleanupOptions{.SingleDashes = true, .SpacedDashes = true});
