@@ -1,73 +1,31 @@
 #pragma once
-// Reading records of typed tags through the file reader and writing them back through the file
-// writer, for the round trips of the record families.
+// What the actor, cell, path grid and world object tests add to the record round trips: records
+// that come back exactly as read, and the one record of a tag read from a file.
 
-#include <gtest/gtest.h>
-
-#include "fixture.hpp"
-#include "store/file_reader.hpp"
-#include "store/file_writer.hpp"
+#include "record_io.hpp"
 
 namespace vornik::test {
 
-struct LoadedStore {
-    RecordStore store;
-    std::uint32_t count = 0;
+// Records whose subrecords stand in the writer's order: they come back byte for byte.
+struct UnchangedCase {
+    const char* name;
+    Bytes records;
 };
 
-// Reads a file of a TES3 header and the given records. Any unknown-record prompt fails the
-// test: the scripted message box has no answer for it.
-inline void readRecords(const Bytes& records, LoadedStore& l) {
-    platform::ScriptedMessageBox messages;
-    platform::ScriptedTicks ticks;
-    std::uint32_t promptTicks = 0;
-    l.store.clearAll();
-    ASSERT_TRUE(readImage(tes3(1) + records, l.store, l.count, {messages, ticks}, promptTicks));
-    l.store.trim();
+inline void expectUnchanged(std::initializer_list<UnchangedCase> cases) {
+    for (const UnchangedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rewrite(c.records), c.records);
+    }
 }
 
-// The records of a written file, the TES3 header left out.
-inline Bytes writeRecords(LoadedStore& l) {
-    Bytes image = buildImage(l.store, l.count, 0);
-    std::uint32_t headerSize = 0;
-    std::memcpy(&headerSize, image.data() + 4, 4);
-    return image.substr(16 + headerSize);
-}
-
-// Reads the records and writes them back.
-inline Bytes roundTrip(const Bytes& records) {
-    LoadedStore l;
-    readRecords(records, l);
-    return writeRecords(l);
-}
-
-// The first record of a tag's array after reading one record.
+// The one record of a tag's array after reading a file of that record.
 template <class T>
 T readOne(const Bytes& record, std::vector<T> RecordStore::*array) {
-    LoadedStore l;
-    readRecords(record, l);
-    const std::vector<T>& v = l.store.*array;
+    RecordStore store = readRecords(record);
+    const std::vector<T>& v = store.*array;
     EXPECT_EQ(v.size(), 1u);
     return v.empty() ? T{} : v.front();
-}
-
-// A record whose subrecords stand in the writer's order and come back byte for byte, or one that
-// comes back as another, which in turn comes back byte for byte.
-struct RoundTripCase {
-    const char* name;
-    Bytes read;
-    Bytes written{};  // empty: the record read
-};
-
-inline void expectRoundTrips(std::initializer_list<RoundTripCase> cases) {
-    for (const RoundTripCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Bytes& expected = c.written.empty() ? c.read : c.written;
-        EXPECT_EQ(roundTrip(c.read), expected);
-        if (!c.written.empty()) {
-            EXPECT_EQ(roundTrip(c.written), c.written) << "written again";
-        }
-    }
 }
 
 }  // namespace vornik::test

@@ -35,7 +35,7 @@ Bytes npcHead(std::string_view id) {
 }
 
 TEST(ActorRecords, RoundTripInTheWritersOrder) {
-    expectRoundTrips({
+    expectUnchanged({
         {"NPC_ with full statistics and every list",
          record("NPC_", {npcHead("ulyne"), sub("NPDT", fullStats()), flag(0x0119), sub("INDX", u32(2)), npco(1, "a"),
                          npco(-2, "b"), npcs("s1"), npcs("s2"), kAidt, dodt(1), sub("DNAM", z("Balmora")), dodt(2),
@@ -150,7 +150,7 @@ TEST(ActorRecords, WhatCannotBeHeldComesBackVerbatimAfterTheRest) {
         Bytes rec = record("NPC_", {c.decoded, c.tail}, c.flags);
         NPC_Record n = readOne(rec, &RecordStore::NPC_);
         EXPECT_EQ(n.tail, c.tail);
-        EXPECT_EQ(roundTrip(rec), rec);
+        EXPECT_EQ(rewrite(rec), rec);
     }
 }
 

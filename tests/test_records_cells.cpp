@@ -21,7 +21,7 @@ const Bytes kRefDele = sub("DELE", Bytes("\x64\x2C\x48\x00", 4));
 
 TEST(CellRecords, RoundTripInTheWritersOrder) {
     const Bytes interior = cat({sub("NAME", z("Balmora, Guild of Mages")), cellData(1, 0, 0)});
-    expectRoundTrips({
+    expectUnchanged({
         {"an interior with lighting and every reference subrecord",
          record("CELL", {interior, sub("NAM5", Bytes("\x10\x20\x30\x00", 4)), sub("WHGT", f32(-5)),
                          sub("AMBI", cat({u32(0x00112233), u32(0x00445566), u32(0x00778899), f32(0.5f)})),
@@ -93,7 +93,7 @@ TEST(CellRecords, PersistentReferencesStandBeforeNam0AndTemporaryOnesAfterIt) {
     EXPECT_EQ(c.references[1].persistent, 0);
     EXPECT_EQ(c.references[2].id(), "temporary_b");
     EXPECT_EQ(c.temporaryCount.value, 2u);
-    EXPECT_EQ(roundTrip(rec), rec);
+    EXPECT_EQ(rewrite(rec), rec);
 }
 
 TEST(CellRecords, TheNpcListReadsNameGridRegionAndReferenceIds) {
@@ -150,14 +150,13 @@ TEST(CellRecords, WhatCannotBeHeldComesBackVerbatimAfterTheRest) {
         Bytes rec = record("CELL", {c.decoded, c.tail});
         CELLRecord cell = readOne(rec, &RecordStore::CELL);
         EXPECT_EQ(cell.tail, c.tail);
-        EXPECT_EQ(roundTrip(rec), rec);
+        EXPECT_EQ(rewrite(rec), rec);
     }
 }
 
 TEST(CellRecords, AMovedReferenceWithoutTargetEndsTheSaveAndLeavesTheOldFile) {
-    LoadedStore l;
-    readRecords(record("CELL", {sub("NAME", z("c")), cellData(1, 0, 0), ref(1, "a")}), l);
-    ReferenceDetails& moved = l.store.CELL.at(0).references.at(0).details.make();
+    RecordStore store = readRecords(record("CELL", {sub("NAME", z("c")), cellData(1, 0, 0), ref(1, "a")}));
+    ReferenceDetails& moved = store.CELL.at(0).references.at(0).details.make();
     moved.mvrfSize = 4;  // moved, but neither CNDT nor CNAM says where to
 
     TempDir dir;
@@ -165,7 +164,7 @@ TEST(CellRecords, AMovedReferenceWithoutTargetEndsTheSaveAndLeavesTheOldFile) {
     std::string path = dir.write("x.esp", old);
     platform::ScriptedMessageBox messages;
     platform::ScriptedTicks ticks;
-    EXPECT_EQ(writeFile(path, l.store, l.count, {messages, ticks}), -1);
+    EXPECT_EQ(writeFile(path, store, 2, {messages, ticks}), -1);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Error while writing moved reference.");
     EXPECT_EQ(messages.shown[0].title, "Vornik");

@@ -23,15 +23,15 @@ Bytes connections(int n) {
 const Bytes kName = sub("NAME", z("Balmora"));
 
 TEST(PathGrids, RoundTrip) {
-    expectRoundTrips({
+    expectUnchanged({
         {"points and connections", record("PGRD", {gridData(3), kName, sub("PGRP", points(3)), sub("PGRC", connections(5))})},
         {"no connections", record("PGRD", {gridData(3), kName, sub("PGRP", points(3))})},
         {"no points", record("PGRD", {gridData(0), kName})},
-        {"NAME before DATA", record("PGRD", {kName, gridData(1), sub("PGRP", points(1))}),
-         record("PGRD", {gridData(1), kName, sub("PGRP", points(1))})},
         // No deleted form: the flags are not looked at.
         {"flags of a deleted record", record("PGRD", {gridData(1), kName, sub("PGRP", points(1))}, 0x20)},
     });
+    expectRoundTrips({{"NAME before DATA", record("PGRD", {kName, gridData(1), sub("PGRP", points(1))}),
+                       record("PGRD", {gridData(1), kName, sub("PGRP", points(1))})}});
 }
 
 TEST(PathGrids, HoldsPointsAndConnections) {
@@ -66,7 +66,7 @@ TEST(PathGrids, WhatCannotBeHeldComesBackVerbatimAfterTheRest) {
         Bytes rec = record("PGRD", {c.decoded, c.tail});
         PGRDRecord g = readOne(rec, &RecordStore::PGRD);
         EXPECT_EQ(g.tail, c.tail);
-        EXPECT_EQ(roundTrip(rec), rec);
+        EXPECT_EQ(rewrite(rec), rec);
     }
 }
 

@@ -12,7 +12,7 @@ Bytes npco(std::int32_t count, std::string_view item) { return sub("NPCO", i32(c
 
 TEST(WorldRecords, RoundTripInTheWritersOrder) {
     const Bytes name = sub("NAME", z("obj_01")), modl = sub("MODL", z("x\\obj.nif"));
-    expectRoundTrips({
+    expectUnchanged({
         {"STAT", record("STAT", {name, modl})},
         {"STAT deleted", record("STAT", {name, sub("DELE", u32(0))}, kDeleted)},
         {"DOOR", record("DOOR", {name, modl, sub("FNAM", z("Door")), sub("SCRI", z("doorScript")),
@@ -74,10 +74,9 @@ TEST(WorldRecords, WhatCannotBeHeldComesBackVerbatimAfterTheRest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadedStore l;
-        readRecords(c.record, l);
+        RecordStore store = readRecords(c.record);
         std::size_t decoded = 0;
-        l.store.forEachArray([&](ArrayId, const auto& v) {
+        store.forEachArray([&](ArrayId, const auto& v) {
             using T = typename std::decay_t<decltype(v)>::value_type;
             if constexpr (!std::is_same_v<T, RawRecord> && !std::is_same_v<T, TES3Record>)
                 for (const T& r : v) {
@@ -86,7 +85,7 @@ TEST(WorldRecords, WhatCannotBeHeldComesBackVerbatimAfterTheRest) {
                 }
         });
         EXPECT_EQ(decoded, 1u);
-        EXPECT_EQ(writeRecords(l), c.record);
+        EXPECT_EQ(writeBack(store), c.record);
     }
 }
 
