@@ -174,7 +174,7 @@ TEST(CellRecords, AMovedReferenceWithoutTargetEndsTheSaveAndLeavesTheOldFile) {
 
 TEST(CellReference, EqualityAndCopiesSeeTheRarerSubrecords) {
     CellReference a;
-    a.name = {2, "a"};
+    a.name = ReferenceId(z("a"));
     CellReference b = a;
     EXPECT_EQ(a, b);
     b.details.make();  // made but still blank: equal
@@ -184,6 +184,28 @@ TEST(CellReference, EqualityAndCopiesSeeTheRarerSubrecords) {
     CellReference c = b;
     b.details.make().key.text = "other";
     EXPECT_EQ(c.details->key.text, "key");  // a copy holds its own value
+}
+
+TEST(CellReference, IdsOfAnyLengthCopyMoveAndCompareByText) {
+    for (std::size_t length : {0u, 1u, 34u, 35u, 36u, 200u}) {
+        SCOPED_TRACE(length);
+        const Bytes text(length, 'x');
+        ReferenceId id(z(text));
+        EXPECT_EQ(id.size(), length + 1);
+        EXPECT_EQ(id.text(), text);
+        ReferenceId copy = id;
+        EXPECT_EQ(copy, id);
+        ReferenceId moved = std::move(copy);
+        EXPECT_EQ(moved.text(), text);
+        EXPECT_EQ(copy.size(), 0u);  // a moved-from ID is absent, not dangling
+        copy = moved;
+        EXPECT_EQ(copy, id);
+        EXPECT_NE(ReferenceId(z(text + "y")), id);
+    }
+    const Bytes longId(60, 'q');
+    Bytes rec = record("CELL", {sub("NAME", z("c")), cellData(1, 0, 0), ref(1, longId)});
+    EXPECT_EQ(readOne(rec, &RecordStore::CELL).references.at(0).id(), longId);
+    EXPECT_EQ(rewrite(rec), rec);
 }
 
 }  // namespace

@@ -67,7 +67,14 @@ Field<AmbientLight> readAmbient(SubrecordReader& r) {
 bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
     const Tag tag = r.tag();
     switch (tag) {
-        case NAME: takeOnce(ref.name, r.terminated()); return true;
+        case NAME: {
+            // As a terminated text: size 1 or more, ending in its zero byte.
+            if (ref.name.size() != 0 || r.size() == 0) r.stop();
+            std::string_view value = r.value().bytes(r.size());
+            if (value.back() != '\0') r.stop();
+            ref.name = ReferenceId(value);
+            return true;
+        }
         case DNAM: takeOnce(ref.details.make().destinationCell, r.terminated()); return true;
         case KNAM: takeOnce(ref.details.make().key, r.terminated()); return true;
         case TNAM: takeOnce(ref.details.make().trap, r.terminated()); return true;
@@ -141,6 +148,16 @@ CellReference& readMovedReference(SubrecordReader& r, std::vector<CellReference>
     return ref;
 }
 
+// The number of references in the rest of the record: one FRMR each, moved or not. Counted ahead
+// so that the list is allocated once.
+std::size_t countReferences(const SubrecordReader& r) {
+    SubrecordReader ahead = r;
+    std::size_t n = 0;
+    while (ahead.next())
+        if (ahead.tag() == FRMR) ++n;
+    return n;
+}
+
 void writeReference(RecordWriter& w, const CellReference& ref) {
     const ReferenceDetails& d = *ref.details;
     if (d.mvrfSize != 0) {
@@ -150,7 +167,7 @@ void writeReference(RecordWriter& w, const CellReference& ref) {
         else throw WriteError("Error while writing moved reference.");
     }
     if (ref.frmrSize != 0) w.value(FRMR, indexWord(ref.objectIndex, ref.indexHigh));
-    w.terminated(NAME, ref.name);
+    if (ref.name.size() != 0) w.sub(NAME, ref.name.value());
     w.fixed(XSCL, ref.scale);
     w.fixed(DODT, d.doorDestination);
     w.terminated(DNAM, d.destinationCell);
@@ -180,9 +197,36 @@ void writeReference(RecordWriter& w, const CellReference& ref) {
 // References begin at the first FRMR or MVRF. From there on, a reference's subrecords belong to the
 // latest reference, also after a subrecord of the cell's own among them (the writer puts those
 // before the references), until NAM0, after which a reference must begin with its FRMR again.
+ReferenceId::ReferenceId(std::string_view value) : size_(static_cast<std::uint32_t>(value.size())) {
+    char* to = held_.data();
+    if (value.size() > kHeld) {
+        heap_ = std::make_unique_for_overwrite<char[]>(value.size());
+        to = heap_.get();
+    }
+    std::copy(value.begin(), value.end(), to);
+}
+
+ReferenceId::ReferenceId(ReferenceId&& o) noexcept : size_(o.size_), held_(o.held_), heap_(std::move(o.heap_)) {
+    o.size_ = 0;
+}
+
+ReferenceId& ReferenceId::operator=(const ReferenceId& o) {
+    if (this != &o) *this = ReferenceId(o);
+    return *this;
+}
+
+ReferenceId& ReferenceId::operator=(ReferenceId&& o) noexcept {
+    size_ = o.size_;
+    held_ = o.held_;
+    heap_ = std::move(o.heap_);
+    o.size_ = 0;
+    return *this;
+}
+
 void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext&) {
     bool temporary = false;        // NAM0 has been read: the references after it are temporary
     CellReference* ref = nullptr;  // the reference whose subrecords are being read
+    rec.references.reserve(countReferences(r));
     while (r.next()) {
         if (ref != nullptr && readReferenceSubrecord(r, *ref)) continue;
         switch (r.tag()) {

@@ -3,6 +3,7 @@
 // the references that moved in from other cells and the state the game saved with them.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "records/actors.hpp"
@@ -110,22 +111,48 @@ struct ReferenceDetails {
     bool operator==(const ReferenceDetails&) const = default;
 };
 
+// NAME of a reference: the ID of the object placed, a terminated text. Kept in place when it is
+// as short as object IDs are, so that the hundreds of thousands of references of a master need
+// no heap block each; a longer one goes to the heap.
+class ReferenceId {
+public:
+    ReferenceId() = default;
+    // value: the subrecord's value as stored, the text and its zero byte.
+    explicit ReferenceId(std::string_view value);
+    ReferenceId(const ReferenceId& o) : ReferenceId(o.value()) {}
+    ReferenceId(ReferenceId&& o) noexcept;
+    ReferenceId& operator=(const ReferenceId& o);
+    ReferenceId& operator=(ReferenceId&& o) noexcept;
+    ~ReferenceId() = default;
+
+    std::uint32_t size() const { return size_; }  // the stored size; 0 when absent
+    std::string_view value() const { return {heap_ ? heap_.get() : held_.data(), size_}; }
+    std::string_view text() const { return size_ == 0 ? std::string_view() : value().substr(0, size_ - 1); }
+    bool operator==(const ReferenceId& o) const { return value() == o.value(); }
+
+private:
+    static constexpr std::size_t kHeld = 36;
+    std::uint32_t size_ = 0;
+    std::array<char, kHeld> held_{};  // the value when it fits
+    std::unique_ptr<char[]> heap_;    // the value when it does not
+};
+
 // One object placed in a cell, or moved into it (a moved reference).
 struct CellReference {
+    ReferenceId name;               // NAME: the ID of the object placed
     std::uint32_t frmrSize = 0;
     std::uint32_t objectIndex = 0;  // the low three bytes of FRMR
-    std::uint8_t indexHigh = 0;     // the fourth byte of FRMR
-    std::uint8_t znam = 0;          // 1 when the reference held ZNAM
-    std::uint8_t dele = 0;          // 1 when the reference held DELE
-    std::uint8_t persistent = 0;    // 1 when read before the cell's NAM0
-    TextField name;                 // NAME: the ID of the object placed
     Field<std::uint32_t> scale;     // XSCL
     Field<std::uint32_t> intv;      // INTV
     Field<std::uint32_t> nam9;      // NAM9
     Field<Placement> placement;     // DATA
+    std::uint8_t indexHigh = 0;     // the fourth byte of FRMR
+    std::uint8_t znam = 0;          // 1 when the reference held ZNAM
+    std::uint8_t dele = 0;          // 1 when the reference held DELE
+    std::uint8_t persistent = 0;    // 1 when read before the cell's NAM0
     Boxed<ReferenceDetails> details;
 
-    const Bytes& id() const { return name.text; }
+    std::string_view id() const { return name.text(); }
     bool moved() const { return details->mvrfSize != 0; }
     bool operator==(const CellReference&) const = default;
 };
