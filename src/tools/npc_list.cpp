@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
+
+#include "store/store.hpp"
 
 namespace vornik::npclist {
 namespace {
@@ -256,6 +259,49 @@ std::pair<const std::uint32_t*, const std::uint32_t*> FoldedIndex::find(std::str
                                  [](std::string_view v, const std::string& key) { return compareFolded(key, v) > 0; });
     const std::uint32_t* base = positions_.data();
     return {base + (first - keys_.begin()), base + (last - keys_.begin())};
+}
+
+}  // namespace vornik::npclist
+
+namespace vornik::npclist {
+
+List collect(const RecordStore& store, std::string_view cellText, bool clones) {
+    const FoldedIndex npcs(store.NPC_, [](const NPC_Record& n) -> std::string_view { return n.id(); });
+    const FoldedIndex factions(store.FACT, [](const FACTRecord& f) -> std::string_view { return f.name.text; });
+
+    // The faction text of an NPC: its faction ID, then the title of its rank in every faction
+    // record of that ID. A rank beyond the ten slots has no title.
+    auto faction = [&](const NPC_Record& n) {
+        std::string_view id = n.factionId();
+        if (id.size() < 2) return factionText(id, {});
+        std::string titles;
+        std::uint8_t rank = n.rank();
+        if (rank < std::tuple_size_v<decltype(FACTRecord::ranks)>) {
+            auto [b, e] = factions.find(id);
+            for (auto p = b; p != e; ++p) {
+                const FixedText<32>& title = store.FACT[*p].ranks[rank].name;
+                titles += rankTitle(std::string_view(title.data(), title.size()));
+            }
+        }
+        return factionText(id, titles);
+    };
+
+    List list;
+    if (cellText.empty()) return list;
+    for (const CELLRecord& cell : store.CELL) {
+        if (cell.cellName().find(cellText) == std::string::npos) continue;
+        Cell listed{cell.cellName(), cell.regionSize() != 0, cell.gridX(), cell.gridY(), {}};
+        for (const CellReference& ref : cell.references) {
+            auto [b, e] = npcs.find(ref.id());
+            for (auto p = b; p != e; ++p) {
+                const NPC_Record& n = store.NPC_[*p];
+                if (!clones && isClone(n.fullName.text)) continue;
+                listed.npcs.push_back({n.fullName.text, n.female() ? "F" : "M", n.race.text, n.npcClass.text, faction(n)});
+            }
+        }
+        if (!listed.npcs.empty()) list.cells.push_back(std::move(listed));
+    }
+    return list;
 }
 
 }  // namespace vornik::npclist
