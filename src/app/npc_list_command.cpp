@@ -119,13 +119,15 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
         writer.fileHeading(bytes);
         out.write(bytes);
         const npclist::List list = npclist::collect(s.store, cellText, controls.chkClones);
-        bytes.clear();
-        for (const npclist::Cell& cell : list.cells) {
+        for (const npclist::Cell& cell : list.cells) {  // a cell at a time: the list can be large
+            bytes.clear();
             writer.cellStart(bytes, cell);
             for (const npclist::Npc& npc : cell.npcs) writer.npc(bytes, npc);
             writer.cellEnd(bytes);
+            out.write(bytes);
         }
         count = list.count();
+        bytes.clear();
         writer.fileEnd(bytes, count);
         out.write(bytes);
         out.close();
