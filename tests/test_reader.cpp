@@ -110,8 +110,10 @@ TEST_F(ReaderTest, PromptAnswers) {
         EXPECT_EQ(messages.shown.size(), c.prompts);
         EXPECT_EQ(store.Unknown.size(), c.unknown);
         EXPECT_EQ(counter, c.ok ? 4u : 0u);
-        if (!c.ok) EXPECT_TRUE(r.storeCleared);
-        if (!c.ok) EXPECT_TRUE(store.TES3.empty());
+        if (!c.ok) {
+            EXPECT_TRUE(r.storeCleared);
+            EXPECT_TRUE(store.TES3.empty());
+        }
     }
     // The next read prompts again.
     messages.answers = {Answer::Cancel};

@@ -152,7 +152,9 @@ TEST(CountPanel, LabelsFollowThePanel) {
     // Every array but the unknown one has exactly one label.
     std::set<ArrayId> shown;
     for (std::size_t i = 0; i < kCountLabels; ++i)
-        if (i != kUnknownLabel && i != kTotalLabel) EXPECT_TRUE(shown.insert(countLabelArray(i)).second) << i;
+        if (i != kUnknownLabel && i != kTotalLabel) {
+            EXPECT_TRUE(shown.insert(countLabelArray(i)).second) << i;
+        }
     EXPECT_EQ(shown.size(), kArrayCount - 1);
 }
 
