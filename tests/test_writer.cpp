@@ -72,20 +72,13 @@ TEST_F(WriterTest, SavegameWarning) {
     EXPECT_EQ(readBytes(path), tes3(0, {}, 32));
 }
 
-// Writes through the real replacement but fails after a number of bytes.
-struct FailingSink : FileSink {
-    std::size_t after;
-    explicit FailingSink(std::size_t n) : after(n) {}
-    bool replace(const std::string& path, std::string_view bytes) override { return replaceFile(path, bytes, after); }
-};
-
 TEST_F(WriterTest, AFailedSaveLeavesTheOldFileAsItWas) {
     load(file({tes3(0)}));
     std::string path = dir.write("keep.esp", "the old file");
 
     // The output fails part way through.
     for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{300}}) {
-        FailingSink failing(n);
+        ReplacingFileSink failing(n);  // writes to the real file system, then fails after n bytes
         EXPECT_EQ(writeFile(path, store, counter, {messages, ticks, &failing}), -1);
         EXPECT_EQ(readBytes(path), "the old file");
     }
