@@ -5,18 +5,11 @@
 
 #include <string>
 
+#include "app/npc_list_controls.hpp"
 #include "app/session.hpp"
 #include "tools/npc_list.hpp"
 
 namespace vornik {
-
-// The main window's controls the command reads: the format option buttons and "Export Clones".
-struct NpcListControls {
-    bool optPure = true;
-    bool optHTML = false;
-    bool optPHP = false;
-    bool chkClones = false;
-};
 
 // The format written: the first selected of optPHP, optPure, optHTML; plain text when none is.
 npclist::Format npcListFormat(const NpcListControls& controls);

@@ -1,5 +1,6 @@
 #include "app/tools.hpp"
 
+#include "app/npc_list_command.hpp"
 #include "app/session.hpp"
 
 namespace vornik {
@@ -12,7 +13,7 @@ void runTool(ToolCommand command, Session& session) {
         case ToolCommand::DetectLoops: break;
         case ToolCommand::Morrowindize: break;
         case ToolCommand::CleanupOptions: break;
-        case ToolCommand::NpcList: break;
+        case ToolCommand::NpcList: listNpcs(session, session.npcList); break;
     }
 }
 
