@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <iterator>
 #include <string_view>
 
 #include "platform/qt_services.hpp"
