@@ -118,15 +118,15 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
         std::string bytes;
         writer.fileHeading(bytes);
         out.write(bytes);
-        const npclist::List list = npclist::collect(s.store, cellText, controls.chkClones);
-        for (const npclist::Cell& cell : list.cells) {  // a cell at a time: the list can be large
+        // A cell at a time: the list of a large file can be large.
+        npclist::walk(s.store, cellText, controls.chkClones, [&](const npclist::Cell& cell) {
             bytes.clear();
             writer.cellStart(bytes, cell);
             for (const npclist::Npc& npc : cell.npcs) writer.npc(bytes, npc);
             writer.cellEnd(bytes);
             out.write(bytes);
-        }
-        count = list.count();
+            count += cell.npcs.size();
+        });
         bytes.clear();
         writer.fileEnd(bytes, count);
         out.write(bytes);

@@ -99,9 +99,7 @@ std::string cellHeading(const Cell& cell) {
     return h;
 }
 
-std::string htmlEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void appendHtml(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
             case '&': out += "&amp;"; break;
@@ -111,11 +109,17 @@ std::string htmlEscape(std::string_view text) {
             default: out += c;
         }
     }
+}
+
+std::string htmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendHtml(out, text);
     return out;
 }
 
 void Writer::text(std::string& out, std::string_view s) const {
-    if (format_ == Format::Html) out += htmlEscape(s);
+    if (format_ == Format::Html) appendHtml(out, s);
     else out += s;
 }
 
@@ -265,7 +269,8 @@ std::pair<const std::uint32_t*, const std::uint32_t*> FoldedIndex::find(std::str
 
 namespace vornik::npclist {
 
-List collect(const RecordStore& store, std::string_view cellText, bool clones) {
+void walk(const RecordStore& store, std::string_view cellText, bool clones,
+          const std::function<void(const Cell&)>& onCell) {
     const FoldedIndex npcs(store.NPC_, [](const NPC_Record& n) -> std::string_view { return n.id(); });
     const FoldedIndex factions(store.FACT, [](const FACTRecord& f) -> std::string_view { return f.name.text; });
 
@@ -286,11 +291,15 @@ List collect(const RecordStore& store, std::string_view cellText, bool clones) {
         return factionText(id, titles);
     };
 
-    List list;
-    if (cellText.empty()) return list;
+    if (cellText.empty()) return;
+    Cell listed;
     for (const CELLRecord& cell : store.CELL) {
         if (cell.cellName().find(cellText) == std::string::npos) continue;
-        Cell listed{cell.cellName(), cell.regionSize() != 0, cell.gridX(), cell.gridY(), {}};
+        listed.name = cell.cellName();
+        listed.hasRegion = cell.regionSize() != 0;
+        listed.gridX = cell.gridX();
+        listed.gridY = cell.gridY();
+        listed.npcs.clear();
         for (const CellReference& ref : cell.references) {
             auto [b, e] = npcs.find(ref.id());
             for (auto p = b; p != e; ++p) {
@@ -299,8 +308,13 @@ List collect(const RecordStore& store, std::string_view cellText, bool clones) {
                 listed.npcs.push_back({n.fullName.text, n.female() ? "F" : "M", n.race.text, n.npcClass.text, faction(n)});
             }
         }
-        if (!listed.npcs.empty()) list.cells.push_back(std::move(listed));
+        if (!listed.npcs.empty()) onCell(listed);
     }
+}
+
+List collect(const RecordStore& store, std::string_view cellText, bool clones) {
+    List list;
+    walk(store, cellText, clones, [&](const Cell& c) { list.cells.push_back(c); });
     return list;
 }
 

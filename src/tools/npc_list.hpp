@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -72,6 +73,7 @@ std::string cellHeading(const Cell& cell);
 
 // &, <, > and " as HTML character references; every other byte as it stands.
 std::string htmlEscape(std::string_view text);
+void appendHtml(std::string& out, std::string_view text);  // htmlEscape, appended to out
 
 // Appends the pieces of one format to an output buffer. cellText is the typed text (the HTML
 // page names it); downloadPage is the address of the HTML page's link.
@@ -124,7 +126,10 @@ private:
 // Walks the store: cells in store order whose name contains cellText (with case; an empty name
 // never matches), their references in list order, and for each reference the NPC_ records in
 // store order whose ID equals the reference's ID without regard to case; clones are skipped
-// unless clones is set.
+// unless clones is set. Each cell with at least one NPC listed is handed to onCell in turn.
+void walk(const RecordStore& store, std::string_view cellText, bool clones,
+          const std::function<void(const Cell&)>& onCell);
+// The whole walk as a list.
 List collect(const RecordStore& store, std::string_view cellText, bool clones);
 
 }  // namespace vornik::npclist
