@@ -3,8 +3,8 @@
 // name, gender, race, class and faction, each followed by blank slots for a description and for
 // the writer assigned to it; written as plain text, phpBB mark-up or an HTML page.
 //
-// The list is built as data (collect), then written by format (render); both are free of any
-// window or file.
+// The list is built as data (walk, collect), then written by format (Writer, render); both are
+// free of any window or file.
 
 #include <cstddef>
 #include <cstdint>
