@@ -36,7 +36,7 @@ class ScriptedChoiceEditor : public ChoiceEditor {
 public:
     struct Answer {
         ChoiceOutcome outcome = ChoiceOutcome::Skip;
-        std::string text, result;  // taken after Accept
+        std::string text = {}, result = {};  // taken after Accept
     };
     // Taken in order; when empty, every showing answers Skip.
     std::deque<Answer> answers;
