@@ -24,10 +24,13 @@ std::string_view withoutEnclosingQuotes(std::string_view line) {
 Bytes undoubleQuotes(std::string_view text) {
     Bytes out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        out += text[i];
-        if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') ++i;
+    for (;;) {
+        std::size_t pair = text.find("\"\"");
+        if (pair == std::string_view::npos) break;
+        out += text.substr(0, pair + 1);
+        text.remove_prefix(pair + 2);
     }
+    out += text;
     return out;
 }
 
