@@ -1,6 +1,6 @@
 #include "tools/dialogue_import.hpp"
 
-#include "tools/letter_case.hpp"
+#include "tools/text_case.hpp"
 
 namespace vornik {
 
@@ -56,7 +56,7 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
             for (std::size_t i = 0; i < responses.size(); ++i) {
                 INFORecord& response = responses[i];
                 std::string_view found = withoutEnclosingQuotes(in.next());
-                if (!equalWithoutCase(found, response.inam.text)) {
+                if (!equalsIgnoringCase(found, response.inam.text)) {
                     outcome.status = ImportOutcome::Status::Mismatch;
                     outcome.position = in.position();
                     outcome.requiredId = response.inam.text;

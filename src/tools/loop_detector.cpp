@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/letter_case.hpp"
+#include "tools/text_case.hpp"
 
 namespace vornik {
 
