@@ -61,7 +61,9 @@ public:
     void startUp(const std::string& dataFolder, const std::string& programFolder);
 
     // The file commands. Open and Save As show the shared dialog; openPath and saveAsPath are the
-    // same commands once a file has been chosen (the command line and start-up use them).
+    // same commands once a file has been chosen (the command line and start-up use them): both
+    // set the dialog's initial folder to the chosen file's folder. openPath returns false when
+    // the read failed; reading a file of no records succeeds but leaves no file loaded.
     void open();
     bool openPath(const std::string& path);
     bool save();

@@ -78,7 +78,8 @@ void readRecord(SubrecordReader& r, FACTRecord& rec, ReadContext&) {
             case FADT: rec.data = r.fixed<FactionData>(); break;
             case ANAM:
                 // ANAM and its INTV, in runs counted from element 0; an element an earlier run
-                // filled is not overwritten. An ANAM without its INTV cannot be held.
+                // filled is not overwritten. An ANAM that is empty or has no INTV after it
+                // cannot be held.
                 readRun(r, ANAM, [&](std::size_t element) {
                     SubrecordHeader intv = r.peek();
                     if (element < rec.reactions.size() || r.size() == 0 || intv.tag != INTV || intv.size != 4)

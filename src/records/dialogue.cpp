@@ -23,8 +23,7 @@ TextField readTopicId(SubrecordReader& r) {
 
 bool unterminated(const TextField& f) { return f.size != 0 && f.size == f.text.size(); }
 
-// An SCVR and the operand that directly follows it. Only an INTV or FLTV standing right after
-// its SCVR belongs to the condition; anywhere else those tags are not part of a response.
+// One SCVR: the five condition characters and the variable name.
 InfoCondition readCondition(SubrecordReader& r) {
     if (r.size() < sizeof(InfoConditionHead)) r.stop();
     InfoCondition c;
@@ -94,6 +93,8 @@ void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx) {
                 InfoCondition& slot = rec.conditions[conditions];
                 slot = readCondition(r);
                 ++conditions;
+                // Only an INTV or FLTV standing right after its SCVR is the condition's operand;
+                // anywhere else those tags are not part of a response.
                 Tag operand = r.peek().tag;
                 if (operand == INTV) {
                     r.next();

@@ -7,9 +7,10 @@ constexpr Tag SCHD = fourcc("SCHD"), SCVR = fourcc("SCVR"), SCDT = fourcc("SCDT"
 
 // SCVR's value as the writer puts it: for each list, shorts, longs, floats, that is not empty and
 // whose first name is not empty, every name followed by a zero byte.
-Bytes variableNames(const SCPTRecord& rec) {
+Bytes variableNames(const std::vector<Bytes>& shorts, const std::vector<Bytes>& longs,
+                    const std::vector<Bytes>& floats) {
     Bytes out;
-    for (const auto* names : {&rec.shortNames, &rec.longNames, &rec.floatNames}) {
+    for (const auto* names : {&shorts, &longs, &floats}) {
         if (names->empty() || names->front().empty()) continue;
         for (const Bytes& n : *names) {
             out += n;
@@ -39,20 +40,19 @@ void readVariableNames(SubrecordReader& r, SCPTRecord& rec) {
          floats = static_cast<std::size_t>(h.floatCount);
     if (shorts + longs + floats != names.size()) r.stop();  // a list that disagrees with its counts
 
-    SCPTRecord split;
     auto at = names.begin();
-    split.shortNames.assign(at, at + static_cast<std::ptrdiff_t>(shorts));
+    std::vector<Bytes> shortNames(at, at + static_cast<std::ptrdiff_t>(shorts));
     at += static_cast<std::ptrdiff_t>(shorts);
-    split.longNames.assign(at, at + static_cast<std::ptrdiff_t>(longs));
+    std::vector<Bytes> longNames(at, at + static_cast<std::ptrdiff_t>(longs));
     at += static_cast<std::ptrdiff_t>(longs);
-    split.floatNames.assign(at, names.end());
+    std::vector<Bytes> floatNames(at, names.end());
     // A list whose first name is empty is not written; such names cannot be held.
-    if (variableNames(split) != v) r.stop();
+    if (variableNames(shortNames, longNames, floatNames) != v) r.stop();
     r.value().skip(v.size());
     rec.scvrSize = r.size();
-    rec.shortNames = std::move(split.shortNames);
-    rec.longNames = std::move(split.longNames);
-    rec.floatNames = std::move(split.floatNames);
+    rec.shortNames = std::move(shortNames);
+    rec.longNames = std::move(longNames);
+    rec.floatNames = std::move(floatNames);
 }
 
 // A list of numbers of one width filling its whole subrecord; none at all cannot be held.
@@ -102,7 +102,7 @@ void readRecord(SubrecordReader& r, SCPTRecord& rec, ReadContext&) {
 
 void writeRecord(RecordWriter& w, const SCPTRecord& rec, const WriteContext& ctx) {
     w.fixed(SCHD, rec.header);
-    if (rec.scvrSize != 0) w.sub(SCVR, variableNames(rec));
+    if (rec.scvrSize != 0) w.sub(SCVR, variableNames(rec.shortNames, rec.longNames, rec.floatNames));
 
     requireValue(rec, SCDT, rec.compiled.size, rec.compiled.text.empty());
     requireValue(rec, SCTX, rec.source.size, rec.source.text.empty());
