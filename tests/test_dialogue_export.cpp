@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogue_commands.hpp"
+#include "app/tools.hpp"
 #include "dialogue_fixture.hpp"
 #include "tools/dialogue_export.hpp"
 
@@ -108,6 +109,20 @@ TEST_F(ExportTest, FailuresAreReportedAndNotLoggedAsSuccess) {
     }
     EXPECT_TRUE(std::filesystem::exists(h.dir.at("empty.txt")));
     EXPECT_EQ(std::filesystem::file_size(h.dir.at("empty.txt")), 0u);
+}
+
+TEST_F(ExportTest, TheWindowsToolCommandsRunTheDialogueCommands) {
+    ASSERT_TRUE(h.load(makePlugin({makeTopic("t", {{"1", "x", "a", "Choice \"A\" 1", {choiceCondition(1)}}})})));
+    std::string text = h.dir.at("d.txt");
+    h.dialog.answers = {text, text};
+    runTool(ToolCommand::ExportDialogue, s);
+    EXPECT_EQ(h.last(), "-Exported 1 responses from \"Plugin.esp\" successfully.");
+    h.messages.answers = {platform::Answer::No};
+    runTool(ToolCommand::ImportDialogue, s);
+    EXPECT_EQ(h.last(), "-Imported 1 responses to \"Plugin.esp\" successfully.");
+    runTool(ToolCommand::DetectLoops, s);
+    EXPECT_EQ(h.choiceEditor.shown.size(), 1u);
+    EXPECT_EQ(h.last(), "-Loop check successful.");
 }
 
 }  // namespace

@@ -118,9 +118,15 @@ void DialogueEditorsTest::responseEditorLayout() {
         {"cmdCancel", {3900, 2640, 1695, 495}, "&Cancel", "Cancel changes."},
     };
     checkLayout(&w, rows, std::size(rows));
-    // Tab order: the text, OK, Cancel.
-    QCOMPARE(child(&w, "txtINFO")->nextInFocusChain(), child(&w, "cmdAccept"));
-    QCOMPARE(child(&w, "cmdAccept")->nextInFocusChain(), child(&w, "cmdCancel"));
+    // Tab order: the text, OK, Cancel, and round again.
+    auto nextTabStop = [](QWidget* from) {
+        QWidget* n = from->nextInFocusChain();
+        while (n != from && (!(n->focusPolicy() & Qt::TabFocus) || from->isAncestorOf(n))) n = n->nextInFocusChain();
+        return n;
+    };
+    QCOMPARE(nextTabStop(child(&w, "txtINFO")), child(&w, "cmdAccept"));
+    QCOMPARE(nextTabStop(child(&w, "cmdAccept")), child(&w, "cmdCancel"));
+    QCOMPARE(nextTabStop(child(&w, "cmdCancel")), child(&w, "txtINFO"));
 }
 
 void DialogueEditorsTest::responseEditorLengthAndOk() {
