@@ -11,6 +11,7 @@
 #include "app/cleanup_options.hpp"
 #include "app/log.hpp"
 #include "app/npc_list_controls.hpp"
+#include "platform/editors.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
 
@@ -22,6 +23,8 @@ struct Platform {
     platform::FileDialog& dialog;  // cdlOpen
     platform::TickCounter& ticks;
     std::pmr::memory_resource* imageMemory = nullptr;  // for the images of files read; nullptr: the heap
+    platform::ResponseEditor* responseEditor = nullptr;  // frmINFO; nullptr: texts come back as after Cancel
+    platform::ChoiceEditor* choiceEditor = nullptr;      // frmINFO2; nullptr: every showing is skipped
 };
 
 // The count panel: 57 count labels, addressed by index. 0 to 42 are the tags of the first three

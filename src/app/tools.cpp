@@ -1,5 +1,6 @@
 #include "app/tools.hpp"
 
+#include "app/dialogue_commands.hpp"
 #include "app/npc_list_command.hpp"
 #include "app/session.hpp"
 
@@ -8,9 +9,9 @@ namespace vornik {
 void runTool(ToolCommand command, Session& session) {
     (void)session;
     switch (command) {
-        case ToolCommand::ExportDialogue: break;
-        case ToolCommand::ImportDialogue: break;
-        case ToolCommand::DetectLoops: break;
+        case ToolCommand::ExportDialogue: exportDialogue(session); break;
+        case ToolCommand::ImportDialogue: importDialogue(session); break;
+        case ToolCommand::DetectLoops: detectLoops(session); break;
         case ToolCommand::Morrowindize: break;
         case ToolCommand::CleanupOptions: break;
         case ToolCommand::NpcList: listNpcs(session, session.npcList); break;

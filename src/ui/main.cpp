@@ -12,6 +12,7 @@
 #include "platform/system.hpp"
 #include "ui/frm_main.hpp"
 #include "ui/icon.hpp"
+#include "ui/qt_editors.hpp"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
     messages.setOwner(&window);
     input.setOwner(&window);
     dialog.setOwner(&window);
+    vornik::ui::QtResponseEditor responseEditor(&window);
+    vornik::ui::QtChoiceEditor choiceEditor(&window);
+    session.platform().responseEditor = &responseEditor;
+    session.platform().choiceEditor = &choiceEditor;
     QObject::connect(&window, &vornik::ui::frmMain::exitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
