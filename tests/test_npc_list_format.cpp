@@ -62,7 +62,8 @@ TEST(NpcListText, HtmlEscapeTouchesOnlyTheFourMarkupCharacters) {
 }
 
 TEST(NpcListIndex, FindsEveryRecordOfAnIdInStoreOrder) {
-    std::vector<std::string> ids = {"guard_1", "Fargoth", "GUARD_1", "\xC9lone", "guard_10", "Guard_1", "b"};
+    const std::string longId(70, 'Q');  // longer than any ID the game writes
+    std::vector<std::string> ids = {"guard_1", "Fargoth", "GUARD_1", "\xC9lone", "guard_10", "Guard_1", "b", longId};
     FoldedIndex index(ids, [](const std::string& s) -> std::string_view { return s; });
     auto positions = [&](std::string_view id) {
         auto [b, e] = index.find(id);
@@ -75,6 +76,7 @@ TEST(NpcListIndex, FindsEveryRecordOfAnIdInStoreOrder) {
     EXPECT_EQ(positions("guard_"), (std::vector<std::uint32_t>{}));
     EXPECT_EQ(positions(""), (std::vector<std::uint32_t>{}));
     EXPECT_EQ(positions("zz"), (std::vector<std::uint32_t>{}));
+    EXPECT_EQ(positions(std::string(70, 'q')), (std::vector<std::uint32_t>{7}));
     FoldedIndex empty;
     auto [b, e] = empty.find("x");
     EXPECT_EQ(b, e);

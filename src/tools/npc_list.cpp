@@ -36,17 +36,6 @@ constexpr std::string_view kCloneNames[] = {
     "dead egg miner", "dead body",      "cattle",          "buoyant armiger", "worshipper",
 };
 
-// Compares a folded key with an ID folded as it goes, as the index's order needs.
-int compareFolded(std::string_view key, std::string_view id) {
-    std::size_t n = std::min(key.size(), id.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char a = static_cast<unsigned char>(key[i]);
-        unsigned char b = kFold[static_cast<unsigned char>(id[i])];
-        if (a != b) return a < b ? -1 : 1;
-    }
-    return key.size() < id.size() ? -1 : key.size() > id.size() ? 1 : 0;
-}
-
 }  // namespace
 
 std::size_t List::count() const {
@@ -245,24 +234,38 @@ std::string render(Format format, std::string_view cellText, const List& list, s
 }
 
 void FoldedIndex::build(std::vector<std::pair<std::string, std::uint32_t>> entries) {
-    // Positions go in ascending, so a stable sort keeps equal IDs in store order.
+    // Positions go in ascending, so a stable sort keeps each ID's records in store order.
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    keys_.reserve(entries.size());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
     positions_.reserve(entries.size());
-    for (auto& e : entries) {
-        keys_.push_back(std::move(e.first));
-        positions_.push_back(e.second);
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        if (keys_.empty() || entries[i].first != keys_.back()) {
+            keys_.push_back(std::move(entries[i].first));
+            ranges.emplace_back(i, i);
+        }
+        positions_.push_back(entries[i].second);
+        ranges.back().second = i + 1;
     }
+    // keys_ is complete: the map's views into it stay valid.
+    groups_.reserve(keys_.size());
+    for (std::size_t k = 0; k < keys_.size(); ++k) groups_.emplace(keys_[k], ranges[k]);
 }
 
 std::pair<const std::uint32_t*, const std::uint32_t*> FoldedIndex::find(std::string_view id) const {
-    // std::string orders its bytes as unsigned char, as compareFolded does.
-    auto first = std::lower_bound(keys_.begin(), keys_.end(), id,
-                                  [](const std::string& key, std::string_view v) { return compareFolded(key, v) < 0; });
-    auto last = std::upper_bound(first, keys_.end(), id,
-                                 [](std::string_view v, const std::string& key) { return compareFolded(key, v) > 0; });
+    char small[64];
+    std::string large;
+    std::string_view key;
+    if (id.size() <= sizeof small) {
+        for (std::size_t i = 0; i < id.size(); ++i) small[i] = static_cast<char>(kFold[static_cast<unsigned char>(id[i])]);
+        key = std::string_view(small, id.size());
+    } else {
+        large = foldCase(id);
+        key = large;
+    }
+    auto it = groups_.find(key);
+    if (it == groups_.end()) return {nullptr, nullptr};
     const std::uint32_t* base = positions_.data();
-    return {base + (first - keys_.begin()), base + (last - keys_.begin())};
+    return {base + it->second.first, base + it->second.second};
 }
 
 }  // namespace vornik::npclist

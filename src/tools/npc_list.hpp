@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,8 +101,7 @@ std::string render(Format format, std::string_view cellText, const List& list,
                    std::string_view downloadPage = kDefaultDownloadPage);
 
 // Record IDs folded to one case, each listing the positions of its records in store order; built
-// once, then each lookup is a binary search of the folded keys, folding the ID looked up as it
-// compares.
+// once, then each lookup folds the ID looked up and finds its key by hash.
 class FoldedIndex {
 public:
     FoldedIndex() = default;
@@ -114,13 +114,17 @@ public:
         for (const auto& r : records) entries.emplace_back(foldCase(id(r)), i++);
         build(std::move(entries));
     }
+    FoldedIndex(const FoldedIndex&) = delete;  // the map points into keys_
+    FoldedIndex& operator=(const FoldedIndex&) = delete;
+
     // The positions of the records whose ID equals id without regard to case, in store order.
     std::pair<const std::uint32_t*, const std::uint32_t*> find(std::string_view id) const;
 
 private:
     void build(std::vector<std::pair<std::string, std::uint32_t>> entries);
-    std::vector<std::string> keys_;         // folded IDs, sorted
-    std::vector<std::uint32_t> positions_;  // beside each key; equal keys in store order
+    std::vector<std::string> keys_;         // each folded ID once
+    std::vector<std::uint32_t> positions_;  // grouped by key; each group in store order
+    std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> groups_;  // key: [first, last)
 };
 
 // Walks the store: cells in store order whose name contains cellText (with case; an empty name
