@@ -29,6 +29,7 @@ public:
         errno = 0;
         file_ = std::fopen(path.c_str(), "wb");
         if (!file_) fail(errno ? errno : EIO);
+        std::setvbuf(file_, nullptr, _IONBF, 0);  // the command hands over large pieces itself
     }
     ~Output() {
         if (file_) std::fclose(file_);
@@ -118,16 +119,20 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
         std::string bytes;
         writer.fileHeading(bytes);
         out.write(bytes);
-        // A cell at a time: the list of a large file can be large.
+        // Written in pieces of about a megabyte as the walk goes: the list of a large file can be
+        // large, and few large writes cost less than one per cell.
+        constexpr std::size_t kPiece = std::size_t{1} << 20;
+        bytes.clear();
         npclist::walk(s.store, cellText, controls.chkClones, [&](const npclist::Cell& cell) {
-            bytes.clear();
             writer.cellStart(bytes, cell);
             for (const npclist::Npc& npc : cell.npcs) writer.npc(bytes, npc);
             writer.cellEnd(bytes);
-            out.write(bytes);
             count += cell.npcs.size();
+            if (bytes.size() >= kPiece) {
+                out.write(bytes);
+                bytes.clear();
+            }
         });
-        bytes.clear();
         writer.fileEnd(bytes, count);
         out.write(bytes);
         out.close();
