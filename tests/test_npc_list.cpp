@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/npc_list_command.hpp"
@@ -276,13 +277,23 @@ TEST_F(NpcListTest, NoNpcListedWritesTheHeadingAndTotal) {
     EXPECT_TRUE(readBytes(dir.at("none.htm")).ends_with("<br>\r\n<br>\r\n<br>Total NPCs: 0\r\n</body>\r\n</html>"));
 }
 
-TEST_F(NpcListTest, AFileThatCannotBeCreatedIsReported) {
+TEST_F(NpcListTest, FailuresAreReported) {
     load(kPlugin);
-    EXPECT_EQ(run(dir.at("no such folder/list.txt"), "Balmora"), NpcListOutcome::Failed);
-    ASSERT_EQ(h.messages.shown.size(), 1u);
-    EXPECT_EQ(h.messages.shown[0].text, "Vornik has encountered an error number #2: No such file or directory.");
-    EXPECT_EQ(h.messages.shown[0].title, "Vornik");
-    EXPECT_EQ(h.lines.back(), "-An error occured during NPC listing. The list may be incomplete.");
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    std::vector<Case> cases = {{dir.at("no such folder/list.txt"), "#2: No such file or directory."}};
+    if (std::filesystem::exists("/dev/full")) cases.push_back({"/dev/full", "#28: No space left on device."});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        h.messages.shown.clear();
+        EXPECT_EQ(run(c.path, "Balmora"), NpcListOutcome::Failed);
+        ASSERT_EQ(h.messages.shown.size(), 1u);
+        EXPECT_EQ(h.messages.shown[0].text, std::string("Vornik has encountered an error number ") + c.message);
+        EXPECT_EQ(h.messages.shown[0].title, "Vornik");
+        EXPECT_EQ(h.lines.back(), "-An error occured during NPC listing. The list may be incomplete.");
+    }
 }
 
 TEST(NpcListCli, WritesTheListAndChecksItsArguments) {
