@@ -85,7 +85,8 @@ inline void expectRoundTrips(std::initializer_list<RoundTrip> cases) {
         Rewritten w = rewrite({c.in});
         EXPECT_EQ(w.store.Unknown.size(), 0u);
         const Bytes& expected = c.out.empty() ? c.in : c.out;
-        EXPECT_TRUE(w.records == expected) << "written:  " << describe(w.records) << "\nexpected: " << describe(expected);
+        EXPECT_TRUE(w.records == expected)
+            << "written:  " << describe(w.records) << "\nexpected: " << describe(expected);
     }
 }
 

@@ -23,8 +23,7 @@ Bytes lhdt(std::uint8_t fourth = 0) {
     return sub("LHDT", cat({f32(1), i32(5), i32(-1), i32(256), u8(255), u8(128), u8(0), u8(fourth), i32(0x12)}));
 }
 Bytes fourWords(std::string_view tag) { return sub(tag, cat({f32(1), i32(2), f32(1.5f), i32(25)})); }
-const Bytes kAadt = fourWords("AADT"), kLkdt = fourWords("LKDT"), kPbdt = fourWords("PBDT"),
-            kRidt = fourWords("RIDT");
+const Bytes kAadt = fourWords("AADT"), kLkdt = fourWords("LKDT"), kPbdt = fourWords("PBDT"), kRidt = fourWords("RIDT");
 
 Bytes indx(std::uint8_t part) { return sub("INDX", u8(part)); }
 Bytes bnam(std::string_view id) { return sub("BNAM", z(id)); }
@@ -39,9 +38,8 @@ TEST(ItemRecords, ComeBackInTheWritersOrder) {
          record("WEAP", {kName, kModl, kFnam, wpdt(), kScri, kItex, kEnam})},
         {"WEAP keeps the lowest byte of the flags word", record("WEAP", {kName, wpdt(0xABCDEF01)}),
          record("WEAP", {kName, wpdt(1)})},
-        {"ARMO in writer order",
-         record("ARMO", {kName, kModl, kFnam, kScri, kAodt, kItex, indx(0), bnam("m0"), cnam("f0"), indx(1),
-                         bnam("m1"), kEnam})},
+        {"ARMO in writer order", record("ARMO", {kName, kModl, kFnam, kScri, kAodt, kItex, indx(0), bnam("m0"),
+                                                 cnam("f0"), indx(1), bnam("m1"), kEnam})},
         {"ARMO: CNAM before BNAM is written after it",
          record("ARMO", {kName, kModl, kAodt, indx(0), cnam("f0"), bnam("m0"), indx(1), bnam("m1")}),
          record("ARMO", {kName, kModl, kAodt, indx(0), bnam("m0"), cnam("f0"), indx(1), bnam("m1")})},
@@ -56,7 +54,8 @@ TEST(ItemRecords, ComeBackInTheWritersOrder) {
         {"BOOK other order", record("BOOK", {kName, kModl, kFnam, kBkdt, bookText, kItex}),
          record("BOOK", {kName, kModl, kFnam, kBkdt, kItex, bookText})},
         {"MISC in writer order", record("MISC", {kName, kModl, kFnam, kMcdt, kScri, kItex})},
-        {"MISC other order", record("MISC", {kName, kModl, kScri, kMcdt}), record("MISC", {kName, kModl, kMcdt, kScri})},
+        {"MISC other order", record("MISC", {kName, kModl, kScri, kMcdt}),
+         record("MISC", {kName, kModl, kMcdt, kScri})},
         {"MISC deleted: NAME and DELE", record("MISC", {kName, kMcdt, kDele}, 0x20),
          record("MISC", {kName, kDele}, 0x20)},
         {"LIGH in writer order", record("LIGH", {kName, kModl, kFnam, kItex, lhdt(), kScri, text("SNAM", "Fire")})},
@@ -68,16 +67,20 @@ TEST(ItemRecords, ComeBackInTheWritersOrder) {
         {"APPA other order", record("APPA", {kName, kModl, kFnam, kAadt, kScri, kItex}),
          record("APPA", {kName, kModl, kFnam, kScri, kAadt, kItex})},
         {"LOCK in writer order", record("LOCK", {kName, kModl, kFnam, kLkdt, kScri, kItex})},
-        {"LOCK other order", record("LOCK", {kName, kScri, kLkdt, kModl}), record("LOCK", {kName, kModl, kLkdt, kScri})},
+        {"LOCK other order", record("LOCK", {kName, kScri, kLkdt, kModl}),
+         record("LOCK", {kName, kModl, kLkdt, kScri})},
         {"PROB in writer order", record("PROB", {kName, kModl, kFnam, kPbdt, kScri, kItex})},
-        {"PROB other order", record("PROB", {kName, kItex, kPbdt, kModl}), record("PROB", {kName, kModl, kPbdt, kItex})},
+        {"PROB other order", record("PROB", {kName, kItex, kPbdt, kModl}),
+         record("PROB", {kName, kModl, kPbdt, kItex})},
         {"REPA in writer order", record("REPA", {kName, kModl, kFnam, kRidt, kScri, kItex})},
-        {"REPA other order", record("REPA", {kName, kFnam, kRidt, kModl}), record("REPA", {kName, kModl, kFnam, kRidt})},
+        {"REPA other order", record("REPA", {kName, kFnam, kRidt, kModl}),
+         record("REPA", {kName, kModl, kFnam, kRidt})},
     });
 }
 
 TEST(ItemRecords, BodyPartsFillTheirSlotsInFileOrder) {
-    Rewritten w = rewrite({record("ARMO", {kName, kModl, kAodt, indx(0), cnam("f0"), bnam("m0"), indx(1), bnam("m1")})});
+    Rewritten w =
+        rewrite({record("ARMO", {kName, kModl, kAodt, indx(0), cnam("f0"), bnam("m0"), indx(1), bnam("m1")})});
     ASSERT_EQ(w.store.ARMO.size(), 1u);
     const BodyParts& p = w.store.ARMO[0].bodyParts;
     EXPECT_EQ(p[0].index.value, 0);

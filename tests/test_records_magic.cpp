@@ -23,8 +23,8 @@ const Bytes kIndx = sub("INDX", i32(14));
 Bytes spdt(std::uint32_t flagsWord = 1) { return sub("SPDT", cat({i32(0), i32(12), u32(flagsWord)})); }
 Bytes endt(std::uint32_t autoWord = 1) { return sub("ENDT", cat({i32(2), i32(40), i32(400), u32(autoWord)})); }
 const Bytes kAldt = sub("ALDT", cat({f32(1.5f), i32(25), i32(1)}));
-const Bytes kIrdt = sub("IRDT", cat({f32(0.1f), i32(3), i32(1), i32(-1), i32(-1), i32(-1), i32(-1), i32(-1),
-                                     i32(-1), i32(-1), i32(-1), i32(-1), i32(-1), i32(-1)}));
+const Bytes kIrdt = sub("IRDT", cat({f32(0.1f), i32(3), i32(1), i32(-1), i32(-1), i32(-1), i32(-1), i32(-1), i32(-1),
+                                     i32(-1), i32(-1), i32(-1), i32(-1), i32(-1)}));
 
 Bytes text(std::string_view tag, std::string_view s) { return sub(tag, z(s)); }
 
@@ -45,9 +45,10 @@ TEST(MagicRecords, ComeBackInTheWritersOrder) {
         {"SPEL in writer order, three effects", record("SPEL", {name, fnam, spdt(), enam(1), enam(2), enam(3)})},
         {"SPEL other order", record("SPEL", {spdt(), enam(1), name, fnam}),
          record("SPEL", {name, fnam, spdt(), enam(1)})},
-        {"SPEL keeps the lowest byte of the flags and of each range", record("SPEL", {name, spdt(0x01020304), enam(7, 258)}),
-         record("SPEL", {name, spdt(4), enam(7, 2)})},
-        {"SPEL deleted: NAME and DELE", record("SPEL", {name, spdt(), kDele}, 0x20), record("SPEL", {name, kDele}, 0x20)},
+        {"SPEL keeps the lowest byte of the flags and of each range",
+         record("SPEL", {name, spdt(0x01020304), enam(7, 258)}), record("SPEL", {name, spdt(4), enam(7, 2)})},
+        {"SPEL deleted: NAME and DELE", record("SPEL", {name, spdt(), kDele}, 0x20),
+         record("SPEL", {name, kDele}, 0x20)},
         {"ENCH in writer order", record("ENCH", {name, endt(), enam(1), enam(2)})},
         {"ENCH other order", record("ENCH", {enam(1), endt(), name}), record("ENCH", {name, endt(), enam(1)})},
         {"ENCH keeps the lowest byte of auto-calculate", record("ENCH", {name, endt(0xFFFF0001)}),

@@ -20,8 +20,8 @@ static_assert(sizeof(LeveledListData) == 4);
 
 // One entry: the object ID (INAM or CNAM, a terminated text) and the INTV that follows it.
 struct LeveledEntry {
-    TextField id;                // the item or creature ID
-    Field<std::int16_t> level;   // INTV: the player level from which the entry may be picked
+    TextField id;               // the item or creature ID
+    Field<std::int16_t> level;  // INTV: the player level from which the entry may be picked
     bool operator==(const LeveledEntry&) const = default;
 };
 

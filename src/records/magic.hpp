@@ -12,10 +12,10 @@ namespace vornik {
 #pragma pack(push, 1)
 // ENAM: one effect of a spell, enchantment or potion.
 struct MagicEffectData {
-    std::int16_t effect = 0;  // index of the magic effect
-    std::int8_t skill = 0;    // skill affected, if any
-    std::int8_t attribute = 0;  // attribute affected, if any
-    std::uint8_t range = 0;   // lowest byte of the range word
+    std::int16_t effect = 0;                // index of the magic effect
+    std::int8_t skill = 0;                  // skill affected, if any
+    std::int8_t attribute = 0;              // attribute affected, if any
+    std::uint8_t range = 0;                 // lowest byte of the range word
     std::array<std::uint8_t, 3> dropped{};  // the rest of the range word: not kept, written as zero
     std::int32_t area = 0;
     std::int32_t duration = 0;
@@ -87,55 +87,55 @@ struct MGEFData {
 };
 
 struct MGEFRecord : RecordBase {
-    Field<std::int32_t> index;            // INDX: which effect this record defines
-    Field<MGEFData> data;   // MEDT (36 bytes in the file)
-    TextField icon;                       // ITEX
-    TextField particleTexture;            // PTEX
-    TextField boltSound;                  // BSND
-    TextField castSound;                  // CSND
-    TextField hitSound;                   // HSND
-    TextField areaSound;                  // ASND
-    TextField castingVisual;              // CVFX
-    TextField boltVisual;                 // BVFX
-    TextField hitVisual;                  // HVFX
-    TextField areaVisual;                 // AVFX
-    TextField description;                // DESC, plain text
+    Field<std::int32_t> index;  // INDX: which effect this record defines
+    Field<MGEFData> data;       // MEDT (36 bytes in the file)
+    TextField icon;             // ITEX
+    TextField particleTexture;  // PTEX
+    TextField boltSound;        // BSND
+    TextField castSound;        // CSND
+    TextField hitSound;         // HSND
+    TextField areaSound;        // ASND
+    TextField castingVisual;    // CVFX
+    TextField boltVisual;       // BVFX
+    TextField hitVisual;        // HVFX
+    TextField areaVisual;       // AVFX
+    TextField description;      // DESC, plain text
     bool operator==(const MGEFRecord&) const = default;
 };
 
 struct SPELRecord : RecordBase {
-    TextField name;      // NAME: the spell ID
-    TextField fullName;  // FNAM
+    TextField name;         // NAME: the spell ID
+    TextField fullName;     // FNAM
     Field<SpellData> data;  // SPDT
     MagicEffects effects;
     bool operator==(const SPELRecord&) const = default;
 };
 
 struct ENCHRecord : RecordBase {
-    TextField name;  // NAME: the enchantment ID
+    TextField name;               // NAME: the enchantment ID
     Field<EnchantmentData> data;  // ENDT
     MagicEffects effects;
     bool operator==(const ENCHRecord&) const = default;
 };
 
 struct ALCHRecord : RecordBase {
-    TextField name;      // NAME: the potion ID
-    TextField model;     // MODL
-    TextField icon;      // TEXT
-    TextField script;    // SCRI: ID of the attached script
-    TextField fullName;  // FNAM
+    TextField name;          // NAME: the potion ID
+    TextField model;         // MODL
+    TextField icon;          // TEXT
+    TextField script;        // SCRI: ID of the attached script
+    TextField fullName;      // FNAM
     Field<PotionData> data;  // ALDT
     MagicEffects effects;
     bool operator==(const ALCHRecord&) const = default;
 };
 
 struct INGRRecord : RecordBase {
-    TextField name;      // NAME: the ingredient ID
-    TextField model;     // MODL
-    TextField fullName;  // FNAM
+    TextField name;              // NAME: the ingredient ID
+    TextField model;             // MODL
+    TextField fullName;          // FNAM
     Field<IngredientData> data;  // IRDT
-    TextField script;    // SCRI
-    TextField icon;      // ITEX
+    TextField script;            // SCRI
+    TextField icon;              // ITEX
     bool operator==(const INGRRecord&) const = default;
 };
 

@@ -61,14 +61,14 @@ struct SNDGRecord : RecordBase {
 };
 
 struct REGNRecord : RecordBase {
-    TextField name;      // NAME: the region's ID
-    TextField fullName;  // FNAM
-    std::uint32_t weatherSize = 0;        // WEAT's stored size: the number of weather chances
-    std::vector<std::uint8_t> weather;    // one percentage per kind of weather
-    TextField sleepList;                  // BNAM: leveled creature list used when the player sleeps
-    Field<RegionColor> mapColor;          // CNAM
-    std::vector<RegionSound> sounds;      // SNAM, in file order
-    Field<std::uint32_t> wnam;            // WNAM, kept as read
+    TextField name;                     // NAME: the region's ID
+    TextField fullName;                 // FNAM
+    std::uint32_t weatherSize = 0;      // WEAT's stored size: the number of weather chances
+    std::vector<std::uint8_t> weather;  // one percentage per kind of weather
+    TextField sleepList;                // BNAM: leveled creature list used when the player sleeps
+    Field<RegionColor> mapColor;        // CNAM
+    std::vector<RegionSound> sounds;    // SNAM, in file order
+    Field<std::uint32_t> wnam;          // WNAM, kept as read
     bool operator==(const REGNRecord&) const = default;
 };
 

@@ -65,8 +65,8 @@ public:
         std::size_t estimate = 0;
         store_.forEachArray([&](ArrayId, auto& v) {
             using T = typename std::decay_t<decltype(v)>::value_type;
-            if constexpr (std::is_same_v<T, RawRecord>)
-                for (const RawRecord& r : v) estimate += r.data.size() + sizeof(RecordHeader);
+            // Typed records are written about as large as they were read.
+            for (const T& r : v) estimate += r.dataSize + sizeof(RecordHeader);
         });
         out_.reserve(estimate);
         for (ArrayId id : kWriterOrder) store_.visit(id, [&](auto& v) { writeArray(id, v); });
