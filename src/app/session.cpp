@@ -142,7 +142,7 @@ bool Session::openPath(const std::string& path) {
     log.append("-Reading \"" + name + "\"...");
     log.repaint();
     std::uint32_t n = 0;
-    ReadResult r = readFile(path, store, n, {platform_.messages, platform_.ticks});
+    ReadResult r = readFile(path, store, n, {platform_.messages, platform_.ticks, platform_.imageMemory});
     if (!r.ok()) {
         log.append("-Failed reading \"" + name + "\".");
         if (r.storeCleared) toNoFileState();

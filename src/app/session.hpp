@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 
 #include "app/cleanup_options.hpp"
@@ -19,6 +20,7 @@ struct Platform {
     platform::InputBoxService& input;
     platform::FileDialog& dialog;  // cdlOpen
     platform::TickCounter& ticks;
+    std::pmr::memory_resource* imageMemory = nullptr;  // for the images of files read; nullptr: the heap
 };
 
 // The count panel: 57 count labels, addressed by index. 0 to 42 are the tags of the first three

@@ -3,10 +3,12 @@
 #include <clocale>
 #include <iostream>
 
+#include "platform/memory.hpp"
+
 namespace vornik::cli {
 
 Console::Console(std::ostream& o, std::ostream& e)
-    : out(o), err(e), messages(e), session(Platform{messages, input, dialog, ticks}) {
+    : out(o), err(e), messages(e), session(Platform{messages, input, dialog, ticks, platform::largeBufferResource()}) {
     session.log.onAppend = [this](std::string_view line) { err << line << '\n'; };
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Tags, byte strings and the one error type of the file codec.
 
+#include <algorithm>
 #include <bit>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -31,6 +33,33 @@ std::string tagText(Tag tag);
 
 // Texts and record data are byte strings: Windows-1252 bytes, one character per byte.
 using Bytes = std::string;
+
+// Bytes that stay in the buffer they were read into: an undecoded record's data points into the
+// image of the file it came from, which lives as long as any record points into it. Never
+// changed once read; compared by content.
+class SharedBytes {
+public:
+    SharedBytes() = default;
+    SharedBytes(std::shared_ptr<const char[]> owner, std::string_view view)
+        : owner_(std::move(owner)), view_(view) {}
+    // Bytes of its own, copied.
+    explicit SharedBytes(std::string_view bytes) {
+        auto copy = std::make_shared<char[]>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), copy.get());
+        view_ = std::string_view(copy.get(), bytes.size());
+        owner_ = std::move(copy);
+    }
+    std::string_view view() const { return view_; }
+    operator std::string_view() const { return view_; }
+    std::size_t size() const { return view_.size(); }
+    bool empty() const { return view_.empty(); }
+    friend bool operator==(const SharedBytes& a, const SharedBytes& b) { return a.view_ == b.view_; }
+    friend bool operator==(const SharedBytes& a, std::string_view b) { return a.view_ == b; }
+
+private:
+    std::shared_ptr<const char[]> owner_;
+    std::string_view view_;
+};
 
 // A file that cannot be framed: a size that points past the end of its record or file, a
 // truncated header. Carries where it happened so the message can name it.

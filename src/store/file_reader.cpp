@@ -40,9 +40,9 @@ constexpr Route routeOf() {
 
 class Reader {
 public:
-    Reader(std::string_view image, RecordStore& store, std::uint32_t& counter, ReaderServices services,
-           std::uint32_t& promptTicks)
-        : file_(image), store_(store), counter_(counter), services_(services), promptTicks_(promptTicks) {}
+    Reader(const std::shared_ptr<const char[]>& owner, std::string_view image, RecordStore& store,
+           std::uint32_t& counter, ReaderServices services, std::uint32_t& promptTicks)
+        : owner_(owner), file_(image), store_(store), counter_(counter), services_(services), promptTicks_(promptTicks) {}
 
     bool run() {
         ReadContext ctx{store_.CurrentTopic};
@@ -85,7 +85,7 @@ private:
             decodeInto(array, h, data, ctx);
             return true;
         } else if constexpr (route == Route::Raw) {
-            array.push_back(readRaw(h, data));
+            array.push_back(readRaw(h, data, owner_));
             return true;
         } else {
             return unknown(h, data, start);
@@ -103,10 +103,11 @@ private:
             if (a == Answer::No) return false;
             if (a == Answer::Cancel) yesToAll_ = true;
         }
-        store_.Unknown.push_back(readRaw(h, data));
+        store_.Unknown.push_back(readRaw(h, data, owner_));
         return true;
     }
 
+    const std::shared_ptr<const char[]>& owner_;
     Cursor file_;
     RecordStore& store_;
     std::uint32_t& counter_;
@@ -130,9 +131,16 @@ std::string formatErrorMessage(const FormatError& e) {
     return "The file could not be read: " + std::string(e.what()) + " (" + where + ").";
 }
 
+bool readImage(const std::shared_ptr<const char[]>& image, std::size_t size, RecordStore& store,
+               std::uint32_t& counter, ReaderServices services, std::uint32_t& promptTicks) {
+    return Reader(image, std::string_view(image.get(), size), store, counter, services, promptTicks).run();
+}
+
 bool readImage(std::string_view image, RecordStore& store, std::uint32_t& counter, ReaderServices services,
                std::uint32_t& promptTicks) {
-    return Reader(image, store, counter, services, promptTicks).run();
+    std::shared_ptr<char[]> copy = std::make_shared_for_overwrite<char[]>(image.size());
+    std::copy(image.begin(), image.end(), copy.get());
+    return readImage(copy, image.size(), store, counter, services, promptTicks);
 }
 
 ReadResult readFile(const std::string& path, RecordStore& store, std::uint32_t& counter, ReaderServices services) {
@@ -151,7 +159,8 @@ ReadResult readFile(const std::string& path, RecordStore& store, std::uint32_t& 
         return ReadResult{-1, true};
     };
 
-    std::string image;
+    std::shared_ptr<char[]> image;
+    std::size_t imageSize = 0;
     {
         std::ifstream in(path, std::ios::binary);
         if (!in) return fail("The file could not be opened.");
@@ -159,13 +168,16 @@ ReadResult readFile(const std::string& path, RecordStore& store, std::uint32_t& 
         std::streamoff size = in.tellg();
         if (size < 0) return fail("The file could not be read.");
         in.seekg(0, std::ios::beg);
-        image.resize(static_cast<std::size_t>(size));
-        if (size > 0 && !in.read(image.data(), size)) return fail("The file could not be read.");
+        imageSize = static_cast<std::size_t>(size);
+        std::pmr::memory_resource* memory =
+            services.imageMemory ? services.imageMemory : std::pmr::new_delete_resource();
+        image = std::allocate_shared_for_overwrite<char[]>(std::pmr::polymorphic_allocator<char>(memory), imageSize);
+        if (size > 0 && !in.read(image.get(), size)) return fail("The file could not be read.");
     }
 
     std::uint32_t promptTicks = 0;
     try {
-        if (!readImage(image, store, counter, services, promptTicks)) return fail("");
+        if (!readImage(image, imageSize, store, counter, services, promptTicks)) return fail("");
     } catch (const FormatError& e) {
         return fail(formatErrorMessage(e));
     } catch (const std::bad_alloc&) {

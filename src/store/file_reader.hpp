@@ -2,6 +2,7 @@
 // The file reader: loads one whole data file into the record store.
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@ namespace vornik {
 struct ReaderServices {
     platform::MessageBoxService& messages;
     platform::TickCounter& ticks;
+    // Where the file's image is kept; nullptr: the heap.
+    std::pmr::memory_resource* imageMemory = nullptr;
 };
 
 struct ReadResult {
@@ -38,6 +41,9 @@ ReadResult readFile(const std::string& path, RecordStore& store, std::uint32_t& 
 // promptTicks accumulates the time spent in prompts.
 bool readImage(std::string_view image, RecordStore& store, std::uint32_t& counter, ReaderServices services,
                std::uint32_t& promptTicks);
+// The same over an image the store may keep: undecoded records point into it instead of copying.
+bool readImage(const std::shared_ptr<const char[]>& image, std::size_t size, RecordStore& store,
+               std::uint32_t& counter, ReaderServices services, std::uint32_t& promptTicks);
 
 // The message shown when a file cannot be framed.
 std::string formatErrorMessage(const FormatError& e);

@@ -1,5 +1,6 @@
 #include "store/file_writer.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -59,31 +60,47 @@ std::unordered_map<std::string_view, std::vector<const Info*>> indexByTopic(cons
 
 class ImageBuilder {
 public:
-    ImageBuilder(RecordStore& store, const WriteContext& ctx) : store_(store), ctx_(ctx), w_(out_) {}
+    ImageBuilder(RecordStore& store, const WriteContext& ctx, FileSink& sink)
+        : store_(store), ctx_(ctx), sink_(sink), w_(out_) {}
 
-    Bytes build() {
-        std::size_t estimate = 0;
-        store_.forEachArray([&](ArrayId, auto& v) {
-            using T = typename std::decay_t<decltype(v)>::value_type;
-            // Typed records are written about as large as they were read.
-            for (const T& r : v) estimate += r.dataSize + sizeof(RecordHeader);
-        });
-        out_.reserve(estimate);
-        for (ArrayId id : kWriterOrder) store_.visit(id, [&](auto& v) { writeArray(id, v); });
-        return std::move(out_);
+    bool build() {
+        out_.reserve(kPiece + kPiece / 4);
+        for (ArrayId id : kWriterOrder) {
+            store_.visit(id, [&](auto& v) { writeArray(id, v); });
+            if (failed_) return false;
+        }
+        flush();
+        return !failed_;
     }
 
 private:
+    // Records are gathered into pieces of about this size before they go to the sink.
+    static constexpr std::size_t kPiece = 4 << 20;
+
+    void recordDone() {
+        if (out_.size() >= kPiece) flush();
+    }
+    void flush() {
+        if (!failed_ && !out_.empty() && !sink_.write(out_)) failed_ = true;
+        out_.clear();
+    }
+
     template <class T>
     void writeArray(ArrayId id, const std::vector<T>& records) {
         const Tag tag = id == ArrayId::Unknown ? 0 : fourcc4(arrayName(id));
         if constexpr (std::is_same_v<T, RawRecord>) {
-            for (const RawRecord& r : records) writeRaw(w_, r);
+            for (const RawRecord& r : records) {
+                writeRaw(w_, r);
+                recordDone();
+            }
         } else if constexpr (T::decoded) {
             if constexpr (std::is_same_v<T, DIALRecord>) {
                 writeTopics(records);
             } else {
-                for (const T& r : records) writeTyped(w_, tag, r, ctx_);
+                for (const T& r : records) {
+                    writeTyped(w_, tag, r, ctx_);
+                    recordDone();
+                }
             }
         }
         // Tags not decoded yet have no records in their arrays: the reader keeps them as unknown.
@@ -96,12 +113,19 @@ private:
             for (const Dial& d : dials) {
                 store_.CurrentTopic = d.name.text;
                 writeTyped(w_, fourcc("DIAL"), d, ctx_);
+                recordDone();
                 auto it = index.find(d.name.text);
                 if (it == index.end()) continue;
-                for (const INFORecord* info : it->second) writeTyped(w_, fourcc("INFO"), *info, ctx_);
+                for (const INFORecord* info : it->second) {
+                    writeTyped(w_, fourcc("INFO"), *info, ctx_);
+                    recordDone();
+                }
             }
         } else {
-            for (const Dial& d : dials) writeTyped(w_, fourcc("DIAL"), d, ctx_);
+            for (const Dial& d : dials) {
+                writeTyped(w_, fourcc("DIAL"), d, ctx_);
+                recordDone();
+            }
         }
     }
 
@@ -113,8 +137,23 @@ private:
 
     RecordStore& store_;
     const WriteContext& ctx_;
+    FileSink& sink_;
     Bytes out_;
     RecordWriter w_;
+    bool failed_ = false;
+};
+
+// Gathers the whole file in memory.
+class MemorySink : public FileSink {
+public:
+    Bytes bytes;
+    bool open(const std::string&) override { return true; }
+    bool write(std::string_view piece) override {
+        bytes.append(piece);
+        return true;
+    }
+    bool commit() override { return true; }
+    void abort() override { bytes.clear(); }
 };
 
 }  // namespace
@@ -126,42 +165,97 @@ std::uint32_t fileTypeForPath(std::string_view path) {
     return 0;
 }
 
-Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType) {
+bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink) {
     WriteContext ctx{fileType == 32, fileType, total};
-    return ImageBuilder(store, ctx).build();
+    return ImageBuilder(store, ctx, sink).build();
 }
 
-bool replaceFile(const std::string& path, std::string_view bytes, std::size_t failAfter) {
+Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType) {
+    MemorySink sink;
+    writeRecords(store, total, fileType, sink);
+    return std::move(sink.bytes);
+}
+
+struct ReplacingFileSink::State {
+    std::filesystem::path target, temp;
+    std::ofstream out;
+    bool existed = false;
+};
+
+ReplacingFileSink::ReplacingFileSink(std::size_t failAfter) : failAfter_(failAfter) {}
+
+ReplacingFileSink::~ReplacingFileSink() {
+    if (state_) abort();
+}
+
+bool ReplacingFileSink::open(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path target(path);
-    bool existed = fs::exists(target, ec);
-    if (existed) {
-        // A target we may not write (read-only, locked) is refused, not silently replaced.
+    state_ = std::make_unique<State>();
+    state_->target = path;
+    state_->existed = fs::exists(state_->target, ec);
+    if (state_->existed) {
         std::ofstream probe(path, std::ios::binary | std::ios::app);
-        if (!probe) return false;
-    }
-    fs::path temp = target;
-    temp += ".vornik-partial";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        std::size_t n = bytes.size() < failAfter ? bytes.size() : failAfter;
-        out.write(bytes.data(), static_cast<std::streamsize>(n));
-        out.flush();
-        if (!out || n != bytes.size()) {
-            out.close();
-            fs::remove(temp, ec);
+        if (!probe) {
+            state_.reset();
             return false;
         }
     }
-    if (existed) fs::permissions(temp, fs::status(target, ec).permissions(), ec);
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
+    state_->temp = state_->target;
+    state_->temp += ".vornik-partial";
+    state_->out.open(state_->temp, std::ios::binary | std::ios::trunc);
+    if (!state_->out) {
+        state_.reset();
         return false;
     }
     return true;
+}
+
+bool ReplacingFileSink::write(std::string_view piece) {
+    if (!state_) return false;
+    std::size_t n = piece.size();
+    if (failAfter_ != std::string::npos && written_ + n > failAfter_) n = failAfter_ - written_;
+    state_->out.write(piece.data(), static_cast<std::streamsize>(n));
+    written_ += n;
+    return static_cast<bool>(state_->out) && n == piece.size();
+}
+
+bool ReplacingFileSink::commit() {
+    namespace fs = std::filesystem;
+    if (!state_) return false;
+    state_->out.flush();
+    bool ok = static_cast<bool>(state_->out);
+    state_->out.close();
+    ok = ok && !state_->out.fail();
+    std::error_code ec;
+    if (ok && state_->existed) fs::permissions(state_->temp, fs::status(state_->target, ec).permissions(), ec);
+    if (ok) {
+        fs::rename(state_->temp, state_->target, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(state_->temp, ec);
+    }
+    state_.reset();
+    return ok;
+}
+
+void ReplacingFileSink::abort() {
+    if (!state_) return;
+    state_->out.close();
+    std::error_code ec;
+    std::filesystem::remove(state_->temp, ec);
+    state_.reset();
+}
+
+bool replaceFile(const std::string& path, std::string_view bytes, std::size_t failAfter) {
+    ReplacingFileSink sink(failAfter);
+    if (!sink.open(path)) return false;
+    if (!sink.write(bytes)) {
+        sink.abort();
+        return false;
+    }
+    return sink.commit();
 }
 
 std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_t total, WriterServices services) {
@@ -174,16 +268,23 @@ std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_
         if (a != Answer::Yes) return -1;
     }
     std::uint32_t start = services.ticks.now();
-    Bytes image;
+    ReplacingFileSink fileSink;
+    FileSink& sink = services.sink ? *services.sink : fileSink;
+    if (!sink.open(path)) return -1;
     try {
-        image = buildImage(store, total, type);
+        if (!writeRecords(store, total, type, sink)) {
+            sink.abort();
+            return -1;
+        }
     } catch (const WriteError& e) {
+        sink.abort();
         if (*e.what() != '\0') services.messages.show(e.what(), kTitle, Buttons::OK, e.icon());
         return -1;
     } catch (const std::bad_alloc&) {
+        sink.abort();
         return -1;
     }
-    if (!replaceFile(path, image)) return -1;
+    if (!sink.commit()) return -1;
     return static_cast<std::int64_t>(services.ticks.now() - start);
 }
 

@@ -2,6 +2,7 @@
 // The file writer: puts the whole record store into one data file.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,40 @@
 
 namespace vornik {
 
+// Receives a file as it is built, piece by piece in file order, and puts it in place only when
+// it is complete. Any false return ends the write; abort then leaves the target as it was.
+class FileSink {
+public:
+    virtual ~FileSink() = default;
+    virtual bool open(const std::string& path) = 0;
+    virtual bool write(std::string_view piece) = 0;
+    virtual bool commit() = 0;
+    virtual void abort() = 0;
+};
+
+// Writes to a temporary file beside the target and renames it over the target on commit. A
+// target we may not write (read-only, locked) is refused at open, not silently replaced.
+class ReplacingFileSink : public FileSink {
+public:
+    // failAfter: for tests, the number of bytes after which writing fails.
+    explicit ReplacingFileSink(std::size_t failAfter = std::string::npos);
+    ~ReplacingFileSink() override;
+    bool open(const std::string& path) override;
+    bool write(std::string_view piece) override;
+    bool commit() override;
+    void abort() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::size_t failAfter_;
+    std::size_t written_ = 0;
+};
+
 struct WriterServices {
     platform::MessageBoxService& messages;
     platform::TickCounter& ticks;
+    FileSink* sink = nullptr;  // nullptr: a ReplacingFileSink
 };
 
 // The HEDR file type for a target: 1 for *.ESM, 32 for *.ESS, 0 otherwise (letter case ignored).
@@ -23,9 +55,12 @@ std::uint32_t fileTypeForPath(std::string_view path);
 // Throws WriteError when a record cannot be written.
 Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType);
 
-// Writes bytes to path through a temporary file beside it that replaces the target only once it
-// is complete. failAfter: for tests, the number of bytes after which writing fails. Returns false
-// (the target untouched, the temporary file removed) when anything fails.
+// Puts the store's records into a sink in the writer's order, in pieces of a few megabytes so the
+// output never needs a buffer the size of the file. Returns false when the sink failed; throws
+// WriteError when a record cannot be written.
+bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink);
+
+// Writes bytes to path through a ReplacingFileSink. Returns false, the target untouched, on failure.
 bool replaceFile(const std::string& path, std::string_view bytes, std::size_t failAfter = std::string::npos);
 
 // Writes the store to path. Returns the milliseconds taken, or -1 when nothing was written: the

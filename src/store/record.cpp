@@ -80,8 +80,8 @@ void RecordWriter::dele() {
     put(kDELE, &zero, sizeof zero);
 }
 
-RawRecord readRaw(const RecordHeader& h, Cursor data) {
-    return RawRecord{h.tag, h.dataSize, h.headerWord, h.flags, Bytes(data.rest())};
+RawRecord readRaw(const RecordHeader& h, Cursor data, const std::shared_ptr<const char[]>& owner) {
+    return RawRecord{h.tag, h.dataSize, h.headerWord, h.flags, SharedBytes(owner, data.rest())};
 }
 
 void writeRaw(RecordWriter& w, const RawRecord& r) {

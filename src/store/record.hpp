@@ -79,7 +79,7 @@ struct RawRecord {
     std::uint32_t dataSize = 0;
     std::uint32_t headerWord = 0;
     std::uint32_t flags = 0;
-    Bytes data;
+    SharedBytes data;  // exactly data size bytes, undecoded
     bool operator==(const RawRecord&) const = default;
 };
 
@@ -173,8 +173,9 @@ private:
     std::size_t recordStart_ = 0;
 };
 
-// Reads a raw record's data; the header has been read by the file reader.
-RawRecord readRaw(const RecordHeader& h, Cursor data);
+// Reads a raw record's data; the header has been read by the file reader. The data stays in the
+// file image, which owner keeps alive.
+RawRecord readRaw(const RecordHeader& h, Cursor data, const std::shared_ptr<const char[]>& owner);
 void writeRaw(RecordWriter& w, const RawRecord& r);
 
 }  // namespace vornik

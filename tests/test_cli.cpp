@@ -1,0 +1,82 @@
+// vornik-cli: its commands, outputs and exit statuses, run in-process.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli.hpp"
+#include "fixture.hpp"
+
+namespace vornik {
+namespace {
+using namespace test;
+
+struct CliResult {
+    int status;
+    std::string out, err;
+};
+
+CliResult runCli(std::vector<std::string> args) {
+    args.insert(args.begin(), "vornik-cli");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+const Bytes kPlugin = file({tes3(3), record("LAND", {sub("VHGT", "h")}), record("ZZZZ", {sub("DATA", "x")})});
+
+TEST(Cli, InfoPrintsThePanelInOrder) {
+    TempDir dir;
+    CliResult r = runCli({"info", dir.write("p.esp", kPlugin)});
+    EXPECT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    std::vector<std::string> got;
+    for (std::string l; std::getline(lines, l);) got.push_back(l);
+    ASSERT_EQ(got.size(), 57u);
+    EXPECT_EQ(got.front(), "ACTI: 0");
+    EXPECT_EQ(got[20], "LAND: 1");
+    EXPECT_EQ(got[41], "TES3: 1");
+    EXPECT_EQ(got[42], "WEAP: 0");
+    EXPECT_EQ(got[43], "CNTC: 0");
+    EXPECT_EQ(got[54], "STLN: 0");
+    EXPECT_EQ(got[55], "Unknown: 1");
+    EXPECT_EQ(got[56], "Total: 3");
+    // Log lines and message boxes go to stderr as the window would show them.
+    EXPECT_NE(r.err.find("-Reading \"p.esp\"...\n"), std::string::npos);
+    EXPECT_NE(r.err.find("Vornik: Unknown record encountered at address: "), std::string::npos);
+    EXPECT_NE(r.err.find("-Read 3 records from \"p.esp\" successfully in "), std::string::npos);
+}
+
+TEST(Cli, ConvertWritesTheFileAndAnswersAsTold) {
+    TempDir dir;
+    std::string in = dir.write("p.esp", kPlugin);
+    CliResult r = runCli({"convert", in, dir.at("out.esm")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(dir.at("out.esm")), file({tes3(2, {}, 1), record("LAND", {sub("VHGT", "h")}),
+                                                  record("ZZZZ", {sub("DATA", "x")})}));
+    // A savegame target needs --yes.
+    EXPECT_EQ(runCli({"convert", in, dir.at("out.ess")}).status, 1);
+    EXPECT_EQ(runCli({"convert", "--yes", in, dir.at("out.ess")}).status, 0);
+    // --unknown stop answers No at the unknown record: nothing is read.
+    CliResult stop = runCli({"info", "--unknown", "stop", in});
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_NE(stop.err.find("-Failed reading \"p.esp\"."), std::string::npos);
+}
+
+TEST(Cli, ExitStatuses) {
+    TempDir dir;
+    EXPECT_EQ(runCli({"info", dir.at("missing.esp")}).status, 1);
+    EXPECT_EQ(runCli({"info", dir.write("x.txt", "")}).status, 1);
+    EXPECT_EQ(runCli({}).status, 2);
+    EXPECT_EQ(runCli({"frobnicate"}).status, 2);
+    EXPECT_EQ(runCli({"info"}).status, 2);
+    EXPECT_EQ(runCli({"info", "--unknown", "maybe", "x.esp"}).status, 2);
+    CliResult help = runCli({"convert", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--unknown"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vornik

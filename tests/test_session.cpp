@@ -1,0 +1,162 @@
+// The file commands of the main window, run on scripted services: their log lines, states and
+// the shared dialog's settings.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <set>
+#include <filesystem>
+
+#include "fixture.hpp"
+
+namespace vornik {
+namespace {
+using namespace test;
+using platform::Answer;
+
+struct SessionTest : ::testing::Test {
+    TempDir dir;
+    Harness h;
+    Session& s = h.session;
+    std::string last() const { return h.lines.empty() ? "" : h.lines.back(); }
+};
+
+const Bytes kUnknown = record("ZZZZ", {sub("DATA", "x")});
+
+TEST_F(SessionTest, OpenLogsTheRecordsReadAndTheHeadersCount) {
+    struct Case {
+        std::uint32_t headerSays;
+        std::string tail;
+    };
+    for (Case c : {Case{2, " seconds."}, Case{200, " seconds. File should contain 200 record(s)."}}) {
+        std::string path = dir.write("Plugin.esp", file({tes3(c.headerSays), kUnknown, kUnknown}));
+        h.messages.answers = {Answer::Cancel};
+        h.dialog.answers = {path};
+        s.open();
+        ASSERT_GE(h.lines.size(), 2u);
+        EXPECT_EQ(h.lines[h.lines.size() - 2], "-Reading \"Plugin.esp\"...");
+        EXPECT_EQ(last(), "-Read 3 records from \"Plugin.esp\" successfully in 0.000" + c.tail);
+    }
+    EXPECT_TRUE(s.fileLoaded());
+    EXPECT_EQ(s.CurrentFile, dir.at("Plugin.esp"));
+    EXPECT_EQ(s.counts()[kTotalLabel], "3");
+    EXPECT_EQ(s.counts()[kUnknownLabel], "2");
+    EXPECT_EQ(s.counts()[41], "1");  // TES3
+    // The dialog was set for opening data files, then its file name and filter emptied.
+    const auto& seen = h.dialog.seen.back();
+    EXPECT_EQ(seen.flags, 4100u);
+    EXPECT_EQ(seen.filter.substr(0, 24), "Elder Scrolls Data File ");
+    EXPECT_TRUE(s.dialog().fileName.empty());
+    EXPECT_TRUE(s.dialog().filter.empty());
+    EXPECT_EQ(s.dialog().initDir, dir.path().string());
+}
+
+TEST_F(SessionTest, OpenFailures) {
+    std::string good = dir.write("a.esp", file({tes3(0)}));
+    ASSERT_TRUE(s.openPath(good));
+    // An invalid name changes nothing but the log.
+    std::string text = dir.write("notes.txt", "x");
+    EXPECT_FALSE(s.openPath(text));
+    EXPECT_EQ(last(), "-Failed reading \"notes.txt\".");
+    EXPECT_TRUE(s.fileLoaded());
+    EXPECT_EQ(s.CurrentFile, good);
+    // No at an unknown record leaves no file loaded.
+    std::string bad = dir.write("b.esp", file({tes3(1), kUnknown}));
+    h.messages.answers = {Answer::No};
+    EXPECT_FALSE(s.openPath(bad));
+    EXPECT_EQ(last(), "-Failed reading \"b.esp\".");
+    EXPECT_FALSE(s.fileLoaded());
+    EXPECT_TRUE(s.CurrentFile.empty());
+    EXPECT_EQ(s.counts()[kTotalLabel], "0");
+}
+
+TEST_F(SessionTest, OpeningAnEmptyFileEnablesNothing) {
+    ASSERT_TRUE(s.openPath(dir.write("empty.esp", "")));
+    EXPECT_EQ(last(), "-Read 0 records from \"empty.esp\" successfully in 0.000 seconds. File should contain 0 record(s).");
+    EXPECT_FALSE(s.fileLoaded());
+}
+
+TEST_F(SessionTest, CancelledDialogsDoNothing) {
+    h.dialog.answers = {"  "};
+    s.open();
+    h.dialog.answers = {""};
+    s.saveAs();
+    EXPECT_TRUE(h.lines.empty());
+    EXPECT_TRUE(s.dialog().initDir.empty());
+}
+
+TEST_F(SessionTest, SaveAndSaveAsLogWhatTheyWrote) {
+    h.messages.answers = {Answer::Cancel};
+    ASSERT_TRUE(s.openPath(dir.write("a.esp", file({tes3(1), kUnknown}))));
+    h.messages.answers.clear();
+    h.dialog.answers = {dir.at("b.esm")};
+    s.saveAs();
+    EXPECT_EQ(h.dialog.seen.back().filterIndex, 2);
+    EXPECT_EQ(h.dialog.seen.back().flags, 2u);
+    EXPECT_EQ(h.lines[h.lines.size() - 2], "-Writing \"b.esm\"...");
+    EXPECT_EQ(last(), "-Finished writing \"b.esm\" in 0.000 seconds. 2 records have been written.");
+    EXPECT_EQ(readBytes(dir.at("b.esm")), file({tes3(1, {}, 1), kUnknown}));
+    // Save writes to the file chosen in Save As.
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(last(), "-Finished writing \"b.esm\" in 0.000 seconds. 2 records have been written.");
+    s.close();
+    EXPECT_EQ(last(), "-Closed \"b.esm\" successfully.");
+    EXPECT_FALSE(s.fileLoaded());
+    EXPECT_TRUE(s.CurrentFile.empty());
+}
+
+TEST_F(SessionTest, SaveAsSavegameAnsweredNoLeavesAnEmptyFile) {
+    ASSERT_TRUE(s.openPath(dir.write("a.esp", file({tes3(0)}))));
+    h.messages.answers = {Answer::No};
+    EXPECT_FALSE(s.saveAsPath(dir.at("new.ess")));
+    EXPECT_EQ(last(), "-Nothing has been written.");
+    EXPECT_TRUE(std::filesystem::exists(dir.at("new.ess")));
+    EXPECT_EQ(std::filesystem::file_size(dir.at("new.ess")), 0u);
+    EXPECT_EQ(s.CurrentFile, dir.at("new.ess"));
+    h.messages.answers = {Answer::No};
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(last(), "-An error occured. Nothing has been written.");
+}
+
+TEST_F(SessionTest, ExitEmptiesEveryArray) {
+    ASSERT_TRUE(s.openPath(dir.write("a.esp", file({tes3(0)}))));
+    s.exit();
+    EXPECT_TRUE(s.store.TES3.empty());
+    EXPECT_FALSE(s.store.hasSpareSlots());
+}
+
+TEST(Log, KeepsTheSixNewestLines) {
+    Log log;
+    for (int i = 1; i <= 7; ++i) log.append("-line " + std::to_string(i));
+    EXPECT_EQ(log.text(), "-line 2\r\n-line 3\r\n-line 4\r\n-line 5\r\n-line 6\r\n-line 7\r\n");
+}
+
+TEST(Session, SecondsHaveThreeDecimals) {
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(Session::formatSeconds(0), "0.000");
+    EXPECT_EQ(Session::formatSeconds(1234), "1.234");
+    EXPECT_EQ(Session::formatSeconds(50), "0.050");
+    EXPECT_EQ(Session::formatSeconds(61005), "61.005");
+}
+
+TEST(CountPanel, LabelsFollowThePanel) {
+    EXPECT_EQ(countLabelCaption(0), "ACTI:");
+    EXPECT_EQ(countLabelCaption(13), "DOOR:");
+    EXPECT_EQ(countLabelCaption(28), "NPC_:");
+    EXPECT_EQ(countLabelCaption(41), "TES3:");
+    EXPECT_EQ(countLabelCaption(42), "WEAP:");
+    EXPECT_EQ(countLabelCaption(43), "Unknown:");
+    EXPECT_EQ(countLabelCaption(44), "Total:");
+    EXPECT_EQ(countLabelCaption(45), "CNTC:");
+    EXPECT_EQ(countLabelCaption(56), "STLN:");
+    // Every array but the unknown one has exactly one label.
+    std::set<ArrayId> shown;
+    for (std::size_t i = 0; i < kCountLabels; ++i)
+        if (i != kUnknownLabel && i != kTotalLabel) {
+            EXPECT_TRUE(shown.insert(countLabelArray(i)).second) << i;
+        }
+    EXPECT_EQ(shown.size(), kArrayCount - 1);
+}
+
+}  // namespace
+}  // namespace vornik
