@@ -72,7 +72,7 @@ inline std::string describe(std::string_view bytes) {
 }
 
 // One row of a round-trip table: a record as read and the record the writer must put for it
-// (empty: the same bytes).
+// (empty: the same bytes). What is written must come back the same from a second round.
 struct RoundTrip {
     const char* name;
     Bytes in;
@@ -87,6 +87,8 @@ inline void expectRoundTrips(std::initializer_list<RoundTrip> cases) {
         const Bytes& expected = c.out.empty() ? c.in : c.out;
         EXPECT_TRUE(w.records == expected)
             << "written:  " << describe(w.records) << "\nexpected: " << describe(expected);
+        // What was written reads back to the same record, which writes to the same bytes.
+        EXPECT_TRUE(rewrite({w.records}).records == w.records) << "a second write differs";
     }
 }
 

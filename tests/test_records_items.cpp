@@ -28,6 +28,11 @@ const Bytes kAadt = fourWords("AADT"), kLkdt = fourWords("LKDT"), kPbdt = fourWo
 Bytes indx(std::uint8_t part) { return sub("INDX", u8(part)); }
 Bytes bnam(std::string_view id) { return sub("BNAM", z(id)); }
 Bytes cnam(std::string_view id) { return sub("CNAM", z(id)); }
+Bytes eightParts() {
+    Bytes b;
+    for (std::uint8_t i = 0; i < 8; ++i) b += indx(i) + bnam("m" + std::to_string(i));
+    return b;
+}
 
 TEST(ItemRecords, ComeBackInTheWritersOrder) {
     const Bytes bookText = sub("TEXT", "<DIV ALIGN=\"CENTER\">" + Bytes(400, 'x') + "<BR>\r\n");
@@ -58,6 +63,8 @@ TEST(ItemRecords, ComeBackInTheWritersOrder) {
          record("MISC", {kName, kModl, kMcdt, kScri})},
         {"MISC deleted: NAME and DELE", record("MISC", {kName, kMcdt, kDele}, 0x20),
          record("MISC", {kName, kDele}, 0x20)},
+        {"CLOT deleted: body parts beyond the seventh are not written either",
+         record("CLOT", {kName, kCtdt, eightParts(), kDele}, 0x20), record("CLOT", {kName, kDele}, 0x20)},
         {"LIGH in writer order", record("LIGH", {kName, kModl, kFnam, kItex, lhdt(), kScri, text("SNAM", "Fire")})},
         {"LIGH other order", record("LIGH", {kName, lhdt(), kScri, text("SNAM", "Fire"), kModl}),
          record("LIGH", {kName, kModl, lhdt(), kScri, text("SNAM", "Fire")})},
@@ -95,15 +102,13 @@ TEST(ItemRecords, BodyPartsFillTheirSlotsInFileOrder) {
 // What a record cannot hold ends its decoded part; the rest comes back verbatim after what was
 // decoded.
 TEST(ItemRecords, WhatTheyCannotHoldStaysInTheTail) {
-    Bytes eightParts;
-    for (std::uint8_t i = 0; i < 8; ++i) eightParts += indx(i) + bnam("m" + std::to_string(i));
     struct Case {
         const char* name;
         Bytes in;
         std::string_view tailStart;
     };
     const Case cases[] = {
-        {"an eighth body part", record("CLOT", {kName, kCtdt, eightParts, kEnam}), "INDX"},
+        {"an eighth body part", record("CLOT", {kName, kCtdt, eightParts(), kEnam}), "INDX"},
         {"INDX of another size", record("ARMO", {kName, kAodt, sub("INDX", u16(1)), bnam("m")}), "INDX"},
         {"a second BNAM in one slot", record("ARMO", {kName, kAodt, indx(0), bnam("a"), bnam("b")}), "BNAM"},
         {"a body part ID without INDX", record("CLOT", {kName, kCtdt, cnam("f")}), "CNAM"},
@@ -119,7 +124,7 @@ TEST(ItemRecords, WhatTheyCannotHoldStaysInTheTail) {
         EXPECT_EQ(w.records, c.in);
         EXPECT_EQ(tails(w.store).substr(0, 4), c.tailStart);
     }
-    Rewritten eight = rewrite({record("CLOT", {kName, kCtdt, eightParts, kEnam})});
+    Rewritten eight = rewrite({record("CLOT", {kName, kCtdt, eightParts(), kEnam})});
     ASSERT_EQ(eight.store.CLOT.size(), 1u);
     EXPECT_EQ(eight.store.CLOT[0].bodyParts[6].male.text, z("m6"));
     EXPECT_EQ(eight.store.CLOT[0].enchantment.size, 0u);  // after the eighth part: in the tail

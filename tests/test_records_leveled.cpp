@@ -30,6 +30,8 @@ TEST(LeveledLists, ComeBackInTheWritersOrder) {
              record(tag, {kName, data(3), kNnam})},
             {"deleted: NAME and DELE", record(tag, {kName, data(), kNnam, kDele}, 0x20),
              record(tag, {kName, kDele}, 0x20)},
+            {"deleted: a level away from its ID is not written either",
+             record(tag, {kName, kDele, intv(3), entry(e, "a", 1)}, 0x20), record(tag, {kName, kDele}, 0x20)},
         });
     }
 }

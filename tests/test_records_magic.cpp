@@ -28,6 +28,12 @@ const Bytes kIrdt = sub("IRDT", cat({f32(0.1f), i32(3), i32(1), i32(-1), i32(-1)
 
 Bytes text(std::string_view tag, std::string_view s) { return sub(tag, z(s)); }
 
+Bytes nineEffects() {
+    Bytes b;
+    for (std::int16_t i = 0; i < 9; ++i) b += enam(i);
+    return b;
+}
+
 TEST(MagicRecords, ComeBackInTheWritersOrder) {
     const Bytes name = text("NAME", "id"), fnam = text("FNAM", "Shown"), modl = text("MODL", "m.nif"),
                 scri = text("SCRI", "s"), itex = text("ITEX", "i.dds");
@@ -49,6 +55,12 @@ TEST(MagicRecords, ComeBackInTheWritersOrder) {
          record("SPEL", {name, spdt(0x01020304), enam(7, 258)}), record("SPEL", {name, spdt(4), enam(7, 2)})},
         {"SPEL deleted: NAME and DELE", record("SPEL", {name, spdt(), kDele}, 0x20),
          record("SPEL", {name, kDele}, 0x20)},
+        {"SPEL deleted: what it cannot hold is not written either",
+         record("SPEL", {name, kDele, nineEffects(), text("NAME", "again")}, 0x20),
+         record("SPEL", {name, kDele}, 0x20)},
+        {"ENCH deleted: an unknown subrecord stays, with what follows it",
+         record("ENCH", {name, endt(), sub("XXXX", "?"), enam(1)}, 0x20),
+         record("ENCH", {name, kDele, sub("XXXX", "?"), enam(1)}, 0x20)},
         {"ENCH in writer order", record("ENCH", {name, endt(), enam(1), enam(2)})},
         {"ENCH other order", record("ENCH", {enam(1), endt(), name}), record("ENCH", {name, endt(), enam(1)})},
         {"ENCH keeps the lowest byte of auto-calculate", record("ENCH", {name, endt(0xFFFF0001)}),
@@ -91,15 +103,13 @@ TEST(MagicRecords, EffectsFillTheSlotsInFileOrder) {
 // decoded.
 TEST(MagicRecords, WhatTheyCannotHoldStaysInTheTail) {
     const Bytes name = text("NAME", "id");
-    Bytes nineEffects;
-    for (std::int16_t i = 0; i < 9; ++i) nineEffects += enam(i);
     struct Case {
         const char* name;
         Bytes in;
         std::string_view tailStart;
     };
     const Case cases[] = {
-        {"a ninth effect", record("SPEL", {name, spdt(), nineEffects, text("FNAM", "after")}), "ENAM"},
+        {"a ninth effect", record("SPEL", {name, spdt(), nineEffects(), text("FNAM", "after")}), "ENAM"},
         {"an effect of another size", record("ENCH", {name, endt(), sub("ENAM", Bytes(20, '\1')), enam(1)}), "ENAM"},
         {"a second NAME", record("ALCH", {name, kAldt, text("NAME", "other"), text("MODL", "m")}), "NAME"},
         {"MEDT of another size", record("MGEF", {kIndx, sub("MEDT", Bytes(32, '\0')), text("ITEX", "i")}), "MEDT"},
@@ -112,7 +122,7 @@ TEST(MagicRecords, WhatTheyCannotHoldStaysInTheTail) {
         EXPECT_EQ(w.records, c.in);
         EXPECT_EQ(tails(w.store).substr(0, 4), c.tailStart);
     }
-    Rewritten nine = rewrite({record("SPEL", {name, spdt(), nineEffects, text("FNAM", "after")})});
+    Rewritten nine = rewrite({record("SPEL", {name, spdt(), nineEffects(), text("FNAM", "after")})});
     ASSERT_EQ(nine.store.SPEL.size(), 1u);
     EXPECT_EQ(nine.store.SPEL[0].effects[7].value.effect, 7);
     EXPECT_EQ(nine.store.SPEL[0].fullName.size, 0u);  // after the ninth effect: in the tail

@@ -26,6 +26,8 @@ TEST(SoundsAndRegions, ComeBackInTheWritersOrder) {
         {"SOUN other order", record("SOUN", {kName, soundData, kFnam}), record("SOUN", {kName, kFnam, soundData})},
         {"SOUN deleted: NAME and DELE", record("SOUN", {kName, soundData, kDele}, 0x20),
          record("SOUN", {kName, kDele}, 0x20)},
+        {"REGN deleted: a second WEAT is not written either", record("REGN", {kName, weat(10), kDele, weat(8)}, 0x20),
+         record("REGN", {kName, kDele}, 0x20)},
         {"SNDG in writer order", record("SNDG", {kName, sub("DATA", u32(3)), text("SNAM", "s"), text("CNAM", "c")})},
         {"SNDG: SNAM before CNAM", record("SNDG", {kName, sub("DATA", u32(3)), text("CNAM", "c"), text("SNAM", "s")}),
          record("SNDG", {kName, sub("DATA", u32(3)), text("SNAM", "s"), text("CNAM", "c")})},

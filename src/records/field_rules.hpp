@@ -3,6 +3,8 @@
 // before a field is assigned, so a subrecord the structure cannot hold ends the decoded part
 // and stays, with everything after it, in the record's tail.
 
+#include <type_traits>
+
 #include "store/record.hpp"
 
 namespace vornik::rules {
@@ -30,6 +32,29 @@ Field<T> layout(SubrecordReader& r) {
 inline TextField plainText(SubrecordReader& r) {
     if (r.size() == 0) SubrecordReader::stop();
     return r.plain();
+}
+
+// The subrecord loop of every reader here. take(r, rec) decodes the current subrecord and
+// returns true; it returns false for a tag the record does not know and throws EndOfDecoded
+// (SubrecordReader::stop) for a known one it cannot hold: a second one, one beyond the last
+// slot, one out of its place, one of another size. Either ends the decoded part.
+//
+// A deleted record is written as its identity and DELE alone, so in one a known subrecord that
+// cannot be held is passed over instead: it would not be written anyway, and left in the tail a
+// later read would decode it and drop it, and a second save would differ from the first. An
+// unknown tag still ends the decoded part, and it and what follows stay as the tail.
+template <class Rec>
+void readSubrecords(SubrecordReader& r, Rec& rec, std::type_identity_t<bool (*)(SubrecordReader&, Rec&)> take) {
+    while (r.next()) {
+        if (!rec.deleted()) {
+            if (!take(r, rec)) return;
+            continue;
+        }
+        try {
+            if (!take(r, rec)) return;
+        } catch (const EndOfDecoded&) {
+        }
+    }
 }
 
 // NAME, then DELE when the record is deleted, which replaces everything after NAME. True when

@@ -56,6 +56,8 @@ bool readWornOwn(SubrecordReader& r, Worn& rec) {
     switch (r.tag()) {
         case INDX: readBodyPart(r, rec.bodyParts); return true;
         case ENAM: once(rec.enchantment) = r.terminated(); return true;
+        case BNAM:
+        case CNAM: SubrecordReader::stop();  // a body part ID away from its INDX
         default: return false;
     }
 }
@@ -76,24 +78,22 @@ bool readOwn(SubrecordReader& r, LIGHRecord& rec) {
     return true;
 }
 
-// Every item: NAME, MODL, FNAM, SCRI, ITEX and its data subrecord, then what is its own.
+// One subrecord of an item: NAME, MODL, FNAM, SCRI, ITEX and its data subrecord, then what is
+// its own. True when taken (see readSubrecords).
 template <class Item>
-void readItem(SubrecordReader& r, Item& rec) {
+bool take(SubrecordReader& r, Item& rec) {
     using Data = decltype(rec.data.value);
-    while (r.next()) {
-        if (r.tag() == Item::dataTag) {
-            once(rec.data) = layout<Data>(r);
-            continue;
-        }
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); break;
-            case MODL: once(rec.model) = r.terminated(); break;
-            case FNAM: once(rec.fullName) = r.terminated(); break;
-            case SCRI: once(rec.script) = r.terminated(); break;
-            case ITEX: once(rec.icon) = r.terminated(); break;
-            default:
-                if (!readOwn(r, rec)) return;
-        }
+    if (r.tag() == Item::dataTag) {
+        once(rec.data) = layout<Data>(r);
+        return true;
+    }
+    switch (r.tag()) {
+        case NAME: once(rec.name) = r.terminated(); return true;
+        case MODL: once(rec.model) = r.terminated(); return true;
+        case FNAM: once(rec.fullName) = r.terminated(); return true;
+        case SCRI: once(rec.script) = r.terminated(); return true;
+        case ITEX: once(rec.icon) = r.terminated(); return true;
+        default: return readOwn(r, rec);
     }
 }
 
@@ -133,16 +133,16 @@ void writeWorn(RecordWriter& w, const Worn& rec) {
 
 }  // namespace
 
-void readRecord(SubrecordReader& r, WEAPRecord& rec, ReadContext&) { readItem(r, rec); }
-void readRecord(SubrecordReader& r, ARMORecord& rec, ReadContext&) { readItem(r, rec); }
-void readRecord(SubrecordReader& r, CLOTRecord& rec, ReadContext&) { readItem(r, rec); }
-void readRecord(SubrecordReader& r, BOOKRecord& rec, ReadContext&) { readItem(r, rec); }
-void readRecord(SubrecordReader& r, MISCRecord& rec, ReadContext&) { readItem(r, rec); }
-void readRecord(SubrecordReader& r, LIGHRecord& rec, ReadContext&) { readItem(r, rec); }
-void readRecord(SubrecordReader& r, APPARecord& rec, ReadContext&) { readItem(r, rec); }
-void readRecord(SubrecordReader& r, LOCKRecord& rec, ReadContext&) { readItem(r, rec); }
-void readRecord(SubrecordReader& r, PROBRecord& rec, ReadContext&) { readItem(r, rec); }
-void readRecord(SubrecordReader& r, REPARecord& rec, ReadContext&) { readItem(r, rec); }
+void readRecord(SubrecordReader& r, WEAPRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, ARMORecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, CLOTRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, BOOKRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, MISCRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, LIGHRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, APPARecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, LOCKRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, PROBRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, REPARecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
 
 void writeRecord(RecordWriter& w, const WEAPRecord& rec, const WriteContext&) {
     if (!writeHead(w, rec)) return;

@@ -19,20 +19,20 @@ void readEntry(SubrecordReader& r, std::vector<LeveledEntry>& entries) {
     entries.push_back({id, r.fixed<std::int16_t>()});
 }
 
-void readList(SubrecordReader& r, LeveledListRecord& rec, Tag entryTag) {
-    while (r.next()) {
-        const Tag tag = r.tag();
-        if (tag == entryTag) {
-            readEntry(r, rec.entries);
-            continue;
-        }
-        switch (tag) {
-            case NAME: once(rec.name) = r.terminated(); break;
-            case DATA: once(rec.data) = layout<LeveledListData>(r); break;
-            case NNAM: once(rec.chanceNone) = r.fixed<std::uint8_t>(); break;
-            case INDX: once(rec.entryCount) = r.fixed<std::uint32_t>(); break;
-            default: return;
-        }
+// One subrecord of a list: true when taken (see readSubrecords).
+template <class List>
+bool take(SubrecordReader& r, List& rec) {
+    if (r.tag() == List::entryTag) {
+        readEntry(r, rec.entries);
+        return true;
+    }
+    switch (r.tag()) {
+        case NAME: once(rec.name) = r.terminated(); return true;
+        case DATA: once(rec.data) = layout<LeveledListData>(r); return true;
+        case NNAM: once(rec.chanceNone) = r.fixed<std::uint8_t>(); return true;
+        case INDX: once(rec.entryCount) = r.fixed<std::uint32_t>(); return true;
+        case INTV: SubrecordReader::stop();  // a level away from its entry ID
+        default: return false;
     }
 }
 
@@ -49,8 +49,8 @@ void writeList(RecordWriter& w, const LeveledListRecord& rec, Tag entryTag) {
 
 }  // namespace
 
-void readRecord(SubrecordReader& r, LEVIRecord& rec, ReadContext&) { readList(r, rec, LEVIRecord::entryTag); }
-void readRecord(SubrecordReader& r, LEVCRecord& rec, ReadContext&) { readList(r, rec, LEVCRecord::entryTag); }
+void readRecord(SubrecordReader& r, LEVIRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, LEVCRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
 
 void writeRecord(RecordWriter& w, const LEVIRecord& rec, const WriteContext&) {
     writeList(w, rec, LEVIRecord::entryTag);

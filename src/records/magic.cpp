@@ -52,80 +52,77 @@ void writeEffects(RecordWriter& w, const MagicEffects& effects) {
     for (const MagicEffect& e : effects) w.fixed(ENAM, e);
 }
 
+// One subrecord of each tag: true when taken (see readSubrecords).
+bool take(SubrecordReader& r, MGEFRecord& rec) {
+    switch (r.tag()) {
+        case INDX: once(rec.index) = r.fixed<std::int32_t>(); return true;
+        case MEDT: once(rec.data) = readMEDT(r); return true;
+        case ITEX: once(rec.icon) = r.terminated(); return true;
+        case PTEX: once(rec.particleTexture) = r.terminated(); return true;
+        case BSND: once(rec.boltSound) = r.terminated(); return true;
+        case CSND: once(rec.castSound) = r.terminated(); return true;
+        case HSND: once(rec.hitSound) = r.terminated(); return true;
+        case ASND: once(rec.areaSound) = r.terminated(); return true;
+        case CVFX: once(rec.castingVisual) = r.terminated(); return true;
+        case BVFX: once(rec.boltVisual) = r.terminated(); return true;
+        case HVFX: once(rec.hitVisual) = r.terminated(); return true;
+        case AVFX: once(rec.areaVisual) = r.terminated(); return true;
+        case DESC: once(rec.description) = plainText(r); return true;
+        default: return false;
+    }
+}
+
+bool take(SubrecordReader& r, SPELRecord& rec) {
+    switch (r.tag()) {
+        case NAME: once(rec.name) = r.terminated(); return true;
+        case FNAM: once(rec.fullName) = r.terminated(); return true;
+        case SPDT: once(rec.data) = layout<SpellData>(r); return true;
+        case ENAM: readEffect(r, rec.effects); return true;
+        default: return false;
+    }
+}
+
+bool take(SubrecordReader& r, ENCHRecord& rec) {
+    switch (r.tag()) {
+        case NAME: once(rec.name) = r.terminated(); return true;
+        case ENDT: once(rec.data) = layout<EnchantmentData>(r); return true;
+        case ENAM: readEffect(r, rec.effects); return true;
+        default: return false;
+    }
+}
+
+bool take(SubrecordReader& r, ALCHRecord& rec) {
+    switch (r.tag()) {
+        case NAME: once(rec.name) = r.terminated(); return true;
+        case MODL: once(rec.model) = r.terminated(); return true;
+        case TEXT: once(rec.icon) = r.terminated(); return true;
+        case SCRI: once(rec.script) = r.terminated(); return true;
+        case FNAM: once(rec.fullName) = r.terminated(); return true;
+        case ALDT: once(rec.data) = layout<PotionData>(r); return true;
+        case ENAM: readEffect(r, rec.effects); return true;
+        default: return false;
+    }
+}
+
+bool take(SubrecordReader& r, INGRRecord& rec) {
+    switch (r.tag()) {
+        case NAME: once(rec.name) = r.terminated(); return true;
+        case MODL: once(rec.model) = r.terminated(); return true;
+        case FNAM: once(rec.fullName) = r.terminated(); return true;
+        case IRDT: once(rec.data) = layout<IngredientData>(r); return true;
+        case SCRI: once(rec.script) = r.terminated(); return true;
+        case ITEX: once(rec.icon) = r.terminated(); return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
-void readRecord(SubrecordReader& r, MGEFRecord& rec, ReadContext&) {
-    while (r.next()) {
-        switch (r.tag()) {
-            case INDX: once(rec.index) = r.fixed<std::int32_t>(); break;
-            case MEDT: once(rec.data) = readMEDT(r); break;
-            case ITEX: once(rec.icon) = r.terminated(); break;
-            case PTEX: once(rec.particleTexture) = r.terminated(); break;
-            case BSND: once(rec.boltSound) = r.terminated(); break;
-            case CSND: once(rec.castSound) = r.terminated(); break;
-            case HSND: once(rec.hitSound) = r.terminated(); break;
-            case ASND: once(rec.areaSound) = r.terminated(); break;
-            case CVFX: once(rec.castingVisual) = r.terminated(); break;
-            case BVFX: once(rec.boltVisual) = r.terminated(); break;
-            case HVFX: once(rec.hitVisual) = r.terminated(); break;
-            case AVFX: once(rec.areaVisual) = r.terminated(); break;
-            case DESC: once(rec.description) = plainText(r); break;
-            default: return;
-        }
-    }
-}
-
-void readRecord(SubrecordReader& r, SPELRecord& rec, ReadContext&) {
-    while (r.next()) {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); break;
-            case FNAM: once(rec.fullName) = r.terminated(); break;
-            case SPDT: once(rec.data) = layout<SpellData>(r); break;
-            case ENAM: readEffect(r, rec.effects); break;
-            default: return;
-        }
-    }
-}
-
-void readRecord(SubrecordReader& r, ENCHRecord& rec, ReadContext&) {
-    while (r.next()) {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); break;
-            case ENDT: once(rec.data) = layout<EnchantmentData>(r); break;
-            case ENAM: readEffect(r, rec.effects); break;
-            default: return;
-        }
-    }
-}
-
-void readRecord(SubrecordReader& r, ALCHRecord& rec, ReadContext&) {
-    while (r.next()) {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); break;
-            case MODL: once(rec.model) = r.terminated(); break;
-            case TEXT: once(rec.icon) = r.terminated(); break;
-            case SCRI: once(rec.script) = r.terminated(); break;
-            case FNAM: once(rec.fullName) = r.terminated(); break;
-            case ALDT: once(rec.data) = layout<PotionData>(r); break;
-            case ENAM: readEffect(r, rec.effects); break;
-            default: return;
-        }
-    }
-}
-
-void readRecord(SubrecordReader& r, INGRRecord& rec, ReadContext&) {
-    while (r.next()) {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); break;
-            case MODL: once(rec.model) = r.terminated(); break;
-            case FNAM: once(rec.fullName) = r.terminated(); break;
-            case IRDT: once(rec.data) = layout<IngredientData>(r); break;
-            case SCRI: once(rec.script) = r.terminated(); break;
-            case ITEX: once(rec.icon) = r.terminated(); break;
-            default: return;
-        }
-    }
-}
+void readRecord(SubrecordReader& r, MGEFRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, SPELRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, ENCHRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, ALCHRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, INGRRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
 
 void writeRecord(RecordWriter& w, const MGEFRecord& rec, const WriteContext&) {
     w.fixed(INDX, rec.index);

@@ -22,45 +22,44 @@ void writeWeather(RecordWriter& w, const REGNRecord& rec) {
     w.sub(WEAT, std::string_view(reinterpret_cast<const char*>(rec.weather.data()), rec.weather.size()));
 }
 
+// One subrecord of each tag: true when taken (see readSubrecords).
+bool take(SubrecordReader& r, SOUNRecord& rec) {
+    switch (r.tag()) {
+        case NAME: once(rec.name) = r.terminated(); return true;
+        case FNAM: once(rec.file) = r.terminated(); return true;
+        case DATA: once(rec.data) = r.fixed<SoundData>(); return true;
+        default: return false;
+    }
+}
+
+bool take(SubrecordReader& r, SNDGRecord& rec) {
+    switch (r.tag()) {
+        case NAME: once(rec.name) = r.terminated(); return true;
+        case DATA: once(rec.data) = layout<SoundGeneratorData>(r); return true;
+        case CNAM: once(rec.creature) = r.terminated(); return true;
+        case SNAM: once(rec.sound) = r.terminated(); return true;
+        default: return false;
+    }
+}
+
+bool take(SubrecordReader& r, REGNRecord& rec) {
+    switch (r.tag()) {
+        case NAME: once(rec.name) = r.terminated(); return true;
+        case FNAM: once(rec.fullName) = r.terminated(); return true;
+        case WEAT: readWeather(r, rec); return true;
+        case BNAM: once(rec.sleepList) = r.terminated(); return true;
+        case CNAM: once(rec.mapColor) = layout<RegionColor>(r); return true;
+        case SNAM: rec.sounds.push_back(r.fixed<RegionSoundData>()); return true;
+        case WNAM: once(rec.wnam) = r.fixed<std::uint32_t>(); return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
-void readRecord(SubrecordReader& r, SOUNRecord& rec, ReadContext&) {
-    while (r.next()) {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); break;
-            case FNAM: once(rec.file) = r.terminated(); break;
-            case DATA: once(rec.data) = r.fixed<SoundData>(); break;
-            default: return;
-        }
-    }
-}
-
-void readRecord(SubrecordReader& r, SNDGRecord& rec, ReadContext&) {
-    while (r.next()) {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); break;
-            case DATA: once(rec.data) = layout<SoundGeneratorData>(r); break;
-            case CNAM: once(rec.creature) = r.terminated(); break;
-            case SNAM: once(rec.sound) = r.terminated(); break;
-            default: return;
-        }
-    }
-}
-
-void readRecord(SubrecordReader& r, REGNRecord& rec, ReadContext&) {
-    while (r.next()) {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); break;
-            case FNAM: once(rec.fullName) = r.terminated(); break;
-            case WEAT: readWeather(r, rec); break;
-            case BNAM: once(rec.sleepList) = r.terminated(); break;
-            case CNAM: once(rec.mapColor) = layout<RegionColor>(r); break;
-            case SNAM: rec.sounds.push_back(r.fixed<RegionSoundData>()); break;
-            case WNAM: once(rec.wnam) = r.fixed<std::uint32_t>(); break;
-            default: return;
-        }
-    }
-}
+void readRecord(SubrecordReader& r, SOUNRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, SNDGRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, REGNRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
 
 void writeRecord(RecordWriter& w, const SOUNRecord& rec, const WriteContext&) {
     if (!writeName(w, rec.name, rec)) return;
