@@ -46,13 +46,10 @@ inline TextField plainText(SubrecordReader& r) {
 template <class Rec>
 void readSubrecords(SubrecordReader& r, Rec& rec, std::type_identity_t<bool (*)(SubrecordReader&, Rec&)> take) {
     while (r.next()) {
-        if (!rec.deleted()) {
-            if (!take(r, rec)) return;
-            continue;
-        }
         try {
             if (!take(r, rec)) return;
         } catch (const EndOfDecoded&) {
+            if (!rec.deleted()) throw;
         }
     }
 }
