@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vornik::RecordStore b;
     std::uint32_t countB = 0;
     if (!load(first, b, countB)) std::abort();  // what we wrote must read back
-    vornik::Bytes second = vornik::buildImage(b, countB, 0);
+    // The Total of the first read: responses without a topic are not written, so the second read
+    // may count fewer records, and the header's count follows the Total given.
+    vornik::Bytes second = vornik::buildImage(b, count, 0);
     if (first != second) std::abort();  // and write to the same bytes
     return 0;
 }

@@ -1,21 +1,108 @@
 #pragma once
 // Dialogue records: topics (DIAL) and responses (INFO).
 //
-// Not decoded yet: records of these tags are read and written undecoded, in the unknown
-// array, until their structures, readers and writers are added here.
+// The store keeps topics and responses in two flat arrays. A response knows its topic by name:
+// the INFO reader stamps each response with the ID of the topic read last (CurrentTopic), and the
+// file writer puts every topic's responses directly after it.
+
+#include <array>
 
 #include "records/common.hpp"
 
 namespace vornik {
 
+// A dialogue topic.
 struct DIALRecord : RecordBase {
-    static constexpr bool decoded = false;
+    // NAME: the topic's ID, a terminated text; held with its size equal to its length when the
+    // file stored it without its zero byte.
+    TextField name;
+    // DATA: size 1 holds the dialogue type. Size 4 is an older form whose four bytes carry no
+    // type; nothing of it is kept and it is written back as four zero bytes.
+    Field<std::uint8_t> type;
+    Field<std::uint32_t> xidx;  // XIDX, savegames
     bool operator==(const DIALRecord&) const = default;
 };
 
+#pragma pack(push, 1)
+// INFO DATA.
+struct InfoData {
+    std::uint32_t dialogueType = 0;  // 4 marks a journal entry
+    std::int32_t disposition = 0;
+    std::uint8_t rank = 0;
+    std::uint8_t sex = 0;
+    std::uint8_t playerRank = 0;
+    std::uint8_t unused = 0;  // kept as read
+    bool operator==(const InfoData&) const = default;
+};
+// The fixed part of an SCVR subrecord, in front of the variable name.
+struct InfoConditionHead {
+    char index = 0;                  // the condition's position character
+    char type = 0;
+    std::array<char, 2> function{};
+    char comparison = 0;
+    bool operator==(const InfoConditionHead&) const = default;
+};
+#pragma pack(pop)
+static_assert(sizeof(InfoData) == 12);
+static_assert(sizeof(InfoConditionHead) == 5);
+
+// One condition of a response: an SCVR subrecord and the INTV or FLTV operand right after it.
+struct InfoCondition {
+    std::uint32_t size = 0;  // SCVR's stored size; 0 marks an empty slot
+    InfoConditionHead head;
+    Bytes variable;               // the rest of SCVR, no terminator
+    Field<std::int32_t> intv;     // integer operand
+    Field<std::uint32_t> fltv;    // float operand, kept as its bits
+    bool operator==(const InfoCondition&) const = default;
+};
+
+// One response of a topic.
 struct INFORecord : RecordBase {
-    static constexpr bool decoded = false;
+    Bytes topic;  // CurrentTopic when the record was read; not part of the record's bytes
+    TextField inam;  // the response's own ID
+    TextField pnam;  // the response before this one in the topic's chain; empty for the first
+    TextField nnam;  // the response after this one; empty for the last
+    Field<InfoData> data;
+    TextField onam;  // actor
+    TextField rnam;  // race
+    TextField cnam;  // class
+    TextField fnam;  // faction
+    TextField anam;  // cell
+    TextField dnam;  // player's faction
+    TextField name;  // plain: the response text (the journal text of a journal entry)
+    TextField snam;  // sound file
+    Field<std::uint8_t> qstn;  // quest name
+    Field<std::uint8_t> qstf;  // quest finished
+    Field<std::uint8_t> qstr;  // quest restarted
+    TextField acdt;  // kept as read; never written
+    std::array<InfoCondition, 6> conditions{};  // filled from slot 0 in the order read
+    TextField bnam;  // plain: the result script
+    Field<std::int32_t> xidx;
     bool operator==(const INFORecord&) const = default;
 };
+
+// Sets ctx.currentTopic to the topic's ID.
+void readRecord(SubrecordReader& r, DIALRecord& rec, ReadContext& ctx);
+// Puts NAME, DATA, XIDX and, for a deleted topic, DELE. The file writer puts the topic's
+// responses after it.
+void writeRecord(RecordWriter& w, const DIALRecord& rec, const WriteContext& ctx);
+
+// Takes the topic from ctx.currentTopic. A seventh condition has no slot: the decoded part ends
+// there.
+void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx);
+void writeRecord(RecordWriter& w, const INFORecord& rec, const WriteContext& ctx);
+
+// The size rule for text changes: replaces a response's text (NAME) or result script (BNAM) and
+// keeps its stored sizes true. The subrecord's size becomes the new length; the record's data
+// size moves by the difference, and by 8 more when the subrecord appears (old text empty) or
+// disappears (new text empty), since a subrecord of size 0 is not written.
+enum class InfoText { Response, ResultScript };
+void replaceInfoText(INFORecord& info, InfoText which, Bytes text);
+inline void replaceResponseText(INFORecord& info, Bytes text) {
+    replaceInfoText(info, InfoText::Response, std::move(text));
+}
+inline void replaceResultScript(INFORecord& info, Bytes text) {
+    replaceInfoText(info, InfoText::ResultScript, std::move(text));
+}
 
 }  // namespace vornik

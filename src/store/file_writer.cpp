@@ -120,6 +120,9 @@ private:
                     writeTyped(w_, fourcc("INFO"), *info, ctx_);
                     recordDone();
                 }
+                // A topic ID that stands twice takes its responses once, after its first record:
+                // written after each, they would gain a copy with every save.
+                index.erase(it);
             }
         } else {
             for (const Dial& d : dials) {

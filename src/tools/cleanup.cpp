@@ -1,0 +1,358 @@
+#include "tools/cleanup.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "tools/text_case.hpp"
+
+namespace vornik {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+unsigned char uc(char c) { return static_cast<unsigned char>(c); }
+
+// Marker words that stand in for quotes and ellipses while the quote and capitalisation passes
+// (19 and 27) run. Each holds the control character 0x06, which no text holds any more by then:
+// pass 14 has replaced every 0x06 by a dash, and no later pass inserts one. So a marker is never
+// confused with anything a response says.
+constexpr std::string_view kQuoteMarker = "\x06XXThisIsAQuoteXX\x06";
+constexpr std::string_view kEllipsisMarker = "\x06XXThisIsAnEllipsisXX\x06";
+
+// The character of a find text the scan looks for first: one without case other than the
+// space, the commonest character of a text; else the first character.
+std::size_t anchorOf(std::string_view find) {
+    for (std::size_t k = 0; k < find.size(); ++k) {
+        const unsigned char c = uc(find[k]);
+        if (c != ' ' && lowerCase(c) == upperCase(c)) return k;
+    }
+    return 0;
+}
+
+// The leftmost match of find in text at or after from; npos when there is none (an empty find
+// text matches nothing).
+std::size_t findIgnoringCase(std::string_view text, std::string_view find, std::size_t from) {
+    if (find.empty() || find.size() > text.size()) return npos;
+    const std::size_t last = text.size() - find.size();  // the last place a match can start
+    const std::size_t a = anchorOf(find);
+    const unsigned char anchor = lowerCase(uc(find[a]));
+    const bool caseless = upperCase(anchor) == anchor;
+    for (std::size_t i = from; i <= last; ++i) {
+        if (caseless) {
+            const void* p = std::memchr(text.data() + i + a, anchor, last - i + 1);
+            if (p == nullptr) return npos;
+            i = static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) - a;
+        } else if (lowerCase(uc(text[i + a])) != anchor) {
+            continue;
+        }
+        std::size_t k = 0;
+        while (k < find.size() && lowerCase(text[i + k]) == lowerCase(find[k])) ++k;
+        if (k == find.size()) return i;
+    }
+    return npos;
+}
+
+bool contains(std::string_view text, std::string_view find) { return findIgnoringCase(text, find, 0) != npos; }
+
+// Every match, left to right, the scan resuming after each inserted replacement. Returns whether
+// anything matched; the text is rebuilt only then.
+bool replaceAll(Bytes& text, std::string_view find, std::string_view replace) {
+    std::size_t pos = findIgnoringCase(text, find, 0);
+    if (pos == npos) return false;
+    if (find.size() == replace.size()) {  // in place: the scan resumes after each match all the same
+        for (; pos != npos; pos = findIgnoringCase(text, find, pos + find.size()))
+            text.replace(pos, replace.size(), replace);
+        return true;
+    }
+    Bytes out;
+    out.reserve(text.size() + replace.size() + 16);
+    std::size_t done = 0;
+    while (pos != npos) {
+        out.append(text, done, pos - done);
+        out.append(replace);
+        done = pos + find.size();
+        pos = findIgnoringCase(text, find, done);
+    }
+    out.append(text, done);
+    text.swap(out);
+    return true;
+}
+
+// The leftmost match only.
+bool replaceFirst(Bytes& text, std::string_view find, std::string_view replace) {
+    const std::size_t pos = findIgnoringCase(text, find, 0);
+    if (pos == npos) return false;
+    text.replace(pos, find.size(), replace);
+    return true;
+}
+
+// Applies a replacement until the text holds no match of its find text.
+void replaceRepeatedly(Bytes& text, std::string_view find, std::string_view replace) {
+    while (replaceAll(text, find, replace)) {
+    }
+}
+
+void foldInto(std::string_view text, Bytes& folded) {
+    folded.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) folded[i] = lowerCase(text[i]);
+}
+
+// The hash of three adjacent folded characters.
+constexpr unsigned kTripleBits = 16;
+unsigned tripleAt(std::string_view folded, std::size_t at) {
+    const std::uint32_t key = std::uint32_t{uc(folded[at])} << 16 | std::uint32_t{uc(folded[at + 1])} << 8 | uc(folded[at + 2]);
+    return (key * 2654435761u) >> (32 - kTripleBits);
+}
+
+// A text on its way through the tables, kept with its case-folded copy, which is searched in its
+// place (same length, same positions), and with a filter of what the folded text holds: the
+// single characters and the runs of three adjacent characters, the runs kept as hashes. The
+// filter may hold what the text lacks (a hash shared with another run, or what an earlier form
+// of the text held) but never lacks what the text holds, so a find text with a character or run
+// the filter lacks cannot match, and its row is skipped without a search.
+class TableText {
+public:
+    explicit TableText(Bytes& text) : text_(text) { refold(); }
+
+    Bytes& text() { return text_; }
+    const Bytes& folded() const { return folded_; }
+    // After a change of the text other than in letter case.
+    void refold() {
+        foldInto(text_, folded_);
+        for (std::size_t i = 0; i < folded_.size(); ++i) {
+            set(singles_, uc(folded_[i]));
+            if (i >= 2) set(triples_, tripleAt(folded_, i - 2));
+        }
+    }
+    bool mayHoldTriple(unsigned key) const { return test(triples_, key); }
+    bool mayHoldSingle(unsigned char c) const { return test(singles_, c); }
+
+private:
+    template <std::size_t N>
+    static void set(std::array<std::uint64_t, N>& bits, unsigned i) {
+        bits[i >> 6] |= std::uint64_t{1} << (i & 63);
+    }
+    template <std::size_t N>
+    static bool test(const std::array<std::uint64_t, N>& bits, unsigned i) {
+        return (bits[i >> 6] >> (i & 63) & 1) != 0;
+    }
+    Bytes& text_;
+    Bytes folded_;
+    std::array<std::uint64_t, (1u << kTripleBits) / 64> triples_{};
+    std::array<std::uint64_t, 256 / 64> singles_{};
+};
+
+// A table with each row's folded find text and filter keys (the hashes of its runs of three, or
+// for a find text shorter than three its characters) worked out once.
+class PreparedTable {
+public:
+    explicit PreparedTable(ReplacementTable rows) {
+        for (const Replacement& r : rows) {
+            Row row{r, {}, static_cast<std::uint32_t>(keys_.size()), 0, r.find.size() < 3,
+                    equalsIgnoringCase(r.find, r.replace)};
+            foldInto(r.find, row.folded);
+            if (row.bySingles) {
+                for (char c : row.folded) keys_.push_back(uc(c));
+            } else {
+                for (std::size_t i = 0; i + 3 <= row.folded.size(); ++i)
+                    keys_.push_back(static_cast<std::uint16_t>(tripleAt(row.folded, i)));
+            }
+            row.keyCount = static_cast<std::uint32_t>(keys_.size()) - row.firstKey;
+            rows_.push_back(std::move(row));
+        }
+    }
+
+    // Applies the rows in order, each to the result of the row before it: every match, left to
+    // right, the scan resuming after each one.
+    void apply(TableText& t) const {
+        for (const Row& row : rows_) {
+            if (row.folded.empty() || !mayOccur(row, t)) continue;
+            const std::size_t n = row.folded.size();
+            std::size_t pos = t.folded().find(row.folded);
+            if (pos == npos) continue;
+            Bytes& text = t.text();
+            const std::string_view replace = row.r.replace;
+            if (replace.size() == n) {
+                // In place: what follows a match is the same in the text and its folded copy.
+                for (; pos != npos; pos = t.folded().find(row.folded, pos + n)) replace.copy(text.data() + pos, n);
+            } else {
+                Bytes out;
+                out.reserve(text.size() + replace.size() + 16);
+                std::size_t done = 0;
+                for (; pos != npos; pos = t.folded().find(row.folded, done)) {
+                    out.append(text, done, pos - done).append(replace);
+                    done = pos + n;
+                }
+                out.append(text, done);
+                text.swap(out);
+            }
+            // A row that changes only the case of what it finds leaves the folded copy as it was.
+            if (!row.caseOnly) t.refold();
+        }
+    }
+
+private:
+    struct Row {
+        Replacement r;
+        Bytes folded;
+        std::uint32_t firstKey, keyCount;
+        bool bySingles;
+        bool caseOnly;
+    };
+    bool mayOccur(const Row& row, const TableText& t) const {
+        for (std::uint32_t k = row.firstKey; k < row.firstKey + row.keyCount; ++k)
+            if (row.bySingles ? !t.mayHoldSingle(static_cast<unsigned char>(keys_[k])) : !t.mayHoldTriple(keys_[k]))
+                return false;
+        return true;
+    }
+    std::vector<Row> rows_;
+    std::vector<std::uint16_t> keys_;
+};
+
+constexpr Replacement kTempleRow[] = {{"temple", "Temple"}};
+
+struct PreparedTables {
+    PreparedTable spelling{spellingTable()};
+    PreparedTable loreFirst{loreNamesFirstPart()};
+    PreparedTable temple{kTempleRow};
+    PreparedTable loreSecond{loreNamesSecondPart()};
+    PreparedTable slang{slangTable()};
+};
+const PreparedTables& preparedTables() {
+    static const PreparedTables tables;
+    return tables;
+}
+
+// Passes 16, 17 and 21, each row over the whole text in turn.
+constexpr Replacement kSpaceAfterPunctuation[] = {{".", ". "}, {",", ", "}, {"?", "? "},
+                                                  {"!", "! "}, {";", "; "}, {":", ": "}};
+constexpr Replacement kNoSpaceBeforePunctuation[] = {{" ,", ","}, {" .", "."}, {" ;", ";"},
+                                                     {" :", ":"}, {" !", "!"}, {" ?", "?"}};
+// A closing quote binds to the punctuation after it (";" is not among them).
+constexpr Replacement kQuoteBindsToPunctuation[] = {
+    {"\" .", "\"."}, {"\" ,", "\","}, {"\" ?", "\"?"}, {"\" !", "\"!"}, {"\" :", "\":"}};
+
+// Pass 15: dashes.
+void fixDashes(Bytes& t, const CleanupOptions& o) {
+    if (!o.SingleDashes) {
+        replaceRepeatedly(t, "--", "-");
+        if (o.SpacedDashes) {
+            replaceAll(t, " -", " - ");
+            replaceAll(t, "- ", " - ");
+        }
+    } else if (o.SpacedDashes) {
+        replaceAll(t, " --", " -- ");
+        replaceAll(t, "-- ", " -- ");
+    }
+}
+
+// Pass 18: leading and trailing spaces (spaces only).
+void trimSpaces(Bytes& t) {
+    const std::size_t end = t.find_last_not_of(' ');
+    if (end == npos) {
+        t.clear();
+        return;
+    }
+    t.erase(end + 1);
+    t.erase(0, t.find_first_not_of(' '));
+}
+
+// Pass 19: every double quote becomes a marker with a space on each side; then, marker by marker
+// from the left, an opening quote drops the space after it and a closing quote the space before.
+void pairQuotes(Bytes& t, CleanupRun& run) {
+    if (t.find('"') == npos) return;
+    replaceAll(t, "\"", Bytes(" ") + Bytes(kQuoteMarker) + " ");
+    const Bytes opening = Bytes(kQuoteMarker) + " ";
+    const Bytes closing = Bytes(" ") + Bytes(kQuoteMarker);
+    while (contains(t, kQuoteMarker)) {
+        const bool replaced =
+            run.openingQuoteExpected ? replaceFirst(t, opening, "\"") : replaceFirst(t, closing, "\"");
+        if (!replaced) break;  // not reached: every marker was inserted with its two spaces
+        run.openingQuoteExpected = !run.openingQuoteExpected;
+    }
+}
+
+// The first step of each capitalisation round: the first occurrence of the text's first
+// character, which is that character itself, in upper case.
+void capitalizeFirst(Bytes& t) {
+    if (!t.empty()) t[0] = upperCase(t[0]);
+}
+
+// One round of pass 27 for one letter.
+void capitalizeRound(Bytes& t, char letter, bool afterEllipsis) {
+    const bool marked = !afterEllipsis && replaceAll(t, "...", kEllipsisMarker);
+    capitalizeFirst(t);
+    for (char mark : {'.', '?', '!'}) {
+        const char find[3] = {mark, ' ', letter};
+        const char replace[3] = {mark, ' ', upperCase(letter)};
+        replaceAll(t, {find, 3}, {replace, 3});
+    }
+    if (marked) replaceAll(t, kEllipsisMarker, "...");
+}
+
+// Pass 27: a round for each letter a to z in order. A round changes nothing but the first
+// character unless its letter follows a full stop, question mark or exclamation mark and a space
+// somewhere, and the first character's change is the same in every round: so the first
+// character is capitalised once and only those letters' rounds run, still in order.
+void capitalizeSentences(Bytes& t, bool afterEllipsis) {
+    std::uint32_t letters = 0;
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if ((t[i] == '.' || t[i] == '?' || t[i] == '!') && t[i + 1] == ' ') {
+            const unsigned char c = lowerCase(uc(t[i + 2]));
+            if (c >= 'a' && c <= 'z') letters |= std::uint32_t{1} << (c - 'a');
+        }
+    }
+    capitalizeFirst(t);
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        if ((letters >> (letter - 'a') & 1) != 0) capitalizeRound(t, letter, afterEllipsis);
+}
+
+}  // namespace
+
+void applyTable(Bytes& text, ReplacementTable rows) {
+    TableText t(text);
+    PreparedTable(rows).apply(t);
+}
+
+Bytes cleanupResponse(std::string_view text, const CleanupOptions& o, CleanupRun& run) {
+    Bytes t(text);
+    if (o.RemoveLineBreaks) replaceAll(t, "\r\n", " ");  // 1
+    replaceAll(t, "\x85", "...");                         // 2: the ellipsis character
+    replaceAll(t, "....", "...");                         // 3: one scan; five dots become four
+    replaceAll(t, "\x92", "'");                           // 4: right single quotation mark
+    replaceAll(t, "`", "'");                              // 5
+    replaceAll(t, "@", "");                               // 6
+    replaceAll(t, "#", "");                               // 7
+    replaceAll(t, "\x94", "\"");                          // 8: right double quotation mark
+    replaceAll(t, "\x93", "\"");                          // 9: left double quotation mark
+    replaceAll(t, "\t", " ");                             // 10
+    if (o.SquareBrackets) {                               // 11
+        replaceAll(t, "(", "[");
+        replaceAll(t, ")", "]");
+        replaceAll(t, "{", "[");
+        replaceAll(t, "}", "]");
+    }
+    replaceAll(t, "&", " and ");  // 12
+    replaceAll(t, "\x97", "-");   // 13: em dash
+    replaceAll(t, "\x06", "-");   // 14
+    fixDashes(t, o);              // 15
+    for (const Replacement& r : kSpaceAfterPunctuation) replaceAll(t, r.find, r.replace);     // 16
+    for (const Replacement& r : kNoSpaceBeforePunctuation) replaceAll(t, r.find, r.replace);  // 17
+    trimSpaces(t);                               // 18
+    if (o.FixQuoteSpaces) pairQuotes(t, run);    // 19
+    replaceRepeatedly(t, "  ", " ");             // 20
+    for (const Replacement& r : kQuoteBindsToPunctuation) replaceAll(t, r.find, r.replace);  // 21
+    const PreparedTables& tables = preparedTables();
+    TableText tt(t);
+    if (o.AmericanSpelling) tables.spelling.apply(tt);  // 22
+    tables.loreFirst.apply(tt);                         // 23
+    if (o.CapitalizeTemple) tables.temple.apply(tt);    // 24
+    tables.loreSecond.apply(tt);                        // 25
+    if (o.RemoveSlang) tables.slang.apply(tt);          // 26
+    if (o.CapitalizeSentences) capitalizeSentences(t, o.CapitalizeAfterEllipsis);  // 27
+    return t;
+}
+
+}  // namespace vornik

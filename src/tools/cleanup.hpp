@@ -1,0 +1,35 @@
+#pragma once
+// The dialogue clean-up ("Morrowindize"): one fixed sequence of 27 text passes over a response
+// text, some of them under the flags of CleanupOptions, with the replacement tables of
+// tools/cleanup_tables.hpp.
+//
+// The matching rule of every replacement: letters are compared without regard to case (the
+// whole Windows-1252 alphabet, see tools/text_case.hpp), a find text matches anywhere, also inside
+// a word, the scan goes left to right and resumes after each inserted replacement, and the
+// replacement is inserted exactly as written. Steps that take the first occurrence replace the
+// leftmost match only.
+
+#include <string_view>
+
+#include "store/bytes.hpp"
+#include "tools/cleanup_options.hpp"
+#include "tools/cleanup_tables.hpp"
+
+namespace vornik {
+
+// What a clean-up run carries from one response to the next. Start a run with a fresh object and
+// pass it to every response of the run, in order.
+struct CleanupRun {
+    // Whether the quote pass expects an opening quote next. A response with an odd number of
+    // double quotes leaves the next response starting with a closing quote.
+    bool openingQuoteExpected = true;
+};
+
+// One response text through passes 1 to 27 under the options; returns the cleaned text. Updates
+// the run's quote expectation when FixQuoteSpaces is set.
+Bytes cleanupResponse(std::string_view text, const CleanupOptions& options, CleanupRun& run);
+
+// Applies the rows of a table in order, each to the result of the row before it.
+void applyTable(Bytes& text, ReplacementTable rows);
+
+}  // namespace vornik

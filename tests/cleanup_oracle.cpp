@@ -1,0 +1,142 @@
+#include "cleanup_oracle.hpp"
+
+namespace vornik::test {
+namespace {
+
+// Letter case written out range by range, independently of tools/text_case.hpp.
+unsigned char fold(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<unsigned char>(c + 0x20);
+    if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 0x10);
+    if (c == 0x9F) return 0xFF;
+    return c;
+}
+unsigned char upper(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<unsigned char>(c - 0x20);
+    if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<unsigned char>(c - 0x10);
+    if (c == 0xFF) return 0x9F;
+    return c;
+}
+struct FoldTable {
+    char of[256];
+    FoldTable() {
+        for (unsigned c = 0; c < 256; ++c) of[c] = static_cast<char>(fold(static_cast<unsigned char>(c)));
+    }
+};
+const FoldTable kFold;
+
+Bytes folded(std::string_view s) {
+    Bytes f(s);
+    for (char& c : f) c = kFold.of[static_cast<unsigned char>(c)];
+    return f;
+}
+
+bool holds(std::string_view text, std::string_view find) { return folded(text).find(folded(find)) != Bytes::npos; }
+
+// Search and replace: without regard to case, left to right, resuming after each replacement.
+Bytes replace(std::string_view text, std::string_view find, std::string_view with, bool firstOnly = false) {
+    if (find.empty()) return Bytes(text);
+    const Bytes ft = folded(text), ff = folded(find);
+    Bytes out;
+    std::size_t pos = 0;
+    for (std::size_t at = ft.find(ff); at != Bytes::npos; at = ft.find(ff, pos)) {
+        out.append(text.substr(pos, at - pos)).append(with);
+        pos = at + find.size();
+        if (firstOnly) break;
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+Bytes table(Bytes t, ReplacementTable rows) {
+    for (const Replacement& r : rows) t = replace(t, r.find, r.replace);
+    return t;
+}
+
+// Markers of the oracle's own; any word that no text holds will do.
+const Bytes kQuote = "\x06QUOTE\x06";
+const Bytes kEllipsis = "\x06" "ELLIPSIS\x06";
+
+}  // namespace
+
+Bytes cleanupOracle(std::string_view text, const CleanupOptions& o, CleanupRun& run) {
+    Bytes t(text);
+    if (o.RemoveLineBreaks) t = replace(t, "\r\n", " ");
+    t = replace(t, "\x85", "...");
+    t = replace(t, "....", "...");
+    t = replace(t, "\x92", "'");
+    t = replace(t, "`", "'");
+    t = replace(t, "@", "");
+    t = replace(t, "#", "");
+    t = replace(t, "\x94", "\"");
+    t = replace(t, "\x93", "\"");
+    t = replace(t, "\t", " ");
+    if (o.SquareBrackets) {
+        t = replace(t, "(", "[");
+        t = replace(t, ")", "]");
+        t = replace(t, "{", "[");
+        t = replace(t, "}", "]");
+    }
+    t = replace(t, "&", " and ");
+    t = replace(t, "\x97", "-");
+    t = replace(t, "\x06", "-");
+    if (!o.SingleDashes) {
+        while (holds(t, "--")) t = replace(t, "--", "-");
+        if (o.SpacedDashes) {
+            t = replace(t, " -", " - ");
+            t = replace(t, "- ", " - ");
+        }
+    } else if (o.SpacedDashes) {
+        t = replace(t, " --", " -- ");
+        t = replace(t, "-- ", " -- ");
+    }
+    t = replace(t, ".", ". ");
+    t = replace(t, ",", ", ");
+    t = replace(t, "?", "? ");
+    t = replace(t, "!", "! ");
+    t = replace(t, ";", "; ");
+    t = replace(t, ":", ": ");
+    t = replace(t, " ,", ",");
+    t = replace(t, " .", ".");
+    t = replace(t, " ;", ";");
+    t = replace(t, " :", ":");
+    t = replace(t, " !", "!");
+    t = replace(t, " ?", "?");
+    while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    if (o.FixQuoteSpaces) {
+        t = replace(t, "\"", " " + kQuote + " ");
+        while (holds(t, kQuote)) {
+            if (run.openingQuoteExpected)
+                t = replace(t, kQuote + " ", "\"", true);
+            else
+                t = replace(t, " " + kQuote, "\"", true);
+            run.openingQuoteExpected = !run.openingQuoteExpected;
+        }
+    }
+    while (holds(t, "  ")) t = replace(t, "  ", " ");
+    t = replace(t, "\" .", "\".");
+    t = replace(t, "\" ,", "\",");
+    t = replace(t, "\" ?", "\"?");
+    t = replace(t, "\" !", "\"!");
+    t = replace(t, "\" :", "\":");
+    if (o.AmericanSpelling) t = table(t, spellingTable());
+    t = table(t, loreNamesFirstPart());
+    if (o.CapitalizeTemple) t = replace(t, "temple", "Temple");
+    t = table(t, loreNamesSecondPart());
+    if (o.RemoveSlang) t = table(t, slangTable());
+    if (o.CapitalizeSentences) {
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+            const Bytes big(1, static_cast<char>(upper(static_cast<unsigned char>(letter))));
+            if (!o.CapitalizeAfterEllipsis) t = replace(t, "...", kEllipsis);
+            if (!t.empty())
+                t = replace(t, t.substr(0, 1), Bytes(1, static_cast<char>(upper(static_cast<unsigned char>(t[0])))), true);
+            t = replace(t, Bytes(". ") + letter, ". " + big);
+            t = replace(t, Bytes("? ") + letter, "? " + big);
+            t = replace(t, Bytes("! ") + letter, "! " + big);
+            if (!o.CapitalizeAfterEllipsis) t = replace(t, kEllipsis, "...");
+        }
+    }
+    return t;
+}
+
+}  // namespace vornik::test

@@ -1,0 +1,273 @@
+// The dialogue clean-up engine: its passes and their order, the replacement tables, the quote
+// expectation carried through a run, and the engine against the plain reference over many texts.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "cleanup_oracle.hpp"
+#include "fixture.hpp"
+#include "tools/cleanup.hpp"
+#include "tools/text_case.hpp"
+
+namespace vornik {
+namespace {
+using namespace test;
+
+// A text with its control and non-ASCII bytes shown as \xNN, for failure messages.
+std::string shown(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+Bytes clean(std::string_view text, const CleanupOptions& o) {
+    CleanupRun run;
+    return cleanupResponse(text, o, run);
+}
+
+TEST(TextCase, FoldsTheWholeWindows1252Alphabet) {
+    struct Case {
+        std::string_view a, b;
+        bool equal;
+    };
+    for (Case c : {Case{"Morrowind", "mORROWIND", true}, Case{"\xC9t\xE9", "\xE9T\xC9", true},
+                   Case{"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true}, Case{"\xC0\xDE", "\xE0\xFE", true},
+                   Case{"\xD7", "\xF7", false}, Case{"\xDF", "SS", false}, Case{"[", "{", false},
+                   Case{"ab", "abc", false}})
+        EXPECT_EQ(equalsIgnoringCase(c.a, c.b), c.equal) << shown(c.a) << " / " << shown(c.b);
+    EXPECT_EQ(upperCase('\xFF'), '\x9F');
+    EXPECT_EQ(upperCase('\xDF'), '\xDF');  // no capital form
+    EXPECT_EQ(upperCase('\xF7'), '\xF7');  // the division sign
+}
+
+TEST(ReplacementTables, MatchAccentedLettersWithoutRegardToCase) {
+    const Replacement rows[] = {{"caf\xE9", "Caf\xE9"}, {"\x9F" "es", "y"}};
+    Bytes text = "CAF\xC9, caf\xE9s, \xFF" "ES";
+    applyTable(text, rows);
+    EXPECT_EQ(shown(text), shown("Caf\xE9, Caf\xE9s, y"));
+}
+
+TEST(ReplacementTables, HoldTheirRowsInTheirGroups) {
+    EXPECT_EQ(spellingTable().size(), 40u);
+    EXPECT_EQ(loreNamesFirstPart().size(), 351u);
+    EXPECT_EQ(loreNamesSecondPart().size(), 48u);
+    EXPECT_EQ(slangTable().size(), 40u);  // 34 written out and six spelled by code
+    // Consecutive rows with one replacement form a group of spellings of one name.
+    auto groups = [](ReplacementTable t) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (i == 0 || t[i].replace != t[i - 1].replace) ++n;
+        return n;
+    };
+    EXPECT_EQ(groups(loreNamesFirstPart()), 194u);
+    EXPECT_EQ(groups(loreNamesSecondPart()), 34u);
+    for (ReplacementTable t : {spellingTable(), loreNamesFirstPart(), loreNamesSecondPart(), slangTable()})
+        for (const Replacement& r : t) EXPECT_FALSE(r.find.empty());
+    for (std::size_t i = 0; i < slangTable().size(); ++i)
+        EXPECT_EQ(slangTable()[i].find.find('\x07') != std::string_view::npos, i >= 34) << i;
+    EXPECT_EQ(slangTable()[34].find, std::string_view(" \x66\x75\x63\x07"));
+    EXPECT_EQ(slangTable()[39].find, std::string_view("mother\x46\x75\x63\x07" "er"));
+    EXPECT_EQ(slangTable()[39].replace, "N'wah");
+}
+
+// Options by name, in declaration order.
+constexpr CleanupOptions kNone{};
+constexpr CleanupOptions kAll{true, true, true, true, true, true, true, true, true, true};
+
+TEST(Cleanup, RewritesResponsesPassByPass) {
+    struct Case {
+        CleanupOptions options;
+        std::string_view in, out;
+    };
+    const Case cases[] = {
+        // Punctuation spacing with every option off.
+        {kNone, "Hello..How are you ?", "Hello.. How are you?"},
+        {kNone, "Wait...what", "Wait... what"},
+        {kNone, "1.5", "1. 5"},
+        {kNone, "a.....b", "a.... b"},  // one scan: five dots become four
+        {kNone, "so\x85.", "so..."},    // the ellipsis character first, then four dots to three
+        {kNone, "\x93Hi\x94 \x85 it\x92s `x` @#", "\"Hi\"... it's 'x'"},
+        {kNone, "a\x97\x97" "b\x06" "c\td", "a-b-c d"},
+        {kNone, "Tom & Jerry", "Tom and Jerry"},
+        {kNone, "(a) {b}", "(a) {b}"},
+        {CleanupOptions{.SquareBrackets = true}, "(a) {b}", "[a] [b]"},
+        // Line breaks stay unless removed.
+        {kNone, "a.\r\nb", "a. \r\nb"},
+        {CleanupOptions{.RemoveLineBreaks = true}, "a.\r\nb", "a. b"},
+        // Dashes.
+        {kNone, "a---b", "a-b"},
+        {CleanupOptions{.SpacedDashes = true}, "a -b", "a - b"},
+        {CleanupOptions{.SpacedDashes = true}, "a---b", "a-b"},
+        {CleanupOptions{.SingleDashes = true}, "a---b", "a---b"},
+        {CleanupOptions{.SingleDashes = true, .SpacedDashes = true}, "a --b", "a -- b"},
+        {CleanupOptions{.SingleDashes = true, .SpacedDashes = true}, "a--b", "a--b"},
+        // Quotes: the space after an opening quote and before a closing one goes; the outer
+        // spaces of a quote at either end stay; a closing quote binds to the punctuation after it.
+        {CleanupOptions{.FixQuoteSpaces = true}, "say\"hi\"now", "say \"hi\" now"},
+        {CleanupOptions{.FixQuoteSpaces = true}, "say \" hi \" now", "say \" hi \" now"},
+        {CleanupOptions{.FixQuoteSpaces = true}, "\"Yes\"", " \"Yes\" "},
+        {CleanupOptions{.FixQuoteSpaces = true}, "say \"hi\".", "say \"hi\"."},
+        // The engine's marker words are no words a response can hold.
+        {CleanupOptions{.CapitalizeSentences = true, .FixQuoteSpaces = true},
+         "XXThisIsAQuoteXX said \"xxthisisanellipsisxx\"", "XXThisIsAQuoteXX said \"xxthisisanellipsisxx\" "},
+        // Capitalisation: the first character (any letter of the code page), and a to z after a
+        // full stop, question mark or exclamation mark and a space; not after an ellipsis unless
+        // asked.
+        {CleanupOptions{.CapitalizeSentences = true}, "well... maybe. yes", "Well... maybe. Yes"},
+        {CleanupOptions{.CapitalizeSentences = true, .CapitalizeAfterEllipsis = true}, "well... maybe. yes",
+         "Well... Maybe. Yes"},
+        {CleanupOptions{.CapitalizeSentences = true}, "a..... b", "A.... B"},  // a dot left over is a full stop
+        {CleanupOptions{.CapitalizeSentences = true}, "why? no! ok", "Why? No! Ok"},
+        {CleanupOptions{.CapitalizeSentences = true}, "\xE9t\xE9. \xE9t\xE9", "\xC9t\xE9. \xE9t\xE9"},
+        {CleanupOptions{.CapitalizeSentences = true}, "\xFF", "\x9F"},
+        {kNone, "well. yes", "well. yes"},
+        // The tables: a find text matches inside words and in any case; the replacement is
+        // inserted as written; earlier rows decide the case of later ones.
+        {kNone, "the morrowind way", "the Morrowind way"},
+        {kNone, "sea of ghosts", "Sea Of Ghosts"},
+        {kNone, "padomaic ocean", "Padomaic Ocean"},
+        {kNone, "assurance", "asSurance"},
+        {kNone, "daedra and aedra", "Daedra and Aedra"},  // first part before second part
+        {kNone, "the temple", "the temple"},
+        {CleanupOptions{.CapitalizeTemple = true}, "the temple", "the Temple"},
+        {kNone, "your colour and armour", "your colour and armour"},
+        {CleanupOptions{.AmericanSpelling = true}, "your colour and armour", "your Color and Armor"},
+        {CleanupOptions{.AmericanSpelling = true}, "Apologise", "apologize"},
+        {kNone, "i wanna go", "i wanna go"},
+        {CleanupOptions{.RemoveSlang = true}, "i wanna go", "i want to go"},
+        {CleanupOptions{.RemoveSlang = true}, "Dollar", "drake"},
+        {CleanupOptions{.RemoveSlang = true}, "neurotic", "nDraketic"},
+        // Slang before capitalisation: the new words are capitalised too.
+        {CleanupOptions{.CapitalizeSentences = true, .RemoveSlang = true}, "ok. imho yes",
+         "Ok. In my humble opinion yes"},
+        {kAll, "  well--i wanna go to \"balmora\" ! (now)&then  ",
+         "Well--i want to go to \"Balmora\"! [now] and then"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown(clean(c.in, c.options)), shown(c.out)) << shown(c.in);
+}
+
+TEST(Cleanup, QuoteExpectationCarriesToTheNextResponseOfARun) {
+    const CleanupOptions o{.FixQuoteSpaces = true};
+    CleanupRun run;
+    EXPECT_EQ(cleanupResponse("He said \"go", o, run), "He said \"go");
+    EXPECT_FALSE(run.openingQuoteExpected);
+    EXPECT_EQ(cleanupResponse("now\" ok \"x\"", o, run), "now\" ok \"x\" ");
+    EXPECT_TRUE(run.openingQuoteExpected);
+    // Without the quote pass the expectation is left alone.
+    CleanupRun other;
+    cleanupResponse("\"", kNone, other);
+    EXPECT_TRUE(other.openingQuoteExpected);
+}
+
+// Option sets for the comparisons with the reference: none, all, all but each flag, and the
+// pairs that work together alone.
+std::vector<CleanupOptions> optionSets() {
+    std::vector<CleanupOptions> sets{kNone, kAll};
+    bool CleanupOptions::* flags[] = {
+        &CleanupOptions::RemoveLineBreaks, &CleanupOptions::AmericanSpelling,  &CleanupOptions::CapitalizeSentences,
+        &CleanupOptions::FixQuoteSpaces,   &CleanupOptions::RemoveSlang,       &CleanupOptions::CapitalizeTemple,
+        &CleanupOptions::SingleDashes,     &CleanupOptions::CapitalizeAfterEllipsis,
+        &CleanupOptions::SquareBrackets,   &CleanupOptions::SpacedDashes};
+    for (auto flag : flags) {
+        CleanupOptions allBut = kAll;
+        allBut.*flag = false;
+        sets.push_back(allBut);
+    }
+    sets.push_back(CleanupOptions{.SingleDashes = true, .SpacedDashes = true});
+    sets.push_back(CleanupOptions{.CapitalizeSentences = true, .CapitalizeAfterEllipsis = true});
+    return sets;
+}
+
+// Runs engine and reference over the texts as one run per option set; returns the number of
+// texts that differ, reporting the first few.
+int compareWithReference(const std::vector<Bytes>& texts) {
+    int differing = 0;
+    for (const CleanupOptions& o : optionSets()) {
+        CleanupRun engineRun, referenceRun;
+        for (const Bytes& text : texts) {
+            const Bytes engine = cleanupResponse(text, o, engineRun);
+            const Bytes reference = cleanupOracle(text, o, referenceRun);
+            if (engine != reference || engineRun.openingQuoteExpected != referenceRun.openingQuoteExpected) {
+                if (++differing <= 5)
+                    ADD_FAILURE() << "in:        " << shown(text) << "\nengine:    " << shown(engine)
+                                  << "\nreference: " << shown(reference);
+            }
+        }
+    }
+    return differing;
+}
+
+// Texts built from pieces the passes and tables act on, in random letter case: punctuation and
+// short words two times in three, table texts otherwise.
+std::vector<Bytes> randomTexts(std::size_t count) {
+    const std::vector<std::string_view> marks = {
+        ".",    "..",   "...",  "....", ".....", ",",      "?",     "!",     ";",    ":",     " ",     "  ",
+        "   ",  "\"",   "'",    "`",    "-",     "--",     "---",   " - ",   " -- ", "(",     ")",     "{",
+        "}",    "[",    "&",    "@",    "#",     "\t",     "\r\n",  "\r",    "\n",   "\x85",  "\x92",  "\x93",
+        "\x94", "\x97", "\x06", "\x07", "hello", "yes",    "well",  "i",     "x",    "\xE9t\xE9", "\xFF", "\xC0",
+        "XXThisIsAQuoteXX", "xxthisisanellipsisxx", "a",  "b",     "c",     "m",     "s",    "t",     "y",     "z"};
+    std::vector<std::string_view> names = {"temple"};
+    for (ReplacementTable t : {spellingTable(), loreNamesFirstPart(), loreNamesSecondPart(), slangTable()})
+        for (const Replacement& r : t) {
+            names.push_back(r.find);
+            names.push_back(r.replace);
+        }
+    std::mt19937 random(8);
+    std::vector<Bytes> texts;
+    for (std::size_t n = 0; n < count; ++n) {
+        Bytes t;
+        const std::size_t parts = random() % 40;
+        for (std::size_t p = 0; p < parts; ++p)
+            t += random() % 3 ? marks[random() % marks.size()] : names[random() % names.size()];
+        for (char& c : t)
+            if (random() % 4 == 0) c = random() % 2 ? upperCase(c) : lowerCase(c);
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+TEST(Cleanup, GivesTheReferenceTextForManyTexts) { EXPECT_EQ(compareWithReference(randomTexts(600)), 0); }
+
+// The response texts (INFO NAME) of a data file, found by walking its records and subrecords.
+void responseTexts(std::string_view image, std::vector<Bytes>& texts) {
+    auto word = [](std::string_view s, std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, s.data() + at, 4);
+        return v;
+    };
+    for (std::size_t at = 0; image.size() - at >= 16;) {
+        const std::uint32_t size = word(image, at + 4);
+        if (size > image.size() - at - 16) return;
+        const std::string_view data = image.substr(at + 16, size);
+        if (image.substr(at, 4) == "INFO") {
+            for (std::size_t s = 0; data.size() - s >= 8;) {
+                const std::uint32_t n = word(data, s + 4);
+                if (n > data.size() - s - 8) break;
+                if (data.substr(s, 4) == "NAME") texts.emplace_back(data.substr(s + 8, n));
+                s += 8 + n;
+            }
+        }
+        at += 16 + size;
+    }
+}
+
+TEST(Cleanup, GivesTheReferenceTextForEveryResponseOfTheCorpus) {
+    std::vector<Bytes> texts;
+    for (const auto& path : corpusFiles()) responseTexts(readBytes(path.string()), texts);
+    if (texts.empty()) GTEST_SKIP() << "no corpus responses";
+    EXPECT_EQ(compareWithReference(texts), 0) << texts.size() << " responses";
+}
+
+}  // namespace
+}  // namespace vornik
