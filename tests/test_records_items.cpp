@@ -1,6 +1,6 @@
 // Item records: WEAP, ARMO, CLOT, BOOK, MISC, LIGH, APPA, LOCK, PROB, REPA.
 
-#include "record_roundtrip.hpp"
+#include "record_tails.hpp"
 
 namespace vornik {
 namespace {
@@ -37,59 +37,60 @@ Bytes eightParts() {
 TEST(ItemRecords, ComeBackInTheWritersOrder) {
     const Bytes bookText = sub("TEXT", "<DIV ALIGN=\"CENTER\">" + Bytes(400, 'x') + "<BR>\r\n");
     expectRoundTrips({
-        {"WEAP in writer order", record("WEAP", {kName, kModl, kFnam, wpdt(), kScri, kItex, kEnam})},
-        {"WEAP without script, icon or enchantment", record("WEAP", {kName, kModl, kFnam, wpdt()})},
+        unchanged("WEAP in writer order", record("WEAP", {kName, kModl, kFnam, wpdt(), kScri, kItex, kEnam})),
+        unchanged("WEAP without script, icon or enchantment", record("WEAP", {kName, kModl, kFnam, wpdt()})),
         {"WEAP other order", record("WEAP", {kEnam, kItex, kScri, wpdt(), kFnam, kModl, kName}),
          record("WEAP", {kName, kModl, kFnam, wpdt(), kScri, kItex, kEnam})},
         {"WEAP keeps the lowest byte of the flags word", record("WEAP", {kName, wpdt(0xABCDEF01)}),
          record("WEAP", {kName, wpdt(1)})},
-        {"ARMO in writer order", record("ARMO", {kName, kModl, kFnam, kScri, kAodt, kItex, indx(0), bnam("m0"),
-                                                 cnam("f0"), indx(1), bnam("m1"), kEnam})},
+        unchanged("ARMO in writer order", record("ARMO", {kName, kModl, kFnam, kScri, kAodt, kItex, indx(0), bnam("m0"),
+                                                          cnam("f0"), indx(1), bnam("m1"), kEnam})),
         {"ARMO: CNAM before BNAM is written after it",
          record("ARMO", {kName, kModl, kAodt, indx(0), cnam("f0"), bnam("m0"), indx(1), bnam("m1")}),
          record("ARMO", {kName, kModl, kAodt, indx(0), bnam("m0"), cnam("f0"), indx(1), bnam("m1")})},
         {"ARMO other order", record("ARMO", {kName, kModl, kFnam, kAodt, kItex, kScri, indx(3), kEnam}),
          record("ARMO", {kName, kModl, kFnam, kScri, kAodt, kItex, indx(3), kEnam})},
-        {"CLOT in writer order",
-         record("CLOT", {kName, kModl, kFnam, kScri, kCtdt, kItex, indx(4), bnam("m"), indx(5), cnam("f"), kEnam})},
+        unchanged("CLOT in writer order", record("CLOT", {kName, kModl, kFnam, kScri, kCtdt, kItex, indx(4), bnam("m"),
+                                                          indx(5), cnam("f"), kEnam})),
         {"CLOT other order", record("CLOT", {kName, kModl, kFnam, kCtdt, kScri, kItex}),
          record("CLOT", {kName, kModl, kFnam, kScri, kCtdt, kItex})},
-        {"BOOK in writer order, its text byte for byte",
-         record("BOOK", {kName, kModl, kFnam, kBkdt, kScri, kItex, bookText, kEnam})},
+        unchanged("BOOK in writer order, its text byte for byte",
+                  record("BOOK", {kName, kModl, kFnam, kBkdt, kScri, kItex, bookText, kEnam})),
         {"BOOK other order", record("BOOK", {kName, kModl, kFnam, kBkdt, bookText, kItex}),
          record("BOOK", {kName, kModl, kFnam, kBkdt, kItex, bookText})},
-        {"MISC in writer order", record("MISC", {kName, kModl, kFnam, kMcdt, kScri, kItex})},
+        unchanged("MISC in writer order", record("MISC", {kName, kModl, kFnam, kMcdt, kScri, kItex})),
         {"MISC other order", record("MISC", {kName, kModl, kScri, kMcdt}),
          record("MISC", {kName, kModl, kMcdt, kScri})},
         {"MISC deleted: NAME and DELE", record("MISC", {kName, kMcdt, kDele}, 0x20),
          record("MISC", {kName, kDele}, 0x20)},
         {"CLOT deleted: body parts beyond the seventh are not written either",
          record("CLOT", {kName, kCtdt, eightParts(), kDele}, 0x20), record("CLOT", {kName, kDele}, 0x20)},
-        {"LIGH in writer order", record("LIGH", {kName, kModl, kFnam, kItex, lhdt(), kScri, text("SNAM", "Fire")})},
+        unchanged("LIGH in writer order",
+                  record("LIGH", {kName, kModl, kFnam, kItex, lhdt(), kScri, text("SNAM", "Fire")})),
         {"LIGH other order", record("LIGH", {kName, lhdt(), kScri, text("SNAM", "Fire"), kModl}),
          record("LIGH", {kName, kModl, lhdt(), kScri, text("SNAM", "Fire")})},
         {"LIGH writes the colour's fourth byte as zero", record("LIGH", {kName, kModl, lhdt(7)}),
          record("LIGH", {kName, kModl, lhdt(0)})},
-        {"APPA in writer order", record("APPA", {kName, kModl, kFnam, kScri, kAadt, kItex})},
+        unchanged("APPA in writer order", record("APPA", {kName, kModl, kFnam, kScri, kAadt, kItex})),
         {"APPA other order", record("APPA", {kName, kModl, kFnam, kAadt, kScri, kItex}),
          record("APPA", {kName, kModl, kFnam, kScri, kAadt, kItex})},
-        {"LOCK in writer order", record("LOCK", {kName, kModl, kFnam, kLkdt, kScri, kItex})},
+        unchanged("LOCK in writer order", record("LOCK", {kName, kModl, kFnam, kLkdt, kScri, kItex})),
         {"LOCK other order", record("LOCK", {kName, kScri, kLkdt, kModl}),
          record("LOCK", {kName, kModl, kLkdt, kScri})},
-        {"PROB in writer order", record("PROB", {kName, kModl, kFnam, kPbdt, kScri, kItex})},
+        unchanged("PROB in writer order", record("PROB", {kName, kModl, kFnam, kPbdt, kScri, kItex})),
         {"PROB other order", record("PROB", {kName, kItex, kPbdt, kModl}),
          record("PROB", {kName, kModl, kPbdt, kItex})},
-        {"REPA in writer order", record("REPA", {kName, kModl, kFnam, kRidt, kScri, kItex})},
+        unchanged("REPA in writer order", record("REPA", {kName, kModl, kFnam, kRidt, kScri, kItex})),
         {"REPA other order", record("REPA", {kName, kFnam, kRidt, kModl}),
          record("REPA", {kName, kModl, kFnam, kRidt})},
     });
 }
 
 TEST(ItemRecords, BodyPartsFillTheirSlotsInFileOrder) {
-    Rewritten w =
-        rewrite({record("ARMO", {kName, kModl, kAodt, indx(0), cnam("f0"), bnam("m0"), indx(1), bnam("m1")})});
-    ASSERT_EQ(w.store.ARMO.size(), 1u);
-    const BodyParts& p = w.store.ARMO[0].bodyParts;
+    RecordStore s =
+        readRecords(record("ARMO", {kName, kModl, kAodt, indx(0), cnam("f0"), bnam("m0"), indx(1), bnam("m1")}));
+    ASSERT_EQ(s.ARMO.size(), 1u);
+    const BodyParts& p = s.ARMO[0].bodyParts;
     EXPECT_EQ(p[0].index.value, 0);
     EXPECT_EQ(p[0].male.text, z("m0"));  // a plain text: the zero byte is part of it
     EXPECT_EQ(p[0].female.text, z("f0"));
@@ -120,17 +121,17 @@ TEST(ItemRecords, WhatTheyCannotHoldStaysInTheTail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rewritten w = rewrite({c.in});
-        EXPECT_EQ(w.records, c.in);
-        EXPECT_EQ(tails(w.store).substr(0, 4), c.tailStart);
+        RecordStore s = readRecords(c.in);
+        EXPECT_EQ(writeBack(s), c.in);
+        EXPECT_EQ(undecodedTails(s).substr(0, 4), c.tailStart);
     }
-    Rewritten eight = rewrite({record("CLOT", {kName, kCtdt, eightParts(), kEnam})});
-    ASSERT_EQ(eight.store.CLOT.size(), 1u);
-    EXPECT_EQ(eight.store.CLOT[0].bodyParts[6].male.text, z("m6"));
-    EXPECT_EQ(eight.store.CLOT[0].enchantment.size, 0u);  // after the eighth part: in the tail
+    RecordStore eight = readRecords(record("CLOT", {kName, kCtdt, eightParts(), kEnam}));
+    ASSERT_EQ(eight.CLOT.size(), 1u);
+    EXPECT_EQ(eight.CLOT[0].bodyParts[6].male.text, z("m6"));
+    EXPECT_EQ(eight.CLOT[0].enchantment.size, 0u);  // after the eighth part: in the tail
     // The slot is taken at INDX: an empty ID after it leaves the INDX decoded.
-    Rewritten empty = rewrite({record("ARMO", {kName, kAodt, indx(9), sub("BNAM", "")})});
-    EXPECT_EQ(empty.store.ARMO[0].bodyParts[0].index.value, 9);
+    RecordStore empty = readRecords(record("ARMO", {kName, kAodt, indx(9), sub("BNAM", "")}));
+    EXPECT_EQ(empty.ARMO[0].bodyParts[0].index.value, 9);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Leveled lists: LEVI and LEVC.
 
-#include "record_roundtrip.hpp"
+#include "record_tails.hpp"
 
 namespace vornik {
 namespace {
@@ -21,11 +21,11 @@ TEST(LeveledLists, ComeBackInTheWritersOrder) {
         const std::string_view e = tag == "LEVI" ? "INAM" : "CNAM";
         const Bytes three = entry(e, "a", 1) + entry(e, "b", 5) + entry(e, "c", 10);
         expectRoundTrips({
-            {"three entries in writer order", record(tag, {kName, data(), kNnam, indx(3), three})},
+            unchanged("three entries in writer order", record(tag, {kName, data(), kNnam, indx(3), three})),
             {"other order", record(tag, {three, indx(3), kNnam, data(), kName}),
              record(tag, {kName, data(), kNnam, indx(3), three})},
-            {"a count of 5 over 3 entries", record(tag, {kName, data(), kNnam, indx(5), three})},
-            {"no entries", record(tag, {kName, data(), kNnam})},
+            unchanged("a count of 5 over 3 entries", record(tag, {kName, data(), kNnam, indx(5), three})),
+            unchanged("no entries", record(tag, {kName, data(), kNnam})),
             {"the DATA word keeps its lowest byte", record(tag, {kName, data(0x01020303), kNnam}),
              record(tag, {kName, data(3), kNnam})},
             {"deleted: NAME and DELE", record(tag, {kName, data(), kNnam, kDele}, 0x20),
@@ -37,10 +37,10 @@ TEST(LeveledLists, ComeBackInTheWritersOrder) {
 }
 
 TEST(LeveledLists, KeepTheStatedCountAndEveryEntry) {
-    Rewritten w = rewrite({record("LEVC", {kName, data(), kNnam, indx(5), entry("CNAM", "rat", 1),
-                                           entry("CNAM", "kagouti", 4), entry("CNAM", "alit", 8)})});
-    ASSERT_EQ(w.store.LEVC.size(), 1u);
-    const LEVCRecord& l = w.store.LEVC[0];
+    RecordStore s = readRecords(record("LEVC", {kName, data(), kNnam, indx(5), entry("CNAM", "rat", 1),
+                                                entry("CNAM", "kagouti", 4), entry("CNAM", "alit", 8)}));
+    ASSERT_EQ(s.LEVC.size(), 1u);
+    const LEVCRecord& l = s.LEVC[0];
     EXPECT_EQ(l.entryCount.value, 5u);
     ASSERT_EQ(l.entries.size(), 3u);
     EXPECT_EQ(l.entries[1].id.text, "kagouti");
@@ -66,11 +66,10 @@ TEST(LeveledLists, WhatTheyCannotHoldStaysInTheTail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rewritten w = rewrite({c.in});
-        EXPECT_EQ(w.records, c.in);
-        EXPECT_EQ(tails(w.store).substr(0, 4), c.tailStart);
-        EXPECT_EQ(w.store.LEVI.size() == 1 ? w.store.LEVI[0].entries.size() : w.store.LEVC[0].entries.size(),
-                  c.entries);
+        RecordStore s = readRecords(c.in);
+        EXPECT_EQ(writeBack(s), c.in);
+        EXPECT_EQ(undecodedTails(s).substr(0, 4), c.tailStart);
+        EXPECT_EQ(s.LEVI.size() == 1 ? s.LEVI[0].entries.size() : s.LEVC[0].entries.size(), c.entries);
     }
 }
 

@@ -1,6 +1,6 @@
 // Magic records: MGEF, SPEL, ENCH, ALCH, INGR.
 
-#include "record_roundtrip.hpp"
+#include "record_tails.hpp"
 
 namespace vornik {
 namespace {
@@ -38,17 +38,18 @@ TEST(MagicRecords, ComeBackInTheWritersOrder) {
     const Bytes name = text("NAME", "id"), fnam = text("FNAM", "Shown"), modl = text("MODL", "m.nif"),
                 scri = text("SCRI", "s"), itex = text("ITEX", "i.dds");
     expectRoundTrips({
-        {"MGEF in writer order",
-         record("MGEF", {kIndx, medt(1, 2, 3), text("ITEX", "i"), text("PTEX", "p"), text("BSND", "b"),
-                         text("CSND", "c"), text("HSND", "h"), text("ASND", "a"), text("BVFX", "bv"),
-                         text("CVFX", "cv"), text("HVFX", "hv"), text("AVFX", "av"), sub("DESC", "plain")})},
+        unchanged("MGEF in writer order",
+                  record("MGEF", {kIndx, medt(1, 2, 3), text("ITEX", "i"), text("PTEX", "p"), text("BSND", "b"),
+                                  text("CSND", "c"), text("HSND", "h"), text("ASND", "a"), text("BVFX", "bv"),
+                                  text("CVFX", "cv"), text("HVFX", "hv"), text("AVFX", "av"), sub("DESC", "plain")})),
         {"MGEF: the bolt visual is written before the casting visual",
          record("MGEF", {kIndx, medt(1, 2, 3), text("CVFX", "cv"), text("BVFX", "bv"), sub("DESC", "d")}),
          record("MGEF", {kIndx, medt(1, 2, 3), text("BVFX", "bv"), text("CVFX", "cv"), sub("DESC", "d")})},
-        {"MGEF colour words stay in their file places", record("MGEF", {kIndx, medt(10, 20, 30)})},
+        unchanged("MGEF colour words stay in their file places", record("MGEF", {kIndx, medt(10, 20, 30)})),
         {"MGEF deleted: INDX and DELE", record("MGEF", {kIndx, kDele, medt(1, 2, 3), itex}, 0x20),
          record("MGEF", {kIndx, kDele}, 0x20)},
-        {"SPEL in writer order, three effects", record("SPEL", {name, fnam, spdt(), enam(1), enam(2), enam(3)})},
+        unchanged("SPEL in writer order, three effects",
+                  record("SPEL", {name, fnam, spdt(), enam(1), enam(2), enam(3)})),
         {"SPEL other order", record("SPEL", {spdt(), enam(1), name, fnam}),
          record("SPEL", {name, fnam, spdt(), enam(1)})},
         {"SPEL keeps the lowest byte of the flags and of each range",
@@ -61,35 +62,36 @@ TEST(MagicRecords, ComeBackInTheWritersOrder) {
         {"ENCH deleted: an unknown subrecord stays, with what follows it",
          record("ENCH", {name, endt(), sub("XXXX", "?"), enam(1)}, 0x20),
          record("ENCH", {name, kDele, sub("XXXX", "?"), enam(1)}, 0x20)},
-        {"ENCH in writer order", record("ENCH", {name, endt(), enam(1), enam(2)})},
+        unchanged("ENCH in writer order", record("ENCH", {name, endt(), enam(1), enam(2)})),
         {"ENCH other order", record("ENCH", {enam(1), endt(), name}), record("ENCH", {name, endt(), enam(1)})},
         {"ENCH keeps the lowest byte of auto-calculate", record("ENCH", {name, endt(0xFFFF0001)}),
          record("ENCH", {name, endt(1)})},
-        {"ALCH in writer order", record("ALCH", {name, modl, fnam, kAldt, scri, text("TEXT", "t.dds"), enam(4)})},
+        unchanged("ALCH in writer order",
+                  record("ALCH", {name, modl, fnam, kAldt, scri, text("TEXT", "t.dds"), enam(4)})),
         {"ALCH as the game's files hold it",
          record("ALCH", {name, modl, text("TEXT", "t.dds"), scri, fnam, kAldt, enam(4)}),
          record("ALCH", {name, modl, fnam, kAldt, scri, text("TEXT", "t.dds"), enam(4)})},
         {"ALCH without a model writes none", record("ALCH", {name, scri, kAldt}), record("ALCH", {name, kAldt, scri})},
-        {"INGR in writer order", record("INGR", {name, modl, fnam, kIrdt, scri, itex})},
+        unchanged("INGR in writer order", record("INGR", {name, modl, fnam, kIrdt, scri, itex})),
         {"INGR other order", record("INGR", {name, itex, scri, kIrdt, fnam, modl}),
          record("INGR", {name, modl, fnam, kIrdt, scri, itex})},
     });
 }
 
 TEST(MagicRecords, EffectColourIsRedGreenBlueInMemory) {
-    Rewritten w = rewrite({record("MGEF", {kIndx, medt(10, 20, 30)})});
-    ASSERT_EQ(w.store.MGEF.size(), 1u);
-    const MGEFData& d = w.store.MGEF[0].data.value;
+    RecordStore s = readRecords(record("MGEF", {kIndx, medt(10, 20, 30)}));
+    ASSERT_EQ(s.MGEF.size(), 1u);
+    const MGEFData& d = s.MGEF[0].data.value;
     EXPECT_EQ(d.red, 10);
     EXPECT_EQ(d.green, 30);
     EXPECT_EQ(d.blue, 20);
-    EXPECT_EQ(w.store.MGEF[0].index.value, 14);
+    EXPECT_EQ(s.MGEF[0].index.value, 14);
 }
 
 TEST(MagicRecords, EffectsFillTheSlotsInFileOrder) {
-    Rewritten w = rewrite({record("SPEL", {text("NAME", "s"), enam(1), spdt(), enam(2, 258), enam(3)})});
-    ASSERT_EQ(w.store.SPEL.size(), 1u);
-    const MagicEffects& e = w.store.SPEL[0].effects;
+    RecordStore s = readRecords(record("SPEL", {text("NAME", "s"), enam(1), spdt(), enam(2, 258), enam(3)}));
+    ASSERT_EQ(s.SPEL.size(), 1u);
+    const MagicEffects& e = s.SPEL[0].effects;
     EXPECT_EQ(e[0].value.effect, 1);
     EXPECT_EQ(e[1].value.effect, 2);
     EXPECT_EQ(e[1].value.range, 2);
@@ -118,14 +120,14 @@ TEST(MagicRecords, WhatTheyCannotHoldStaysInTheTail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rewritten w = rewrite({c.in});
-        EXPECT_EQ(w.records, c.in);
-        EXPECT_EQ(tails(w.store).substr(0, 4), c.tailStart);
+        RecordStore s = readRecords(c.in);
+        EXPECT_EQ(writeBack(s), c.in);
+        EXPECT_EQ(undecodedTails(s).substr(0, 4), c.tailStart);
     }
-    Rewritten nine = rewrite({record("SPEL", {name, spdt(), nineEffects(), text("FNAM", "after")})});
-    ASSERT_EQ(nine.store.SPEL.size(), 1u);
-    EXPECT_EQ(nine.store.SPEL[0].effects[7].value.effect, 7);
-    EXPECT_EQ(nine.store.SPEL[0].fullName.size, 0u);  // after the ninth effect: in the tail
+    RecordStore nine = readRecords(record("SPEL", {name, spdt(), nineEffects(), text("FNAM", "after")}));
+    ASSERT_EQ(nine.SPEL.size(), 1u);
+    EXPECT_EQ(nine.SPEL[0].effects[7].value.effect, 7);
+    EXPECT_EQ(nine.SPEL[0].fullName.size, 0u);  // after the ninth effect: in the tail
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Sounds and regions: SOUN, SNDG, REGN.
 
-#include "record_roundtrip.hpp"
+#include "record_tails.hpp"
 
 namespace vornik {
 namespace {
@@ -22,26 +22,27 @@ const Bytes kWnam = sub("WNAM", u32(7)), kBnam = text("BNAM", "ex_sleep");
 TEST(SoundsAndRegions, ComeBackInTheWritersOrder) {
     const Bytes soundData = sub("DATA", cat({u8(200), u8(1), u8(255)}));
     expectRoundTrips({
-        {"SOUN in writer order", record("SOUN", {kName, kFnam, soundData})},
+        unchanged("SOUN in writer order", record("SOUN", {kName, kFnam, soundData})),
         {"SOUN other order", record("SOUN", {kName, soundData, kFnam}), record("SOUN", {kName, kFnam, soundData})},
         {"SOUN deleted: NAME and DELE", record("SOUN", {kName, soundData, kDele}, 0x20),
          record("SOUN", {kName, kDele}, 0x20)},
-        {"REGN deleted: a second WEAT is not written either", record("REGN", {kName, weat(10), kDele, weat(8)}, 0x20),
-         record("REGN", {kName, kDele}, 0x20)},
-        {"SNDG in writer order", record("SNDG", {kName, sub("DATA", u32(3)), text("SNAM", "s"), text("CNAM", "c")})},
+        unchanged("SNDG in writer order",
+                  record("SNDG", {kName, sub("DATA", u32(3)), text("SNAM", "s"), text("CNAM", "c")})),
         {"SNDG: SNAM before CNAM", record("SNDG", {kName, sub("DATA", u32(3)), text("CNAM", "c"), text("SNAM", "s")}),
          record("SNDG", {kName, sub("DATA", u32(3)), text("SNAM", "s"), text("CNAM", "c")})},
         {"SNDG keeps the lowest byte of DATA", record("SNDG", {kName, sub("DATA", u32(0x7F000002))}),
          record("SNDG", {kName, sub("DATA", u32(2))})},
-        {"REGN in writer order",
-         record("REGN", {kName, kFnam, weat(10), kBnam, colour(), snam("wind", 5), snam("crow", 12), kWnam})},
+        unchanged("REGN in writer order",
+                  record("REGN", {kName, kFnam, weat(10), kBnam, colour(), snam("wind", 5), snam("crow", 12), kWnam})),
         {"REGN other order", record("REGN", {kName, kFnam, weat(10), kWnam, colour(), kBnam}),
          record("REGN", {kName, kFnam, weat(10), kBnam, colour(), kWnam})},
-        {"REGN with eight weather chances", record("REGN", {kName, kFnam, weat(8), colour()})},
-        {"REGN without a sleep list", record("REGN", {kName, kFnam, weat(10), colour(), kWnam})},
-        {"REGN without WEAT", record("REGN", {kName, kFnam, colour()})},
+        unchanged("REGN with eight weather chances", record("REGN", {kName, kFnam, weat(8), colour()})),
+        unchanged("REGN without a sleep list", record("REGN", {kName, kFnam, weat(10), colour(), kWnam})),
+        unchanged("REGN without WEAT", record("REGN", {kName, kFnam, colour()})),
         {"REGN writes the colour's fourth byte as zero", record("REGN", {kName, colour(0xEE)}),
          record("REGN", {kName, colour(0)})},
+        {"REGN deleted: a second WEAT is not written either", record("REGN", {kName, weat(10), kDele, weat(8)}, 0x20),
+         record("REGN", {kName, kDele}, 0x20)},
         {"REGN: a later run of SNAM joins the first",
          record("REGN", {kName, snam("a", 1), colour(), snam("b", 2), kWnam}),
          record("REGN", {kName, colour(), snam("a", 1), snam("b", 2), kWnam})},
@@ -49,9 +50,9 @@ TEST(SoundsAndRegions, ComeBackInTheWritersOrder) {
 }
 
 TEST(SoundsAndRegions, RegionKeepsItsWeatherAndSounds) {
-    Rewritten w = rewrite({record("REGN", {kName, weat(8), colour(9), snam("wind", 5), snam("crow", 12)})});
-    ASSERT_EQ(w.store.REGN.size(), 1u);
-    const REGNRecord& r = w.store.REGN[0];
+    RecordStore s = readRecords(record("REGN", {kName, weat(8), colour(9), snam("wind", 5), snam("crow", 12)}));
+    ASSERT_EQ(s.REGN.size(), 1u);
+    const REGNRecord& r = s.REGN[0];
     EXPECT_EQ(r.weatherSize, 8u);
     EXPECT_EQ(r.weather, (std::vector<std::uint8_t>{0, 10, 20, 30, 40, 50, 60, 70}));
     EXPECT_EQ(r.mapColor.value.green, 200);
@@ -78,9 +79,9 @@ TEST(SoundsAndRegions, WhatTheyCannotHoldStaysInTheTail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rewritten w = rewrite({c.in});
-        EXPECT_EQ(w.records, c.in);
-        EXPECT_EQ(tails(w.store).substr(0, 4), c.tailStart);
+        RecordStore s = readRecords(c.in);
+        EXPECT_EQ(writeBack(s), c.in);
+        EXPECT_EQ(undecodedTails(s).substr(0, 4), c.tailStart);
     }
 }
 
