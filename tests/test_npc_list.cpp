@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "app/npc_list_command.hpp"
-#include "cli/cli.hpp"
+#include "cli_runner.hpp"
 #include "fixture.hpp"
 
 namespace vornik {
@@ -299,13 +298,7 @@ TEST_F(NpcListTest, FailuresAreReported) {
 TEST(NpcListCli, WritesTheListAndChecksItsArguments) {
     TempDir dir;
     std::string in = dir.write("Plugin.esp", kPlugin);
-    auto run = [](std::vector<std::string> args) {
-        args.insert(args.begin(), "vornik-cli");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        std::ostringstream out, err;
-        return cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    };
+    auto run = [](std::vector<std::string> args) { return runCli(std::move(args)).status; };
     EXPECT_EQ(run({"npc-list", in, dir.at("a.txt"), "--cell", "Balmora"}), 0);
     EXPECT_EQ(readBytes(dir.at("a.txt")), kText);
     EXPECT_EQ(run({"npc-list", in, dir.at("b.txt"), "--cell", "Balmora", "--format", "phpbb"}), 0);
