@@ -133,11 +133,11 @@ void Session::open() {
     platform_.dialog.showOpen();
     std::string chosen = trimBlanks(d.fileName);
     if (chosen.empty()) return;
-    d.initDir = folderOf(d.fileName);
     openPath(d.fileName);
 }
 
 bool Session::openPath(const std::string& path) {
+    dialog().initDir = folderOf(path);
     std::string name = fileNameOnDisk(path);
     log.append("-Reading \"" + name + "\"...");
     log.repaint();
@@ -156,14 +156,18 @@ bool Session::openPath(const std::string& path) {
     if (static_cast<std::int64_t>(n) - 1 != static_cast<std::int64_t>(m))
         line += " File should contain " + std::to_string(m) + " record(s).";
     log.append(line);
-    if (n > 0) {
-        dialog().fileName.clear();
-        dialog().filter.clear();
-        fileLoaded_ = true;
-        zeroCounts();
-        showCounts(n);
-        store.trim();
+    if (n == 0) {
+        // The reader has cleared the store: a file loaded before is gone, so its counts and
+        // commands must not stay (Save would write an empty file and report the old Total).
+        toNoFileState();
+        return true;
     }
+    dialog().fileName.clear();
+    dialog().filter.clear();
+    fileLoaded_ = true;
+    zeroCounts();
+    showCounts(n);
+    store.trim();
     return true;
 }
 

@@ -10,6 +10,8 @@
 
 #include "app/cleanup_options.hpp"
 #include "app/log.hpp"
+#include "app/npc_list_controls.hpp"
+#include "platform/editors.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
 
@@ -21,6 +23,8 @@ struct Platform {
     platform::FileDialog& dialog;  // cdlOpen
     platform::TickCounter& ticks;
     std::pmr::memory_resource* imageMemory = nullptr;  // for the images of files read; nullptr: the heap
+    platform::ResponseEditor* responseEditor = nullptr;  // frmINFO; nullptr: texts come back as after Cancel
+    platform::ChoiceEditor* choiceEditor = nullptr;      // frmINFO2; nullptr: every showing is skipped
 };
 
 // The count panel: 57 count labels, addressed by index. 0 to 42 are the tags of the first three
@@ -45,6 +49,7 @@ public:
     std::string CurrentFile;
     Log log;
     CleanupOptions cleanup;
+    NpcListControls npcList;  // optPure, optHTML, optPHP, chkClones
 
     Platform& platform() { return platform_; }
     platform::FileDialogSettings& dialog() { return platform_.dialog.settings; }
@@ -58,7 +63,9 @@ public:
     void startUp(const std::string& dataFolder, const std::string& programFolder);
 
     // The file commands. Open and Save As show the shared dialog; openPath and saveAsPath are the
-    // same commands once a file has been chosen (the command line and start-up use them).
+    // same commands once a file has been chosen (the command line and start-up use them): both
+    // set the dialog's initial folder to the chosen file's folder. openPath returns false when
+    // the read failed; reading a file of no records succeeds but leaves no file loaded.
     void open();
     bool openPath(const std::string& path);
     bool save();

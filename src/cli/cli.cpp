@@ -30,6 +30,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.require_subcommand(1);
     Action action;
     addFileCommands(app, action);
+    addDialogueCommands(app, action);
+    addNpcListCommand(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

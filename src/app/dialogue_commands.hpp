@@ -1,0 +1,37 @@
+#pragma once
+// The dialogue commands of the main window: export to text (cmdExport, mnuExport, Ctrl+E),
+// import from text (cmdImport, mnuImport, Ctrl+I) and the loop check (cmdLoops, mnuLoops). Each
+// runs to completion against the session and reports through its log and services; the result
+// tells the command line how it ended.
+
+#include <string>
+
+namespace vornik {
+
+class Session;
+
+enum class CommandResult {
+    Done,       // the command did its work and logged its success line
+    Cancelled,  // the user cancelled a dialog or the loop check
+    Failed,     // an error was reported
+};
+
+// The shared dialog's filter for dialogue text files.
+inline constexpr const char* kDialogueTextFilter = "Text files (*.txt)|*.txt| All Files (*.*)| *.*";
+
+// Asks for a text file and writes every response of the store to it.
+CommandResult exportDialogue(Session& session);
+
+// Asks for a text file and reads its response texts into the store; over-long texts go through
+// the "Vornik Warning" question and the response editor.
+CommandResult importDialogue(Session& session);
+
+// Edit response: shows the response editor with the speaker, the topic and the text, and returns
+// the text it gives back. Without an editor the text comes back as given.
+std::string editResponse(Session& session, const std::string& actor, const std::string& topic, std::string text);
+
+// Walks the responses for dialogue loops and shows each in the choice editor. Done also when the
+// store holds no responses (only that is logged).
+CommandResult detectLoops(Session& session);
+
+}  // namespace vornik

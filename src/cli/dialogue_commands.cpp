@@ -1,0 +1,84 @@
+// export-dialogue, import-dialogue and loops: the dialogue commands of the main window, run on a
+// file named on the command line.
+
+#include <memory>
+#include <ostream>
+
+#include "app/dialogue_commands.hpp"
+#include "cli/cli.hpp"
+#include "platform/console_editors.hpp"
+
+namespace vornik::cli {
+
+void addDialogueCommands(CLI::App& app, Action& action) {
+    struct Args {
+        CommonOptions common;
+        std::string in, text, out;
+        bool removeLineBreaks = false;
+        bool failOnLoops = false;
+    };
+
+    auto exp = std::make_shared<Args>();
+    CLI::App* expCmd = app.add_subcommand("export-dialogue", "Open FILE and export every dialogue response to OUT.txt");
+    expCmd->add_option("FILE", exp->in, "The data file")->required();
+    expCmd->add_option("OUT.txt", exp->text, "The dialogue text file to write")->required();
+    addCommonOptions(*expCmd, exp->common);
+    expCmd->callback([exp, &action] {
+        action = [exp](Console& c) {
+            applyCommon(c, exp->common);
+            if (!c.session.openPath(exp->in)) return 1;
+            c.dialog.next = exp->text;
+            return exportDialogue(c.session) == CommandResult::Done ? 0 : 1;
+        };
+    });
+
+    auto imp = std::make_shared<Args>();
+    CLI::App* impCmd = app.add_subcommand(
+        "import-dialogue",
+        "Open FILE, import the response texts of IN.txt and save the result as OUT; texts over 512 characters "
+        "are trimmed");
+    impCmd->add_option("FILE", imp->in, "The data file")->required();
+    impCmd->add_option("IN.txt", imp->text, "The dialogue text file to read")->required();
+    impCmd->add_option("OUT", imp->out, "The data file to write")->required();
+    impCmd->add_flag("--remove-line-breaks", imp->removeLineBreaks,
+                     "Answer Yes to \"Do you want to remove line breaks?\": a line break inside a text becomes a space");
+    addCommonOptions(*impCmd, imp->common);
+    impCmd->callback([imp, &action] {
+        action = [imp](Console& c) {
+            applyCommon(c, imp->common);
+            if (!c.session.openPath(imp->in)) return 1;
+            platform::ConsoleResponseEditor editor;
+            c.session.platform().responseEditor = &editor;
+            c.dialog.next = imp->text;
+            // The line-break question, then Cancel (No to all) at the first over-long text.
+            c.messages.yesNo = imp->removeLineBreaks ? platform::Answer::Yes : platform::Answer::No;
+            c.messages.yesNoCancel = platform::Answer::Cancel;
+            CommandResult r = importDialogue(c.session);
+            c.session.platform().responseEditor = nullptr;
+            if (r != CommandResult::Done) return 1;
+            applyCommon(c, imp->common);
+            return c.session.saveAsPath(imp->out) ? 0 : 1;
+        };
+    });
+
+    auto loops = std::make_shared<Args>();
+    CLI::App* loopsCmd = app.add_subcommand(
+        "loops", "Open FILE and check its dialogue for loops; prints TOPIC<TAB>RESPONSE-ID<TAB>CHOICE for each");
+    loopsCmd->add_option("FILE", loops->in, "The data file")->required();
+    loopsCmd->add_flag("--fail-on-loops", loops->failOnLoops, "Exit with status 3 when a loop was found");
+    addCommonOptions(*loopsCmd, loops->common);
+    loopsCmd->callback([loops, &action] {
+        action = [loops](Console& c) {
+            applyCommon(c, loops->common);
+            if (!c.session.openPath(loops->in)) return 1;
+            platform::ConsoleChoiceEditor editor(c.out);
+            c.session.platform().choiceEditor = &editor;
+            CommandResult r = detectLoops(c.session);
+            c.session.platform().choiceEditor = nullptr;
+            if (r != CommandResult::Done) return 1;
+            return loops->failOnLoops && editor.showings > 0 ? 3 : 0;
+        };
+    });
+}
+
+}  // namespace vornik::cli

@@ -1,0 +1,49 @@
+#pragma once
+// The editor windows the dialogue tools show: the response editor (frmINFO) for texts over 512
+// characters, used by the import and the clean-up, and the choice editor (frmINFO2) of the loop
+// check. Core code sees only these interfaces; the Qt windows, the console front end and the
+// tests each provide their own. Texts are Windows-1252 bytes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vornik::platform {
+
+class ResponseEditor {
+public:
+    virtual ~ResponseEditor() = default;
+    // Shows the editor modally with the speaker (an actor ID, or "Journal Entry"), the topic and
+    // the text. Returns the edited text after OK, the text given after Cancel.
+    virtual std::string edit(std::string_view actorName, std::string_view topicName, std::string responseText) = 0;
+};
+
+// How the choice editor was closed.
+enum class ChoiceOutcome {
+    Accept = 0,  // OK: text and result hold the edited texts
+    Cancel = 1,  // Cancel, or the window's close box: the check ends
+    Skip = 2,    // Skip: nothing changes
+};
+
+// The exchange fields of the choice editor: set by the check before each showing, read back after.
+struct ChoiceFields {
+    std::string actor;   // the response's actor ID, as stored
+    std::string topic;   // the topic the response belongs to
+    std::string text;    // the response text; the edited text after OK
+    std::string result;  // the result script; the edited script after OK
+    std::int32_t choice = 0;  // the choice number that loops
+    std::string responseId;   // the response's ID; not shown by the window, listed by the console
+    ChoiceOutcome outcome = ChoiceOutcome::Cancel;
+};
+
+class ChoiceEditor {
+public:
+    virtual ~ChoiceEditor() = default;
+    // At the start of a check, and on every way out of it.
+    virtual void load() {}
+    virtual void unload() {}
+    // Shows the editor modally; sets fields.outcome, and fields.text and fields.result after OK.
+    virtual void show(ChoiceFields& fields) = 0;
+};
+
+}  // namespace vornik::platform

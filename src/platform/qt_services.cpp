@@ -1,0 +1,191 @@
+#include "platform/qt_services.hpp"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QWidget>
+
+namespace vornik::platform {
+namespace {
+
+// The characters of the bytes 0x80 to 0x9F; the rest of Windows-1252 is ISO 8859-1.
+constexpr char16_t kHighTable[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromUtf8(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString ignored = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !decoder.hasError();
+}
+
+QString lineBreaks(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+}  // namespace
+
+QString fromWindows1252(std::string_view bytes) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (char ch : bytes) {
+        auto b = static_cast<unsigned char>(ch);
+        text += QChar(b >= 0x80 && b < 0xA0 ? kHighTable[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+std::string toWindows1252(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar c : text) {
+        char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
+            bytes += static_cast<char>(u);
+            continue;
+        }
+        char out = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kHighTable[i] == u) out = static_cast<char>(0x80 + i);
+        bytes += out;
+    }
+    return bytes;
+}
+
+QString pathFromCore(std::string_view path) {
+#ifdef _WIN32
+    return fromWindows1252(path);
+#else
+    return fromUtf8(path);
+#endif
+}
+
+std::string pathToCore(const QString& path) {
+#ifdef _WIN32
+    return toWindows1252(QDir::toNativeSeparators(path));
+#else
+    return path.toStdString();
+#endif
+}
+
+QString displayText(std::string_view text) {
+#ifdef _WIN32
+    return lineBreaks(fromWindows1252(text));
+#else
+    return lineBreaks(isValidUtf8(text) ? fromUtf8(text) : fromWindows1252(text));
+#endif
+}
+
+Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) {
+    QMessageBox::Icon qIcon = QMessageBox::NoIcon;
+    switch (icon) {
+        case Icon::None: break;
+        case Icon::Critical: qIcon = QMessageBox::Critical; break;
+        case Icon::Question: qIcon = QMessageBox::Question; break;
+        case Icon::Exclamation: qIcon = QMessageBox::Warning; break;
+        case Icon::Information: qIcon = QMessageBox::Information; break;
+    }
+    QMessageBox::StandardButtons qButtons = QMessageBox::Ok;
+    switch (buttons) {
+        case Buttons::OK: break;
+        case Buttons::OKCancel: qButtons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case Buttons::YesNo: qButtons = QMessageBox::Yes | QMessageBox::No; break;
+        case Buttons::YesNoCancel: qButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    }
+    QMessageBox box(qIcon, displayText(title), displayText(text), qButtons, owner_);
+    box.setObjectName(QStringLiteral("msgBox"));
+    box.setTextFormat(Qt::PlainText);
+    // As on Windows, the first button is the default one.
+    box.setDefaultButton(buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? QMessageBox::Yes
+                                                                                       : QMessageBox::Ok);
+    switch (box.exec()) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Cancel: return Answer::Cancel;
+        default: return Answer::OK;
+    }
+}
+
+std::string QtInputBox::ask(std::string_view prompt, std::string_view title, std::string_view defaultText) {
+    bool ok = false;
+    QString answer = QInputDialog::getText(owner_, displayText(title), displayText(prompt), QLineEdit::Normal,
+                                           fromWindows1252(defaultText), &ok);
+    return ok ? toWindows1252(answer) : std::string();
+}
+
+QStringList QtFileDialog::nameFilters(std::string_view filter) {
+    QStringList pieces = fromWindows1252(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
+        QStringList patterns;
+        for (QString p : pieces[i + 1].split(QLatin1Char(';'))) {
+            p = p.trimmed();
+            if (p.isEmpty()) continue;
+            patterns << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
+        }
+        if (patterns.isEmpty()) continue;
+        filters << pieces[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+void QtFileDialog::configure(QFileDialog& dialog, const FileDialogSettings& s, bool save) {
+    dialog.setObjectName(QStringLiteral("cdlOpen"));
+    dialog.setWindowTitle(save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+#ifndef _WIN32
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    // The descriptions already name their patterns.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!save && (s.flags & FileDialogSettings::kFileMustExist) ? QFileDialog::ExistingFile
+                                                                                : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(s.flags & FileDialogSettings::kOverwritePrompt));
+    // Qt's dialog has no read-only check box, so the flag that hides it needs nothing.
+    QString suffix = pathFromCore(s.defaultExt);
+    if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    QStringList filters = nameFilters(s.filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.value(s.filterIndex >= 1 && s.filterIndex <= filters.size() ? s.filterIndex - 1 : 0));
+    if (!s.initDir.empty()) dialog.setDirectory(pathFromCore(s.initDir));
+    if (!s.fileName.empty()) dialog.selectFile(pathFromCore(s.fileName));
+}
+
+void QtFileDialog::takeResult(const QFileDialog& dialog, bool accepted, FileDialogSettings& s) {
+    QStringList chosen = dialog.selectedFiles();
+    if (!accepted || chosen.isEmpty()) {
+        s.fileName.clear();
+        s.fileTitle.clear();
+        return;
+    }
+    s.fileName = pathToCore(QDir::toNativeSeparators(chosen.front()));
+    s.fileTitle = pathToCore(QFileInfo(chosen.front()).fileName());
+    // The filter chosen, as Qt names it: whole, or only its description when the patterns are hidden.
+    const QStringList filters = dialog.nameFilters();
+    const QString selected = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        if (filters[i] == selected || filters[i].left(filters[i].lastIndexOf(QLatin1String(" ("))).trimmed() == selected) {
+            s.filterIndex = static_cast<int>(i) + 1;
+            break;
+        }
+    }
+}
+
+void QtFileDialog::show(bool save) {
+    QFileDialog dialog(owner_);
+    configure(dialog, settings, save);
+    bool accepted = dialog.exec() == QDialog::Accepted;
+    takeResult(dialog, accepted, settings);
+}
+
+}  // namespace vornik::platform

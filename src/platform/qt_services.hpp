@@ -1,0 +1,78 @@
+#pragma once
+// The platform services on Qt Widgets: message boxes, the input box and the shared file dialog,
+// shown over an owner window; and the conversions between the core's byte strings and Qt's text.
+
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <string_view>
+
+#include "platform/services.hpp"
+
+class QFileDialog;
+class QWidget;
+
+namespace vornik::platform {
+
+// Windows-1252 bytes to text and back. The five bytes Windows-1252 leaves undefined stand for the
+// control characters of the same number, so every byte string comes back unchanged; a character
+// Windows-1252 cannot hold becomes '?'.
+QString fromWindows1252(std::string_view bytes);
+std::string toWindows1252(const QString& text);
+
+// File paths as the core holds them: the system's own file names (UTF-8 here, the ANSI code page
+// on Windows).
+QString pathFromCore(std::string_view path);
+std::string pathToCore(const QString& path);
+
+// A text of the core as shown to the user. Log lines and messages carry file names (the system's
+// own names) among record texts (Windows-1252): a text that is valid UTF-8 is shown as UTF-8
+// (plain ASCII is both), any other as Windows-1252. Line ends CR LF become line breaks.
+QString displayText(std::string_view text);
+
+class QtMessageBox : public MessageBoxService {
+public:
+    explicit QtMessageBox(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    Answer show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) override;
+
+private:
+    QWidget* owner_;
+};
+
+class QtInputBox : public InputBoxService {
+public:
+    explicit QtInputBox(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    std::string ask(std::string_view prompt, std::string_view title, std::string_view defaultText) override;
+
+private:
+    QWidget* owner_;
+};
+
+// The shared file dialog cdlOpen: Qt's file dialog, set up from the persistent settings at each
+// showing. Outside Windows Qt's own dialog is used, whose filters match without regard to case as
+// Windows' do (the desktops' native dialogs match case).
+class QtFileDialog : public FileDialog {
+public:
+    explicit QtFileDialog(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    void showOpen() override { show(false); }
+    void showSave() override { show(true); }
+
+    // The filter "description|patterns|description|patterns…" as Qt's name filters: each
+    // "description (patterns)", the patterns split at ";" with blanks trimmed and empty ones
+    // dropped, "*.*" (every file on Windows) as "*". A description without patterns is dropped.
+    static QStringList nameFilters(std::string_view filter);
+    // Sets a dialog up from the settings, as a save dialog or an open dialog.
+    static void configure(QFileDialog& dialog, const FileDialogSettings& settings, bool save);
+    // Takes what the dialog returned into the settings: the full path and the file title, and the
+    // filter chosen as the filter index; both names empty when it was cancelled.
+    static void takeResult(const QFileDialog& dialog, bool accepted, FileDialogSettings& settings);
+
+private:
+    void show(bool save);
+    QWidget* owner_;
+};
+
+}  // namespace vornik::platform

@@ -1,0 +1,65 @@
+#pragma once
+// Scripted editor windows for tests: each queues what it will answer next and records what it
+// was shown.
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/editors.hpp"
+
+namespace vornik::platform {
+
+class ScriptedResponseEditor : public ResponseEditor {
+public:
+    struct Shown {
+        std::string actor, topic, text;
+    };
+    // The texts returned after OK, in order; nullopt (or an empty queue) answers Cancel.
+    std::deque<std::optional<std::string>> answers;
+    std::vector<Shown> shown;
+
+    std::string edit(std::string_view actorName, std::string_view topicName, std::string responseText) override {
+        shown.push_back({std::string(actorName), std::string(topicName), responseText});
+        std::optional<std::string> a;
+        if (!answers.empty()) {
+            a = std::move(answers.front());
+            answers.pop_front();
+        }
+        return a ? *a : responseText;
+    }
+};
+
+class ScriptedChoiceEditor : public ChoiceEditor {
+public:
+    struct Answer {
+        ChoiceOutcome outcome = ChoiceOutcome::Skip;
+        std::string text = {}, result = {};  // taken after Accept
+    };
+    // Taken in order; when empty, every showing answers Skip.
+    std::deque<Answer> answers;
+    std::vector<ChoiceFields> shown;  // the fields at each showing
+    int loads = 0, unloads = 0;
+    bool throwOnShow = false;  // a failure inside the check
+
+    void load() override { ++loads; }
+    void unload() override { ++unloads; }
+    void show(ChoiceFields& fields) override {
+        shown.push_back(fields);
+        if (throwOnShow) throw std::runtime_error("the editor failed");
+        Answer a;
+        if (!answers.empty()) {
+            a = std::move(answers.front());
+            answers.pop_front();
+        }
+        fields.outcome = a.outcome;
+        if (a.outcome == ChoiceOutcome::Accept) {
+            fields.text = a.text;
+            fields.result = a.result;
+        }
+    }
+};
+
+}  // namespace vornik::platform

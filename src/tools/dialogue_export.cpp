@@ -1,0 +1,36 @@
+#include "tools/dialogue_export.hpp"
+
+namespace vornik {
+namespace {
+
+void appendField(Bytes& out, std::string_view field) {
+    out += '"';
+    out += field;
+    out += "\"\r\n";
+}
+
+}  // namespace
+
+void appendResponseBlock(Bytes& out, std::string_view id, std::string_view topic, std::string_view actor,
+                         std::string_view text) {
+    appendField(out, id);
+    appendField(out, topic);
+    appendField(out, actor);
+    appendField(out, text);
+}
+
+Bytes dialogueText(const std::vector<INFORecord>& responses) {
+    std::size_t size = 0;
+    for (const INFORecord& r : responses)
+        size += r.inam.text.size() + r.topic.size() + r.onam.text.size() + r.name.text.size() + 16 + 4;
+    Bytes out;
+    out.reserve(size);
+    for (std::size_t i = 0; i < responses.size(); ++i) {
+        if (i > 0) out += "\r\n\r\n";
+        const INFORecord& r = responses[i];
+        appendResponseBlock(out, r.inam.text, r.topic, r.onam.text, r.name.text);
+    }
+    return out;
+}
+
+}  // namespace vornik

@@ -1,0 +1,22 @@
+#pragma once
+// The dialogue text file: every response of the store as a block of four quoted lines (the
+// response ID, the topic, the actor and the response text), blocks separated by two empty lines,
+// Windows-1252 bytes as stored, CR LF line ends. Nothing is escaped: a quote or a line break
+// inside a text is written as it stands, so a text may run over several lines.
+
+#include <string_view>
+#include <vector>
+
+#include "records/dialogue.hpp"
+
+namespace vornik {
+
+// Appends one block: each field between double quotes, followed by CR LF.
+void appendResponseBlock(Bytes& out, std::string_view id, std::string_view topic, std::string_view actor,
+                         std::string_view text);
+
+// The whole file for the responses, in array order, deleted responses and journal entries
+// included. It ends with the CR LF after the last response text; empty for no responses.
+Bytes dialogueText(const std::vector<INFORecord>& responses);
+
+}  // namespace vornik

@@ -1,0 +1,83 @@
+#pragma once
+// Reading a dialogue text file back into the responses. The n-th block of the file belongs to
+// the n-th response of the store and must carry its ID (compared without regard to case); only
+// the response text is taken, the topic and actor lines are skipped. When the file goes on after
+// the last response, matching starts again with the first.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/dialogue.hpp"
+
+namespace vornik {
+
+// The most characters a response text may hold.
+inline constexpr std::size_t kMaxResponseLength = 512;
+
+// A run-time failure while reading the text file: its number and description.
+class TextFileError : public std::runtime_error {
+public:
+    TextFileError(int number, const std::string& description) : std::runtime_error(description), number_(number) {}
+    int number() const { return number_; }
+
+private:
+    int number_;
+};
+
+// The lines of a text file held in memory. A line ends at CR LF; a lone CR or LF is part of its
+// line, so texts that hold them come back as they were written. The last line may lack its CR LF.
+class TextLines {
+public:
+    explicit TextLines(std::string_view text) : text_(text) {}
+    bool atEnd() const { return pos_ >= text_.size(); }
+    // The next line without its CR LF. Throws TextFileError (62) at the end of the file.
+    std::string_view next();
+    // The 1-based number of the next byte to read.
+    std::size_t position() const { return pos_ + 1; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// A line without its first and its last character (the enclosing quotes, whatever they are).
+// Throws TextFileError (5) when the line is shorter than two characters.
+std::string_view withoutEnclosingQuotes(std::string_view line);
+
+// Every pair of consecutive double quotes replaced by one, scanning left to right.
+Bytes undoubleQuotes(std::string_view text);
+
+// Reads one response text: its first line, then further lines until one ends in a double quote,
+// joined by CR LF, or by one space when removeLineBreaks; then the enclosing quotes are removed
+// and doubled quotes undoubled.
+Bytes readResponseText(TextLines& in, bool removeLineBreaks);
+
+struct ImportOutcome {
+    enum class Status { Done, Mismatch, Failed };
+    Status status = Status::Done;
+    std::size_t position = 0;  // mismatch, failed: the 1-based read position in the file
+    Bytes requiredId, foundId; // mismatch
+    int errorNumber = 0;       // failed
+    std::string description;   // failed
+};
+
+struct ImportHandlers {
+    // A text over kMaxResponseLength for a response; returns the text to keep, which is then cut
+    // to kMaxResponseLength if it is still longer.
+    std::function<Bytes(INFORecord& response, Bytes text)> overLong;
+    // After the text of the last response has been stored (once for every pass over the store).
+    std::function<void()> lastResponseDone;
+};
+
+// Puts the texts of the file into the responses under the size rule, every response whether its
+// text changed or not, until the file ends, an ID does not match or the file cannot be read on.
+// Responses imported before a failure keep their new texts.
+ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>& responses, bool removeLineBreaks,
+                                 const ImportHandlers& handlers);
+
+}  // namespace vornik

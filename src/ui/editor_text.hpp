@@ -1,0 +1,26 @@
+#pragma once
+// Response texts and result scripts in the editing boxes of the editor windows. A text is
+// Windows-1252 bytes; in a box every byte shows as its Windows-1252 character, CR LF as a line
+// break, and the text read back from the box is the same bytes wherever it was not edited.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+class QPlainTextEdit;
+
+namespace vornik::ui {
+
+// The box's text for bytes: CR LF as a paragraph break, a lone LF as a line separator (U+2028),
+// a lone CR as U+E00D (a private character: the box would take a CR for a paragraph break),
+// every other byte as its Windows-1252 character.
+QString editorTextFromBytes(std::string_view bytes);
+// The bytes for a box's raw text (QTextDocument::toRawText: paragraph breaks as U+2029). A
+// paragraph break becomes CR LF; a character Windows-1252 cannot hold becomes '?'.
+std::string bytesFromEditorText(const QString& raw);
+
+// Fills a box with bytes, and reads its bytes back.
+void setEditorBytes(QPlainTextEdit* box, std::string_view bytes);
+std::string editorBytes(const QPlainTextEdit* box);
+
+}  // namespace vornik::ui

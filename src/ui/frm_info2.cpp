@@ -1,0 +1,85 @@
+#include "ui/frm_info2.hpp"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "platform/qt_services.hpp"
+#include "tools/proper_case.hpp"
+#include "ui/editor_text.hpp"
+#include "ui/twips.hpp"
+#include "ui/ui_font.hpp"
+
+namespace vornik::ui {
+
+frmINFO2::frmINFO2(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("frmINFO2"));
+    setWindowTitle(QStringLiteral("Vornik"));
+    setModal(true);
+    setFixedSize(twipsX(this, 5775), twipsY(this, 4110));
+
+    auto label = [this](const char* name, const QString& text, int left, int top, int width, bool freeText) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        l->setProperty("freeText", freeText);
+        place(l, this, left, top, width, 255);
+        return l;
+    };
+    auto box = [this](const char* name, int left, int top, int width, int height) {
+        auto* t = new QPlainTextEdit(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setTabChangesFocus(true);
+        place(t, this, left, top, width, height);
+        return t;
+    };
+    auto button = [this](const char* name, const QString& caption, const QString& tip, int left, int width) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        if (!tip.isEmpty()) b->setToolTip(tip);
+        b->setAutoDefault(false);
+        place(b, this, left, 3540, width, 495);
+        return b;
+    };
+    lblActor_ = label("lblActor", QString(), 120, 60, 3015, true);
+    lblTopic_ = label("lblTopic", QString(), 3180, 60, 2475, true);
+    label("Label1", QStringLiteral("Text"), 2430, 420, 915, false);
+    txtINFO_ = box("txtINFO", 120, 660, 5535, 1695);
+    label("Label2", QStringLiteral("Result"), 2520, 2460, 915, false);
+    txtResult_ = box("txtResult", 180, 2700, 5535, 795);
+    lblChoice_ = label("lblChoice", QString(), 180, 3660, 1575, true);
+    QPushButton* ok = button("cmdAccept", QStringLiteral("&OK"), QStringLiteral("Accept changes."), 1920, 1215);
+    QPushButton* cancel = button("cmdCancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel changes."), 3180, 1275);
+    QPushButton* skip = button("cmdSkip", QStringLiteral("&Skip"), QString(), 4500, 1215);
+
+    connect(ok, &QPushButton::clicked, this, [this] { finish(platform::ChoiceOutcome::Accept); });
+    connect(cancel, &QPushButton::clicked, this, [this] { finish(platform::ChoiceOutcome::Cancel); });
+    connect(skip, &QPushButton::clicked, this, [this] { finish(platform::ChoiceOutcome::Skip); });
+
+    fitFont(this, [this](const QFont& f) { setFont(f); });
+}
+
+void frmINFO2::showModal(platform::ChoiceFields& fields) {
+    fields_ = &fields;
+    outcome_ = platform::ChoiceOutcome::Cancel;  // the close box and Esc
+    setEditorBytes(txtINFO_, fields.text);
+    setEditorBytes(txtResult_, fields.result);
+    lblChoice_->setText(QStringLiteral("Choice: ") + QString::number(fields.choice));
+    lblTopic_->setText(QStringLiteral("Topic: ") + platform::fromWindows1252(fields.topic));
+    lblActor_->setText(QStringLiteral("Actor: ") + platform::fromWindows1252(properCase(fields.actor)));
+    txtINFO_->setFocus();
+    exec();
+    fields.outcome = outcome_;
+    fields_ = nullptr;
+}
+
+void frmINFO2::finish(platform::ChoiceOutcome outcome) {
+    outcome_ = outcome;
+    if (outcome == platform::ChoiceOutcome::Accept && fields_) {
+        fields_->text = editorBytes(txtINFO_);
+        fields_->result = editorBytes(txtResult_);
+    }
+    done(outcome == platform::ChoiceOutcome::Cancel ? QDialog::Rejected : QDialog::Accepted);
+}
+
+}  // namespace vornik::ui

@@ -1,0 +1,381 @@
+#include "ui/frm_main.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <iterator>
+#include <string_view>
+
+#include "platform/qt_services.hpp"
+#include "ui/frm_about.hpp"
+#include "ui/icon.hpp"
+#include "ui/twips.hpp"
+#include "ui/ui_font.hpp"
+
+namespace vornik::ui {
+namespace {
+
+constexpr int kClientWidth = 7275;
+constexpr int kClientHeight = 7035;
+constexpr int kButtonWidth = 1695;
+constexpr int kButtonHeight = 495;
+const QColor kSavegameColour(128, 0, 0);
+
+struct FrameSpec {
+    const char* name;
+    const char* caption;
+    int left, top, width, height;
+};
+constexpr FrameSpec kFrames[] = {
+    {"frmDummy1", "Dialogue", 60, 120, 1935, 1935},
+    {"Frame1", "Morrowindization", 60, 2160, 1935, 1395},
+    {"frmDummy2", "Other", 60, 3660, 1935, 1755},
+};
+
+struct ButtonSpec {
+    const char* name;
+    const char* caption;
+    const char* tip;
+    int frame;  // index into kFrames
+    int left, top;
+    ToolCommand command;
+};
+constexpr ButtonSpec kButtons[] = {
+    {"cmdExport", "Ex&port ", "Export all dialogue responses to a text-file for easy editing.", 0, 180, 360,
+     ToolCommand::ExportDialogue},
+    {"cmdImport", "&Import ", "Import dialogue from previously-exported text file.", 0, 180, 900,
+     ToolCommand::ImportDialogue},
+    {"cmdLoops", "&Detect Loops ", "Checks the dialogue of the currently loaded file for looping problems.", 0, 180,
+     1440, ToolCommand::DetectLoops},
+    {"cmdSpellCheck", "&Morrowindize ",
+     "Fix dialogue for common Morrowind misspellings, capitalization, and invalid characters.", 1, 180, 2400,
+     ToolCommand::Morrowindize},
+    {"cmdOptions", "O&ptions ", "Gives access to Morrowindization options.", 1, 180, 2940,
+     ToolCommand::CleanupOptions},
+    {"cmdList", "Export Character &List", "This will export a list of NPCs and their details from a chosen cell.", 2,
+     180, 3900, ToolCommand::NpcList},
+};
+
+struct ToolMenuSpec {
+    const char* name;
+    const char* caption;
+    ToolCommand command;  // the same command as the button
+};
+// The Edit menu; "-" is the separator.
+constexpr ToolMenuSpec kEditMenu[] = {
+    {"mnuExport", "&Export Dialogue", ToolCommand::ExportDialogue},
+    {"mnuImport", "&Import Dialogue", ToolCommand::ImportDialogue},
+    {"mnuList", "Export NPC &List", ToolCommand::NpcList},
+    {"mnuLoops", "&Detect Loops", ToolCommand::DetectLoops},
+    {"mnuJunk2", "-", ToolCommand::DetectLoops},
+    {"mnuClean", "&Morrowindize Dialogue", ToolCommand::Morrowindize},
+    {"mnuOptions", "Morrowindization O&ptions", ToolCommand::CleanupOptions},
+};
+
+// Where the count panel puts a label pair: Left of the name, Left of the count, Top, and the
+// widths of name and count (the height is 375 in the grid, 255 for Unknown and Total).
+struct CountCell {
+    int nameLeft, countLeft, top, nameWidth, countWidth, height;
+};
+CountCell countCell(std::size_t index) {
+    constexpr int nameLefts[] = {2220, 3420, 4680, 5940};
+    constexpr int countLefts[] = {2820, 4020, 5280, 6600};
+    if (index == kUnknownLabel) return {2220, 3000, 5220, 735, 1635, 255};
+    if (index == kTotalLabel) return {4680, 5220, 5220, 495, 2055, 255};
+    std::size_t column = 3, row = 0;
+    if (index < 42) {
+        column = index / 14;
+        row = index % 14;
+    } else if (index > kTotalLabel) {
+        row = index - kTotalLabel;  // 45 CNTC is row 1, below WEAP
+    }
+    return {nameLefts[column], countLefts[column], 120 + static_cast<int>(row) * 360, 615, 615, 375};
+}
+
+bool isSavegameLabel(std::size_t index) { return index > kTotalLabel; }
+
+}  // namespace
+
+frmMain::frmMain(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Vornik"));
+    setWindowIcon(programIcon());
+    build();
+    buildMenus();
+    session_.log.onChange = [this] { lblLog_->setText(platform::displayText(session_.log.text())); };
+    session_.log.onRepaint = [this] { lblLog_->repaint(); };
+    qApp->installEventFilter(this);
+    refresh();
+
+    // A fixed window: the layout's positions need the client area's size.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (QScreen* s = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()));
+}
+
+frmMain::~frmMain() {
+    session_.log.onChange = nullptr;
+    session_.log.onRepaint = nullptr;
+}
+
+QPushButton* frmMain::button(QWidget* parent, const char* name, const char* caption, const char* tip, int left,
+                             int top) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(QString::fromLatin1(tip));
+    b->setAutoDefault(false);
+    place(b, client_, left, top, kButtonWidth, kButtonHeight);
+    return b;
+}
+
+QLabel* frmMain::label(const QString& name, const QString& caption, int left, int top, int width, int height) {
+    auto* l = new QLabel(caption, client_);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(l, client_, left, top, width, height);
+    return l;
+}
+
+void frmMain::build() {
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client_);
+    client_->setFixedSize(twipsX(client_, kClientWidth), twipsY(client_, kClientHeight));
+
+    // The command column.
+    QGroupBox* frames[std::size(kFrames)];
+    for (std::size_t i = 0; i < std::size(kFrames); ++i) {
+        const FrameSpec& f = kFrames[i];
+        frames[i] = new QGroupBox(QString::fromLatin1(f.caption), client_);
+        frames[i]->setObjectName(QString::fromLatin1(f.name));
+        place(frames[i], client_, f.left, f.top, f.width, f.height);
+    }
+    for (const ButtonSpec& spec : kButtons) {
+        QPushButton* b = button(frames[spec.frame], spec.name, spec.caption, spec.tip, spec.left, spec.top);
+        ToolCommand command = spec.command;
+        connect(b, &QPushButton::clicked, this, [this, command] { runTool(command); });
+        fileButtons_.push_back(b);
+    }
+    cmdExport_ = client_->findChild<QPushButton*>(QStringLiteral("cmdExport"));
+    cmdImport_ = client_->findChild<QPushButton*>(QStringLiteral("cmdImport"));
+    cmdSpellCheck_ = client_->findChild<QPushButton*>(QStringLiteral("cmdSpellCheck"));
+    cmdList_ = client_->findChild<QPushButton*>(QStringLiteral("cmdList"));
+
+    // The NPC list's format and clone choice: one group of option buttons and a check box, always
+    // enabled. Each keeps its state in the session's npcList, which the NPC list reads.
+    auto option = [&](const char* name, const char* caption, const char* tip, int left, int top, int width,
+                      bool NpcListControls::*state) {
+        auto* o = new QRadioButton(QString::fromLatin1(caption), frames[2]);
+        o->setObjectName(QString::fromLatin1(name));
+        o->setToolTip(QString::fromLatin1(tip));
+        place(o, client_, left, top, width, 255);
+        o->setChecked(session_.npcList.*state);
+        connect(o, &QRadioButton::toggled, this, [this, state](bool on) { session_.npcList.*state = on; });
+    };
+    option("optPure", "Pure Text", "This will export the NPC list in a simple text format.", 240, 4500, 1035,
+           &NpcListControls::optPure);
+    option("optHTML", "HTML", "This will export the NPC List with HTML encoding.", 240, 4800, 795,
+           &NpcListControls::optHTML);
+    option("optPHP", "phpBB", "This will export the NPC list with phpBB encoding, ready to be posted on a forum.",
+           1140, 4800, 795, &NpcListControls::optPHP);
+    auto* clones = new QCheckBox(QStringLiteral("Export Clones"), frames[2]);
+    clones->setObjectName(QStringLiteral("chkClones"));
+    clones->setToolTip(QStringLiteral(
+        "Checking this will allow exporitng of Clone NPCs, such as guards, \"cattle\", and the like."));
+    place(clones, client_, 240, 5040, 1635, 315);
+    clones->setChecked(session_.npcList.chkClones);
+    connect(clones, &QCheckBox::toggled, this, [this](bool on) { session_.npcList.chkClones = on; });
+
+    // The log.
+    lblLog_ = label(QStringLiteral("lblLog"), QString(), 60, 5520, 7155, 1455);
+    lblLog_->setWordWrap(true);
+    lblLog_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblLog_->setAutoFillBackground(true);
+    QPalette logPalette = lblLog_->palette();
+    logPalette.setColor(QPalette::Window, Qt::white);
+    logPalette.setColor(QPalette::WindowText, Qt::black);
+    lblLog_->setPalette(logPalette);
+    lblLog_->setProperty("freeText", true);
+
+    // The count panel.
+    for (std::size_t i = 0; i < kCountLabels; ++i) {
+        CountCell c = countCell(i);
+        QString n = QString::number(i);
+        lblRecName_[i] = label(QStringLiteral("lblRecName_") + n, QString::fromStdString(countLabelCaption(i)),
+                               c.nameLeft, c.top, c.nameWidth, c.height);
+        lblCount_[i] = label(QStringLiteral("lblCount_") + n, QStringLiteral("0"), c.countLeft, c.top, c.countWidth,
+                             c.height);
+        for (QLabel* l : {lblRecName_[i], lblCount_[i]}) {
+            l->setProperty("index", static_cast<int>(i));
+            if (isSavegameLabel(i)) {
+                QPalette p = l->palette();
+                p.setColor(QPalette::WindowText, kSavegameColour);
+                l->setPalette(p);
+            }
+        }
+        lblCount_[i]->setProperty("freeText", true);
+    }
+    auto* square = new QFrame(client_);
+    square->setObjectName(QStringLiteral("shpSaves"));
+    square->setAutoFillBackground(true);
+    QPalette squarePalette = square->palette();
+    squarePalette.setColor(QPalette::Window, kSavegameColour);
+    square->setPalette(squarePalette);
+    place(square, client_, 5940, 4860, 255, 315);
+    QLabel* saves = label(QStringLiteral("lblSaves"), QStringLiteral("Savegames Specific"), 6240, 4800, 975, 435);
+    saves->setWordWrap(true);
+
+    fitFont(client_, [this](const QFont& f) { client_->setFont(f); });
+}
+
+void frmMain::buildMenus() {
+    auto action = [this](QMenu* menu, const char* name, const char* caption) {
+        QAction* a = menu->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    mnuOpen_ = action(file, "mnuOpen", "&Open");
+    mnuSave_ = action(file, "mnuSave", "&Save");
+    mnuSaveAs_ = action(file, "mnuSaveAs", "&Save as");
+    mnuClose_ = action(file, "mnuClose", "&Close");
+    file->addSeparator()->setObjectName(QStringLiteral("mnuJunk1"));
+    mnuExit_ = action(file, "mnuExit", "E&xit");
+    connect(mnuOpen_, &QAction::triggered, this, [this] { open(); });
+    connect(mnuSave_, &QAction::triggered, this, [this] { save(); });
+    connect(mnuSaveAs_, &QAction::triggered, this, [this] { saveAs(); });
+    connect(mnuClose_, &QAction::triggered, this, [this] { closeFile(); });
+    connect(mnuExit_, &QAction::triggered, this, [this] { exitProgram(); });
+    fileActions_ = {mnuSave_, mnuSaveAs_, mnuClose_};
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    for (const ToolMenuSpec& spec : kEditMenu) {
+        if (spec.caption == std::string_view("-")) {
+            edit->addSeparator()->setObjectName(QString::fromLatin1(spec.name));
+            continue;
+        }
+        QAction* a = action(edit, spec.name, spec.caption);
+        ToolCommand command = spec.command;
+        connect(a, &QAction::triggered, this, [this, command] { runTool(command); });
+        fileActions_.push_back(a);
+    }
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(action(help, "mnuAbout", "&About"), &QAction::triggered, this, [this] { showAbout(); });
+}
+
+void frmMain::refresh() {
+    lblLog_->setText(platform::displayText(session_.log.text()));
+    for (std::size_t i = 0; i < kCountLabels; ++i)
+        lblCount_[i]->setText(QString::fromStdString(session_.counts()[i]));
+    bool loaded = session_.fileLoaded();
+    for (QWidget* w : fileButtons_) w->setEnabled(loaded);
+    for (QAction* a : fileActions_) a->setEnabled(loaded);
+}
+
+void frmMain::run(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        session_.platform().messages.show(std::string("The command could not be completed: ") + e.what(), "Vornik",
+                                          platform::Buttons::OK, platform::Icon::Critical);
+    }
+    refresh();
+}
+
+void frmMain::open() {
+    run([this] { session_.open(); });
+}
+
+void frmMain::openFile(const std::string& path) {
+    run([this, &path] { session_.openPath(path); });
+}
+
+void frmMain::save() {
+    run([this] { session_.save(); });
+}
+
+void frmMain::saveAs() {
+    run([this] { session_.saveAs(); });
+}
+
+void frmMain::closeFile() {
+    run([this] { session_.close(); });
+}
+
+void frmMain::exitProgram() {
+    run([this] { session_.exit(); });
+    close();
+}
+
+void frmMain::showAbout() {
+    frmAbout about(this);
+    about.exec();
+}
+
+void frmMain::runTool(ToolCommand command) {
+    run([this, command] {
+        if (toolRunner_) toolRunner_(command);
+        else vornik::runTool(command, session_);
+    });
+}
+
+bool frmMain::handleShortcut(int key, Qt::KeyboardModifiers modifiers) {
+    if (!(modifiers & Qt::ControlModifier)) return false;
+    auto when = [](bool enabled, auto&& command) {
+        if (enabled) command();
+        return enabled;
+    };
+    switch (key) {
+        case Qt::Key_X: return when(mnuExit_->isEnabled(), [this] { exitProgram(); });
+        case Qt::Key_C: return when(mnuClose_->isEnabled(), [this] { closeFile(); });
+        case Qt::Key_O: return when(mnuOpen_->isEnabled(), [this] { open(); });
+        case Qt::Key_E: return when(cmdExport_->isEnabled(), [this] { runTool(ToolCommand::ExportDialogue); });
+        case Qt::Key_I: return when(cmdImport_->isEnabled(), [this] { runTool(ToolCommand::ImportDialogue); });
+        case Qt::Key_M: return when(cmdSpellCheck_->isEnabled(), [this] { runTool(ToolCommand::Morrowindize); });
+        case Qt::Key_L: return when(cmdList_->isEnabled(), [this] { runTool(ToolCommand::NpcList); });
+        // The options window opens also when no file is loaded.
+        case Qt::Key_P: return when(true, [this] { runTool(ToolCommand::CleanupOptions); });
+        case Qt::Key_S:
+            return when(mnuSaveAs_->isEnabled(), [this, modifiers] {
+                if (modifiers & Qt::ShiftModifier) saveAs();
+                else save();
+            });
+        case Qt::Key_A: return when(true, [this] { showAbout(); });
+        default: return false;  // no shortcut for loop detection; other keys with Ctrl do nothing
+    }
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Key presses reach the application's filters on their way to the focused control; only
+    // presses meant for this window's own controls are looked at (not those of a modal window).
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (handleShortcut(key->key(), key->modifiers())) return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // Closed by its title bar or by Exit: the program ends.
+    event->accept();
+    emit exitRequested();
+}
+
+}  // namespace vornik::ui

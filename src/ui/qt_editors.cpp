@@ -1,0 +1,31 @@
+#include "ui/qt_editors.hpp"
+
+namespace vornik::ui {
+
+QtResponseEditor::QtResponseEditor(QWidget* owner) : owner_(owner) {}
+QtResponseEditor::~QtResponseEditor() { delete window_; }
+
+std::string QtResponseEditor::edit(std::string_view actorName, std::string_view topicName, std::string responseText) {
+    if (!window_) window_ = new frmINFO(owner_);
+    window_->ActorName = std::string(actorName);
+    window_->TopicName = std::string(topicName);
+    window_->ResponseText = std::move(responseText);
+    window_->showModal();
+    return window_->ResponseText;
+}
+
+QtChoiceEditor::QtChoiceEditor(QWidget* owner) : owner_(owner) {}
+QtChoiceEditor::~QtChoiceEditor() { delete window_; }
+
+void QtChoiceEditor::load() {
+    delete window_;
+    window_ = new frmINFO2(owner_);
+}
+void QtChoiceEditor::unload() { delete window_; }
+
+void QtChoiceEditor::show(platform::ChoiceFields& fields) {
+    if (!window_) load();
+    window_->showModal(fields);
+}
+
+}  // namespace vornik::ui

@@ -1,0 +1,47 @@
+#pragma once
+// The editor services on the Qt windows: the response editor frmINFO and the choice editor
+// frmINFO2, shown modally over an owner window.
+
+#include <QPointer>
+
+#include "platform/editors.hpp"
+
+#include "ui/frm_info.hpp"
+#include "ui/frm_info2.hpp"
+
+namespace vornik::ui {
+
+// The windows are children of the owner; held by QPointer so that whichever of the owner and
+// the service goes first, each window is deleted once.
+
+// Creates frmINFO on first use and only hides it after each use; it lives as long as this.
+class QtResponseEditor : public platform::ResponseEditor {
+public:
+    explicit QtResponseEditor(QWidget* owner = nullptr);
+    ~QtResponseEditor() override;
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    std::string edit(std::string_view actorName, std::string_view topicName, std::string responseText) override;
+    frmINFO* window() const { return window_; }
+
+private:
+    QWidget* owner_;
+    QPointer<frmINFO> window_;
+};
+
+// Loads frmINFO2 at the start of a loop check and unloads it at its end.
+class QtChoiceEditor : public platform::ChoiceEditor {
+public:
+    explicit QtChoiceEditor(QWidget* owner = nullptr);
+    ~QtChoiceEditor() override;
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    void load() override;
+    void unload() override;
+    void show(platform::ChoiceFields& fields) override;
+    frmINFO2* window() const { return window_; }
+
+private:
+    QWidget* owner_;
+    QPointer<frmINFO2> window_;
+};
+
+}  // namespace vornik::ui

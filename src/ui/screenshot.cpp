@@ -1,0 +1,121 @@
+// vornik-screenshot OUTDIR [FILE]: renders the windows to PNG files in OUTDIR: frmMain.png (the main
+// window with FILE loaded, or a small sample plugin made on the spot) and frmAbout.png. Questions
+// are answered without a person: Yes To All at unknown records.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/session.hpp"
+#include "platform/qt_services.hpp"
+#include "platform/scripted.hpp"
+#include "platform/system.hpp"
+#include "ui/frm_about.hpp"
+#include "ui/frm_main.hpp"
+
+namespace {
+
+using vornik::platform::Answer;
+using vornik::platform::Buttons;
+
+class Unattended : public vornik::platform::MessageBoxService {
+public:
+    Answer show(std::string_view, std::string_view, Buttons buttons, vornik::platform::Icon) override {
+        switch (buttons) {
+            case Buttons::YesNoCancel: return Answer::Cancel;  // Yes To All
+            case Buttons::YesNo: return Answer::No;
+            default: return Answer::OK;
+        }
+    }
+};
+
+std::string u32(std::uint32_t v) {
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+std::string sub(const std::string& tag, const std::string& value) {
+    return tag + u32(static_cast<std::uint32_t>(value.size())) + value;
+}
+std::string record(const std::string& tag, const std::string& data) {
+    return tag + u32(static_cast<std::uint32_t>(data.size())) + u32(0) + u32(0) + data;
+}
+std::string named(const std::string& tag, const std::string& id) { return record(tag, sub("NAME", id + '\0')); }
+
+// A plugin of a few records of several tags, as a dialogue writer's work in progress might be.
+std::string samplePlugin() {
+    std::string body;
+    std::uint32_t count = 0;
+    auto add = [&](const std::string& r) {
+        body += r;
+        ++count;
+    };
+    for (const char* id : {"sVornikGreeting", "sVornikFarewell", "iVornikLevel"}) add(named("GMST", id));
+    add(named("GLOB", "vornik_quest_stage"));
+    add(named("FACT", "Vornik Scribes"));
+    for (const char* id : {"vornik_ilmeni", "vornik_drathas", "vornik_guard_01", "vornik_guard_02"})
+        add(named("NPC_", id));
+    add(named("CELL", "Balmora, Vornik's Scriptorium"));
+    add(named("SCPT", "vornik_door_script"));
+    for (const char* id : {"Greeting 1", "scriptorium", "latest rumors"}) {
+        add(named("DIAL", id));
+        for (int i = 0; i < 4; ++i) add(record("INFO", sub("INAM", std::to_string(1000 + count) + '\0')));
+    }
+    std::string hedr = u32(0x3FA66666) + u32(0) + std::string(32, '\0') + std::string(256, '\0') + u32(count);
+    hedr.replace(8, 6, "Vornik");
+    return record("TES3", sub("HEDR", hedr)) + body;
+}
+
+bool save(QWidget& w, const QDir& dir, const QString& name) {
+    QString path = dir.filePath(name);
+    if (!w.grab().save(path, "PNG")) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "");
+    QStringList args = QApplication::arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: vornik-screenshot OUTDIR [FILE]\n");
+        return 2;
+    }
+    QDir out(args[1]);
+    if (!out.mkpath(QStringLiteral("."))) return 1;
+
+    QTemporaryDir temp;
+    std::string file;
+    if (args.size() > 2) {
+        file = vornik::platform::pathToCore(QFileInfo(args[2]).absoluteFilePath());
+    } else {
+        file = vornik::platform::pathToCore(temp.filePath(QStringLiteral("Vornik Sample.esp")));
+        std::ofstream(file, std::ios::binary) << samplePlugin();
+    }
+
+    Unattended messages;
+    vornik::platform::ScriptedInputBox input;
+    vornik::platform::ScriptedFileDialog dialog;
+    vornik::platform::SteadyTickCounter ticks;
+    vornik::Session session(vornik::Platform{messages, input, dialog, ticks});
+    vornik::ui::frmMain window(session);
+    // As on a machine where the game is installed.
+    session.startUp("C:\\Games\\Morrowind\\Data Files", {});
+    window.show();
+    window.openFile(file);
+
+    vornik::ui::frmAbout about(&window);
+    about.show();
+    bool ok = save(window, out, QStringLiteral("frmMain.png")) && save(about, out, QStringLiteral("frmAbout.png"));
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,85 @@
+// Start-up and the file commands around the shared dialog: the first folder, the settings each
+// command sets and those it leaves, and the state after reading a file of no records.
+
+#include <gtest/gtest.h>
+
+#include "fixture.hpp"
+
+namespace vornik {
+namespace {
+using namespace test;
+
+TEST(StartUp, FirstFolderOfTheDialogs) {
+    Harness found;
+    found.session.startUp("C:\\Games\\Morrowind\\Data Files", "/opt/vornik");
+    EXPECT_EQ(found.session.dialog().initDir, "C:\\Games\\Morrowind\\Data Files");
+    EXPECT_EQ(found.session.log.text(), "");
+
+    Harness missing;
+    missing.session.startUp("", "/opt/vornik");
+    EXPECT_EQ(missing.session.log.text(), "-WARNING: Morrowind installation coould not be detected.\r\n");
+    missing.session.open();  // cancelled
+    EXPECT_EQ(missing.dialog.seen.at(0).initDir, "/opt/vornik");
+    EXPECT_FALSE(missing.session.fileLoaded());
+}
+
+TEST(FileCommands, DialogSettingsCarryFromCommandToCommand) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "out");
+    Harness h;
+    Session& s = h.session;
+    s.startUp("/games/Data Files", "/opt/vornik");
+
+    h.dialog.answers = {dir.write("a.esp", file({tes3(0)}))};
+    s.open();
+    ASSERT_TRUE(s.fileLoaded());
+    EXPECT_EQ(h.dialog.seen[0].initDir, "/games/Data Files");
+    EXPECT_EQ(s.dialog().initDir, dir.path().string());
+    EXPECT_TRUE(s.dialog().fileName.empty());
+    EXPECT_TRUE(s.dialog().filter.empty());
+
+    s.dialog().defaultExt = ".txt";  // as the dialogue export leaves it
+    h.dialog.answers = {dir.at("out/b.esp")};
+    s.saveAs();
+    const auto& saveAs = h.dialog.seen[1];
+    EXPECT_EQ(saveAs.initDir, dir.path().string());
+    EXPECT_EQ(saveAs.defaultExt, ".txt");
+    EXPECT_EQ(saveAs.filterIndex, 2);
+    EXPECT_EQ(saveAs.flags, 2u);
+    EXPECT_EQ(s.dialog().initDir, (dir.path() / "out").string());
+
+    // Open sets flags, file name and filter, and keeps the filter index; cancelling keeps the folder.
+    h.dialog.answers = {""};
+    s.open();
+    const auto& reopen = h.dialog.seen[2];
+    EXPECT_EQ(reopen.flags, 4100u);
+    EXPECT_EQ(reopen.filterIndex, 2);
+    EXPECT_EQ(reopen.defaultExt, ".txt");
+    EXPECT_EQ(reopen.initDir, (dir.path() / "out").string());
+    EXPECT_EQ(s.dialog().initDir, (dir.path() / "out").string());
+    EXPECT_EQ(s.CurrentFile, dir.at("out/b.esp"));
+
+    // A file opened without the dialog (named on the command line) sets the folder the same way.
+    std::filesystem::create_directory(dir.path() / "cli");
+    ASSERT_TRUE(s.openPath(dir.write("cli/c.esp", file({tes3(0)}))));
+    EXPECT_EQ(s.dialog().initDir, (dir.path() / "cli").string());
+}
+
+TEST(FileCommands, AFileOfNoRecordsLeavesNoFileLoaded) {
+    // The reader has emptied the store, so what was loaded before is gone: its counts and commands
+    // go with it, and a Save cannot write an empty file claiming the old Total.
+    TempDir dir;
+    Harness h;
+    ASSERT_TRUE(h.session.openPath(dir.write("a.esp", file({tes3(0)}))));
+    ASSERT_TRUE(h.session.fileLoaded());
+    ASSERT_TRUE(h.session.openPath(dir.write("empty.esp", "")));
+    EXPECT_EQ(h.lines.back(),
+              "-Read 0 records from \"empty.esp\" successfully in 0.000 seconds. File should contain 0 record(s).");
+    EXPECT_FALSE(h.session.fileLoaded());
+    EXPECT_EQ(h.session.counts()[kTotalLabel], "0");
+    EXPECT_EQ(h.session.counts()[41], "0");
+    EXPECT_TRUE(h.session.CurrentFile.empty());
+}
+
+}  // namespace
+}  // namespace vornik

@@ -1,0 +1,494 @@
+// The main window: its controls and menus as laid out, the enabling of the file-dependent
+// commands, the Ctrl shortcuts, the log and the count panel, and the file commands run from it.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+
+#include "ui/twips.hpp"
+#include "ui/ui_font.hpp"
+#include "window_fixture.hpp"
+
+using namespace vornik;
+using namespace vornik::test;
+using platform::Answer;
+
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+namespace {
+
+const Bytes kUnknown = record("ZZZZ", {sub("DATA", "x")});
+const Bytes kLand = record("LAND", {sub("INTV", u32(0) + u32(0))});
+const Bytes kJournal = record("JOUR", {sub("NAME", "entry")});
+
+// The fifteen commands that need a loaded file.
+const QStringList kFileDependent = {"cmdExport", "cmdImport", "cmdList",   "cmdSpellCheck", "cmdOptions",
+                                    "cmdLoops",  "mnuClose",  "mnuSave",   "mnuSaveAs",     "mnuList",
+                                    "mnuExport", "mnuImport", "mnuClean",  "mnuOptions",    "mnuLoops"};
+const QStringList kAlwaysEnabled = {"mnuOpen", "mnuExit", "mnuAbout", "optPure", "optHTML", "optPHP", "chkClones"};
+
+bool enabled(const WindowHarness& h, const QString& name) {
+    if (auto* a = h.window.findChild<QAction*>(name)) return a->isEnabled();
+    return h.control(name)->isEnabled();
+}
+
+QString caption(const QWidget* w) {
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    return {};
+}
+
+QRect twips(const WindowHarness& h, int left, int top, int width, int height) {
+    return ui::twipsRect(h.window.client(), left, top, width, height);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controls_data();
+    void controls();
+    void countPanel();
+    void menus();
+    void captionsShowWhole();
+    void enablingFollowsTheFileState();
+    void shortcuts_data();
+    void shortcuts();
+    void shortcutsWaitForModalWindows();
+    void buttonsAndMenusRunTheTools();
+    void logShowsTheNewestLines();
+    void logIsRepaintedAfterTheFirstLine();
+    void countsAfterOpenAndClose();
+    void fileCommandsFromTheMenus();
+    void failedOpens();
+    void exitEndsTheProgram();
+};
+
+void MainWindowTest::controls_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QRect>("place");  // Left, Top, Width, Height in twips
+    auto row = [](const char* name, const char* caption, const char* tip, int l, int t, int w, int h) {
+        QTest::newRow(name) << QString::fromLatin1(caption) << QString::fromLatin1(tip) << QRect(l, t, w, h);
+    };
+    row("frmDummy1", "Dialogue", "", 60, 120, 1935, 1935);
+    row("cmdExport", "Ex&port ", "Export all dialogue responses to a text-file for easy editing.", 180, 360, 1695, 495);
+    row("cmdImport", "&Import ", "Import dialogue from previously-exported text file.", 180, 900, 1695, 495);
+    row("cmdLoops", "&Detect Loops ", "Checks the dialogue of the currently loaded file for looping problems.", 180,
+        1440, 1695, 495);
+    row("Frame1", "Morrowindization", "", 60, 2160, 1935, 1395);
+    row("cmdSpellCheck", "&Morrowindize ",
+        "Fix dialogue for common Morrowind misspellings, capitalization, and invalid characters.", 180, 2400, 1695, 495);
+    row("cmdOptions", "O&ptions ", "Gives access to Morrowindization options.", 180, 2940, 1695, 495);
+    row("frmDummy2", "Other", "", 60, 3660, 1935, 1755);
+    row("cmdList", "Export Character &List", "This will export a list of NPCs and their details from a chosen cell.",
+        180, 3900, 1695, 495);
+    row("optPure", "Pure Text", "This will export the NPC list in a simple text format.", 240, 4500, 1035, 255);
+    row("optHTML", "HTML", "This will export the NPC List with HTML encoding.", 240, 4800, 795, 255);
+    row("optPHP", "phpBB", "This will export the NPC list with phpBB encoding, ready to be posted on a forum.", 1140,
+        4800, 795, 255);
+    row("chkClones", "Export Clones",
+        "Checking this will allow exporitng of Clone NPCs, such as guards, \"cattle\", and the like.", 240, 5040, 1635,
+        315);
+    row("lblLog", "", "", 60, 5520, 7155, 1455);
+    row("lblSaves", "Savegames Specific", "", 6240, 4800, 975, 435);
+    row("shpSaves", "", "", 5940, 4860, 255, 315);
+}
+
+void MainWindowTest::controls() {
+    QFETCH(QString, caption);
+    QFETCH(QString, tip);
+    QFETCH(QRect, place);
+    WindowHarness h;
+    QWidget* w = h.control(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(w);
+    QCOMPARE(::caption(w), caption);
+    QCOMPARE(w->toolTip(), tip);
+    QCOMPARE(ui::clientRect(w, h.window.client()), twips(h, place.x(), place.y(), place.width(), place.height()));
+}
+
+void MainWindowTest::countPanel() {
+    WindowHarness h;
+    QCOMPARE(h.window.windowTitle(), QStringLiteral("Vornik"));
+    QCOMPARE(h.window.client()->size(), twips(h, 0, 0, 7275, 7035).size());
+
+    // The columns as they read, top to bottom; the index of each count label as the refresh
+    // addresses it: 0 to 42 for the first three columns and WEAP, 45 to 56 below WEAP.
+    const char* columns[4] = {
+        "ACTI ALCH APPA ARMO BODY BOOK BSGN CELL CLAS CLOT CONT CREA DIAL DOOR",
+        "ENCH FACT GLOB GMST INFO INGR LAND LEVC LEVI LIGH LOCK LTEX MGEF MISC",
+        "NPC_ PGRD PROB RACE REGN REPA SCPT SKIL SNDG SOUN SPEL STAT SSCR TES3",
+        "WEAP CNTC CREC FMAP GAME JOUR KLST NPCC PCDT QUES REFR SPLM STLN",
+    };
+    const int nameLeft[4] = {2220, 3420, 4680, 5940};
+    const int countLeft[4] = {2820, 4020, 5280, 6600};
+    const QColor darkRed(128, 0, 0);
+    int labels = 0;
+    for (int col = 0; col < 4; ++col) {
+        QStringList tags = QString::fromLatin1(columns[col]).split(QLatin1Char(' '));
+        for (int row = 0; row < tags.size(); ++row, ++labels) {
+            int index = col < 3 ? col * 14 + row : (row == 0 ? 42 : 44 + row);
+            auto* name = h.control<QLabel>(QStringLiteral("lblRecName_%1").arg(index));
+            auto* count = h.control<QLabel>(QStringLiteral("lblCount_%1").arg(index));
+            QVERIFY2(name && count, qPrintable(tags[row]));
+            QCOMPARE(name->text(), tags[row] + QLatin1Char(':'));
+            QCOMPARE(count->text(), QStringLiteral("0"));
+            QCOMPARE(count->property("index").toInt(), index);
+            int top = 120 + row * 360;
+            QCOMPARE(ui::clientRect(name, h.window.client()), twips(h, nameLeft[col], top, 615, 375));
+            QCOMPARE(ui::clientRect(count, h.window.client()), twips(h, countLeft[col], top, 615, 375));
+            bool savegame = col == 3 && row > 0;
+            QCOMPARE(name->palette().color(QPalette::WindowText) == darkRed, savegame);
+            QCOMPARE(count->palette().color(QPalette::WindowText) == darkRed, savegame);
+        }
+    }
+    QCOMPARE(labels, 55);
+    struct Below {
+        int index;
+        const char* caption;
+        QRect name, count;
+    };
+    for (const Below& b : {Below{43, "Unknown:", {2220, 5220, 735, 255}, {3000, 5220, 1635, 255}},
+                           Below{44, "Total:", {4680, 5220, 495, 255}, {5220, 5220, 2055, 255}}}) {
+        auto* name = h.control<QLabel>(QStringLiteral("lblRecName_%1").arg(b.index));
+        auto* count = h.control<QLabel>(QStringLiteral("lblCount_%1").arg(b.index));
+        QCOMPARE(name->text(), QString::fromLatin1(b.caption));
+        QCOMPARE(count->text(), QStringLiteral("0"));
+        QCOMPARE(ui::clientRect(name, h.window.client()),
+                 twips(h, b.name.x(), b.name.y(), b.name.width(), b.name.height()));
+        QCOMPARE(ui::clientRect(count, h.window.client()),
+                 twips(h, b.count.x(), b.count.y(), b.count.width(), b.count.height()));
+    }
+    QCOMPARE(h.control(QStringLiteral("shpSaves"))->palette().color(QPalette::Window), darkRed);
+    QCOMPARE(h.control(QStringLiteral("lblLog"))->palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(h.control<QRadioButton>(QStringLiteral("optPure"))->isChecked());
+    QVERIFY(!h.control<QCheckBox>(QStringLiteral("chkClones"))->isChecked());
+}
+
+void MainWindowTest::menus() {
+    WindowHarness h;
+    struct Item {
+        const char* name;
+        const char* caption;  // "-" for a separator
+    };
+    struct Menu {
+        const char* name;
+        const char* title;
+        std::vector<Item> items;
+    };
+    const std::vector<Menu> menus = {
+        {"mnuFile",
+         "&File",
+         {{"mnuOpen", "&Open"},
+          {"mnuSave", "&Save"},
+          {"mnuSaveAs", "&Save as"},
+          {"mnuClose", "&Close"},
+          {"mnuJunk1", "-"},
+          {"mnuExit", "E&xit"}}},
+        {"mnuEdit",
+         "&Edit",
+         {{"mnuExport", "&Export Dialogue"},
+          {"mnuImport", "&Import Dialogue"},
+          {"mnuList", "Export NPC &List"},
+          {"mnuLoops", "&Detect Loops"},
+          {"mnuJunk2", "-"},
+          {"mnuClean", "&Morrowindize Dialogue"},
+          {"mnuOptions", "Morrowindization O&ptions"}}},
+        {"mnuHelp", "&Help", {{"mnuAbout", "&About"}}},
+    };
+    QList<QAction*> bar = h.window.menuBar()->actions();
+    QCOMPARE(bar.size(), qsizetype(menus.size()));
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        QMenu* menu = bar[static_cast<qsizetype>(m)]->menu();
+        QCOMPARE(menu->objectName(), QString::fromLatin1(menus[m].name));
+        QCOMPARE(menu->title(), QString::fromLatin1(menus[m].title));
+        QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), qsizetype(menus[m].items.size()));
+        for (std::size_t i = 0; i < menus[m].items.size(); ++i) {
+            const Item& item = menus[m].items[i];
+            QAction* a = actions[static_cast<qsizetype>(i)];
+            QCOMPARE(a->objectName(), QString::fromLatin1(item.name));
+            if (item.caption == std::string_view("-")) QVERIFY(a->isSeparator());
+            else QCOMPARE(a->text(), QString::fromLatin1(item.caption));
+            // No shortcut shows in the menus: the window handles the Ctrl keys itself.
+            QVERIFY(a->shortcut().isEmpty());
+        }
+    }
+}
+
+void MainWindowTest::captionsShowWhole() {
+    WindowHarness h;
+    QCOMPARE(ui::clippedCaptions(h.window.client()), QStringList());
+}
+
+void MainWindowTest::enablingFollowsTheFileState() {
+    TempDir dir;
+    WindowHarness h;
+    auto expect = [&](bool loaded, const char* when) {
+        for (const QString& name : kFileDependent) QVERIFY2(enabled(h, name) == loaded, qPrintable(name + " " + when));
+        for (const QString& name : kAlwaysEnabled) QVERIFY2(enabled(h, name), qPrintable(name + " " + when));
+    };
+    expect(false, "at start");
+    h.window.openFile(dir.write("a.esp", file({tes3(0)})));
+    expect(true, "after Open");
+    h.window.openFile(dir.write("notes.txt", "x"));  // an invalid name changes nothing
+    expect(true, "after an invalid name");
+    h.window.closeFile();
+    expect(false, "after Close");
+    h.window.openFile(dir.write("empty.esp", ""));  // no record read
+    expect(false, "after opening an empty file");
+}
+
+void MainWindowTest::shortcuts_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("runs");  // empty: nothing
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    auto row = [](const char* name, int key, Qt::KeyboardModifiers m, bool loaded, const char* runs) {
+        QTest::newRow(name) << key << m << loaded << QString::fromLatin1(runs);
+    };
+    row("Ctrl+X", Qt::Key_X, ctrl, false, "exit");
+    row("Ctrl+C loaded", Qt::Key_C, ctrl, true, "close");
+    row("Ctrl+C no file", Qt::Key_C, ctrl, false, "");
+    row("Ctrl+O", Qt::Key_O, ctrl, false, "open");
+    row("Ctrl+Shift+Alt+O", Qt::Key_O, ctrl | shift | alt, true, "open");
+    row("Ctrl+E loaded", Qt::Key_E, ctrl, true, "tool 0");
+    row("Ctrl+E no file", Qt::Key_E, ctrl, false, "");
+    row("Ctrl+I loaded", Qt::Key_I, ctrl, true, "tool 1");
+    row("Ctrl+I no file", Qt::Key_I, ctrl, false, "");
+    row("Ctrl+D loaded (no shortcut for loops)", Qt::Key_D, ctrl, true, "");
+    row("Ctrl+M loaded", Qt::Key_M, ctrl, true, "tool 3");
+    row("Ctrl+M no file", Qt::Key_M, ctrl, false, "");
+    row("Ctrl+P no file", Qt::Key_P, ctrl, false, "tool 4");
+    row("Ctrl+L loaded", Qt::Key_L, ctrl, true, "tool 5");
+    row("Ctrl+L no file", Qt::Key_L, ctrl, false, "");
+    row("Ctrl+S", Qt::Key_S, ctrl, true, "save");
+    row("Ctrl+Alt+S", Qt::Key_S, ctrl | alt, true, "save");
+    row("Ctrl+Shift+S", Qt::Key_S, ctrl | shift, true, "save as");
+    row("Ctrl+Shift+Alt+S", Qt::Key_S, ctrl | shift | alt, true, "save as");
+    row("Ctrl+S no file", Qt::Key_S, ctrl, false, "");
+    row("Ctrl+Shift+S no file", Qt::Key_S, ctrl | shift, false, "");
+    row("S without Ctrl", Qt::Key_S, Qt::NoModifier, true, "");
+    row("Alt+Shift+S", Qt::Key_S, alt | shift, true, "");
+    row("Ctrl+A", Qt::Key_A, ctrl, false, "about");
+    row("Ctrl+F9", Qt::Key_F9, ctrl, true, "");
+    row("Ctrl+F4", Qt::Key_F4, ctrl, true, "");
+    row("Ctrl+keypad 5", Qt::Key_5, ctrl | Qt::KeypadModifier, true, "");
+    row("Ctrl+Q", Qt::Key_Q, ctrl, true, "");
+}
+
+void MainWindowTest::shortcuts() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, loaded);
+    QFETCH(QString, runs);
+    TempDir dir;
+    WindowHarness h;
+    if (loaded) {
+        h.window.openFile(dir.write("a.esp", file({tes3(0)})));
+        QVERIFY(h.session.fileLoaded());
+    }
+    h.lines.clear();
+    QSignalSpy exits(&h.window, &ui::frmMain::exitRequested);
+    // The key goes to a control; the window sees it first.
+    QWidget* focus = h.control(QStringLiteral("optPure"));
+    QString modal = modalOpenedBy([&] { QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers); });
+
+    QStringList ran;
+    for (ToolCommand c : h.tools) ran << QStringLiteral("tool %1").arg(static_cast<int>(c));
+    for (std::size_t i = 0; i < h.dialog.seen.size(); ++i) ran << (h.dialog.wasSave[i] ? "save as" : "open");
+    for (const std::string& line : h.lines) {
+        if (line.rfind("-Writing", 0) == 0) ran << "save";
+        if (line.rfind("-Closed", 0) == 0) ran << "close";
+    }
+    if (!exits.isEmpty()) ran << "exit";
+    if (modal == QLatin1String("frmAbout")) ran << "about";
+    QCOMPARE(ran.join(QLatin1Char(',')), runs);
+}
+
+void MainWindowTest::shortcutsWaitForModalWindows() {
+    // A key pressed in a modal window belongs to that window.
+    WindowHarness h;
+    QTimer::singleShot(0, [] {
+        QWidget* about = QApplication::activeModalWidget();
+        QVERIFY(about);
+        QTest::keyClick(about, Qt::Key_O, Qt::ControlModifier);
+        about->close();
+    });
+    h.window.showAbout();
+    QVERIFY(h.dialog.seen.empty());
+}
+
+void MainWindowTest::buttonsAndMenusRunTheTools() {
+    TempDir dir;
+    WindowHarness h;
+    h.window.openFile(dir.write("a.esp", file({tes3(0)})));
+    const std::pair<const char*, ToolCommand> buttons[] = {
+        {"cmdExport", ToolCommand::ExportDialogue}, {"cmdImport", ToolCommand::ImportDialogue},
+        {"cmdLoops", ToolCommand::DetectLoops},     {"cmdSpellCheck", ToolCommand::Morrowindize},
+        {"cmdOptions", ToolCommand::CleanupOptions}, {"cmdList", ToolCommand::NpcList},
+    };
+    for (auto [name, command] : buttons) {
+        h.tools.clear();
+        QTest::mouseClick(h.control(QString::fromLatin1(name)), Qt::LeftButton);
+        QCOMPARE(h.tools, std::vector<ToolCommand>{command});
+    }
+    const std::pair<const char*, ToolCommand> items[] = {
+        {"mnuExport", ToolCommand::ExportDialogue}, {"mnuImport", ToolCommand::ImportDialogue},
+        {"mnuList", ToolCommand::NpcList},          {"mnuLoops", ToolCommand::DetectLoops},
+        {"mnuClean", ToolCommand::Morrowindize},    {"mnuOptions", ToolCommand::CleanupOptions},
+    };
+    for (auto [name, command] : items) {
+        h.tools.clear();
+        h.window.findChild<QAction*>(QString::fromLatin1(name))->trigger();
+        QCOMPARE(h.tools, std::vector<ToolCommand>{command});
+    }
+}
+
+void MainWindowTest::logShowsTheNewestLines() {
+    WindowHarness h;
+    for (int i = 1; i <= 7; ++i) h.session.log.append("-line " + std::to_string(i));
+    QCOMPARE(h.logText(), QStringLiteral("-line 2\n-line 3\n-line 4\n-line 5\n-line 6\n-line 7\n"));
+    // Texts are shown as they are, never as mark-up.
+    h.session.log.append("-Reading \"<b>x</b>.esp\"...");
+    QCOMPARE(h.control<QLabel>(QStringLiteral("lblLog"))->textFormat(), Qt::PlainText);
+    QVERIFY(h.logText().endsWith(QStringLiteral("-Reading \"<b>x</b>.esp\"...\n")));
+}
+
+void MainWindowTest::logIsRepaintedAfterTheFirstLine() {
+    // The read asks about an unknown record while it runs: by then the log has been painted with
+    // the "-Reading" line, though no event has been processed since.
+    TempDir dir;
+    WindowHarness h;
+    h.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+    QLabel* log = h.control<QLabel>(QStringLiteral("lblLog"));
+    struct PaintWatch : QObject {
+        QStringList painted;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted << static_cast<QLabel*>(o)->text();
+            return false;
+        }
+    } watch;
+    log->installEventFilter(&watch);
+    QStringList paintedAtPrompt;
+    h.messages.onShow = [&] { paintedAtPrompt = watch.painted; };
+    h.messages.answers = {Answer::Yes};
+    h.window.openFile(dir.write("a.esp", file({tes3(1), kUnknown})));
+    QCOMPARE(paintedAtPrompt, QStringList{QStringLiteral("-Reading \"a.esp\"...\n")});
+}
+
+void MainWindowTest::countsAfterOpenAndClose() {
+    TempDir dir;
+    WindowHarness h;
+    h.messages.answers = {Answer::Cancel};  // Yes To All at the unknown records
+    h.window.openFile(dir.write("a.esp", file({tes3(5), kLand, kUnknown, kLand, kJournal, kUnknown, kUnknown})));
+    QCOMPARE(h.count(20), QStringLiteral("2"));  // LAND
+    QCOMPARE(h.count(41), QStringLiteral("1"));  // TES3
+    QCOMPARE(h.count(49), QStringLiteral("1"));  // JOUR
+    QCOMPARE(h.count(43), QStringLiteral("3"));  // Unknown
+    QCOMPARE(h.count(44), QStringLiteral("7"));  // Total, the header included
+    QCOMPARE(h.count(0), QStringLiteral("0"));   // ACTI
+    h.window.closeFile();
+    for (std::size_t i = 0; i < kCountLabels; ++i) QCOMPARE(h.count(i), QStringLiteral("0"));
+}
+
+void MainWindowTest::fileCommandsFromTheMenus() {
+    TempDir dir;
+    WindowHarness h;
+    auto trigger = [&](const char* name) { h.window.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
+    std::string original = dir.write("Plugin.esp", file({tes3(1), kLand}));
+
+    h.dialog.answers = {original};
+    trigger("mnuOpen");
+    QCOMPARE(h.lines.back(), std::string("-Read 2 records from \"Plugin.esp\" successfully in 0.000 seconds."));
+    QVERIFY(h.logText().endsWith(QStringLiteral("-Reading \"Plugin.esp\"...\n-Read 2 records from \"Plugin.esp\" "
+                                                "successfully in 0.000 seconds.\n")));
+    QCOMPARE(h.count(44), QStringLiteral("2"));
+
+    trigger("mnuSave");
+    QCOMPARE(h.lines.back(), std::string("-Finished writing \"Plugin.esp\" in 0.000 seconds. 2 records have been written."));
+
+    // Save As to a savegame, declined at the warning: the empty file stays and becomes the current
+    // file; Save then fails the same way.
+    h.dialog.answers = {dir.at("Copy.ess")};
+    h.messages.answers = {Answer::No};
+    trigger("mnuSaveAs");
+    QCOMPARE(h.lines.back(), std::string("-Nothing has been written."));
+    QCOMPARE(h.session.CurrentFile, dir.at("Copy.ess"));
+    QCOMPARE(std::filesystem::file_size(dir.at("Copy.ess")), std::uintmax_t(0));
+    h.messages.answers = {Answer::No};
+    trigger("mnuSave");
+    QCOMPARE(h.lines.back(), std::string("-An error occured. Nothing has been written."));
+
+    // A cancelled Save As writes nothing and logs nothing.
+    std::size_t before = h.lines.size();
+    h.dialog.answers = {""};
+    trigger("mnuSaveAs");
+    QCOMPARE(h.lines.size(), before);
+
+    h.dialog.answers = {dir.at("Copy.esm")};
+    trigger("mnuSaveAs");
+    QCOMPARE(h.lines.back(), std::string("-Finished writing \"Copy.esm\" in 0.000 seconds. 2 records have been written."));
+    QCOMPARE(readBytes(dir.at("Copy.esm")), file({tes3(1, {}, 1), kLand}));
+
+    trigger("mnuClose");
+    QCOMPARE(h.lines.back(), std::string("-Closed \"Copy.esm\" successfully."));
+    QVERIFY(!h.session.fileLoaded());
+    QVERIFY(!enabled(h, QStringLiteral("mnuSave")));
+}
+
+void MainWindowTest::failedOpens() {
+    TempDir dir;
+    WindowHarness h;
+    std::string loaded = dir.write("a.esp", file({tes3(0)}));
+    h.window.openFile(loaded);
+
+    // An invalid name: the reader's message, the failure line, the loaded file stays.
+    h.window.openFile(dir.write("notes.txt", "x"));
+    QCOMPARE(h.messages.shown.back().text, std::string("The selected file is invalid."));
+    QCOMPARE(h.lines.back(), std::string("-Failed reading \"notes.txt\"."));
+    QCOMPARE(h.session.CurrentFile, loaded);
+    QCOMPARE(h.count(44), QStringLiteral("1"));
+
+    // No at an unknown record: the failure line and the no-file state.
+    h.messages.answers = {Answer::No};
+    h.window.openFile(dir.write("b.esp", file({tes3(1), kUnknown})));
+    QCOMPARE(h.lines.back(), std::string("-Failed reading \"b.esp\"."));
+    QVERIFY(!h.session.fileLoaded());
+    QCOMPARE(h.count(44), QStringLiteral("0"));
+    QVERIFY(!enabled(h, QStringLiteral("cmdExport")));
+
+    // A file that is gone: its name is not found on disk, so the quotes stand side by side.
+    h.window.openFile(dir.at("gone.esp"));
+    QCOMPARE(h.lines.back(), std::string("-Failed reading \"\"."));
+}
+
+void MainWindowTest::exitEndsTheProgram() {
+    TempDir dir;
+    WindowHarness h;
+    h.window.show();
+    h.window.openFile(dir.write("a.esp", file({tes3(0)})));
+    QSignalSpy exits(&h.window, &ui::frmMain::exitRequested);
+    h.window.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+    QCOMPARE(exits.size(), 1);
+    QVERIFY(!h.window.isVisible());
+    QVERIFY(h.session.store.TES3.empty());
+    QVERIFY(!h.session.store.hasSpareSlots());
+    QVERIFY(h.messages.shown.empty());  // nothing asked, nothing saved
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"

@@ -1,0 +1,179 @@
+// The Qt platform services: the Windows-1252 conversions, and the shared file dialog set up from
+// its persistent settings and shown for real on the offscreen platform.
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "fixture.hpp"
+#include "platform/qt_services.hpp"
+
+using namespace vornik;
+using namespace vornik::platform;
+
+namespace {
+
+const char* kOpenFilter =
+    "Elder Scrolls Data File (*.ESP, *.ESM, *.ESS, *.ESD)|*.ESM;*.ESP;*.ESS;*.ESD|Elder Scrolls Master File "
+    "(*.ESM)|*.ESM;|Elder Scrolls Plugin File (*.ESP)|*.ESP|Elder Scrolls Save File (*.ESS)|*.ESS| All Files "
+    "(*.*)| *.*";
+
+// Shows the dialog; while it is up, waits for its folder to be listed, hands over the names
+// listed and lets answer close it.
+QStringList showAndAnswer(QtFileDialog& dialog, bool save, const std::function<void(QFileDialog&)>& answer) {
+    QStringList listed;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!shown) return;
+        poll.stop();
+        auto* model = shown->findChild<QFileSystemModel*>();
+        QModelIndex root = model->index(shown->directory().absolutePath());
+        if (!QTest::qWaitFor([&] { return model->rowCount(root) > 0; }, 5000)) {
+            shown->reject();
+            return;
+        }
+        QTest::qWait(50);  // the model sorts and filters after it has listed
+        for (int i = 0; i < model->rowCount(root); ++i) listed << model->index(i, 0, root).data().toString();
+        listed.sort();
+        answer(*shown);
+        if (shown->isVisible()) shown->reject();  // the answer did not close it: fail, not hang
+    });
+    poll.start();
+    if (save) dialog.showSave();
+    else dialog.showOpen();
+    return listed;
+}
+
+// Types a file name into the dialog and presses Enter, as the user does.
+void type(QFileDialog& d, const QString& name) {
+    auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+}  // namespace
+
+class QtServicesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windows1252();
+    void displayText();
+    void nameFilters();
+    void configure();
+    void openMatchesExtensionsWithoutCase();
+    void cancelGivesAnEmptyName();
+    void saveAddsTheDefaultExtension();
+};
+
+void QtServicesTest::windows1252() {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    QCOMPARE(toWindows1252(fromWindows1252(all)), all);
+    QCOMPARE(fromWindows1252("\x80\x93\x94\x9F\xE9\x81"), QString::fromUtf8("\u20AC\u201C\u201D\u0178\u00E9\u0081"));
+    QCOMPARE(toWindows1252(QString::fromUtf8("\u2014 \u4E2D")), std::string("\x97 ?"));
+}
+
+void QtServicesTest::displayText() {
+    // File names are the system's (UTF-8 here); record texts are Windows-1252.
+    QCOMPARE(platform::displayText("-Reading \"\xC3\x9C" "ber.esp\"...\r\n"), QString::fromUtf8("-Reading \"\u00DCber.esp\"...\n"));
+    QCOMPARE(platform::displayText("Required ID: caf\xE9"), QString::fromUtf8("Required ID: caf\u00E9"));
+}
+
+void QtServicesTest::nameFilters() {
+    QCOMPARE(QtFileDialog::nameFilters(kOpenFilter),
+             QStringList({"Elder Scrolls Data File (*.ESP, *.ESM, *.ESS, *.ESD) (*.ESM *.ESP *.ESS *.ESD)",
+                          "Elder Scrolls Master File (*.ESM) (*.ESM)", "Elder Scrolls Plugin File (*.ESP) (*.ESP)",
+                          "Elder Scrolls Save File (*.ESS) (*.ESS)", " All Files (*.*) (*)"}));
+    QCOMPARE(QtFileDialog::nameFilters(""), QStringList());
+}
+
+void QtServicesTest::configure() {
+    struct Case {
+        bool save;
+        std::uint32_t flags;
+        QFileDialog::FileMode mode;
+        bool confirmsOverwrite;
+    };
+    for (Case c : {Case{false, 4100, QFileDialog::ExistingFile, false}, Case{true, 2, QFileDialog::AnyFile, true},
+                   Case{true, 6, QFileDialog::AnyFile, true}, Case{true, 0, QFileDialog::AnyFile, false}}) {
+        FileDialogSettings s;
+        s.flags = c.flags;
+        s.filter = "Text files (*.txt)|*.txt| All Files (*.*)| *.*";
+        s.filterIndex = 2;
+        s.defaultExt = ".txt";
+        s.initDir = "/tmp";
+        QFileDialog d;
+        QtFileDialog::configure(d, s, c.save);
+        QCOMPARE(d.acceptMode(), c.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        QCOMPARE(d.fileMode(), c.mode);
+        QCOMPARE(!d.testOption(QFileDialog::DontConfirmOverwrite), c.confirmsOverwrite);
+        QCOMPARE(d.defaultSuffix(), QStringLiteral("txt"));
+        QCOMPARE(d.selectedNameFilter(), QStringLiteral("All Files (*.*)"));  // shown without its patterns
+        QCOMPARE(d.directory().absolutePath(), QStringLiteral("/tmp"));
+    }
+}
+
+void QtServicesTest::openMatchesExtensionsWithoutCase() {
+    test::TempDir dir;
+    for (const char* name : {"morrowind.esm", "Tribunal.ESM", "plugin.esp", "notes.txt", "README"}) dir.write(name, "");
+    struct Case {
+        int filterIndex;
+        QStringList listed;
+    };
+    for (const Case& c : {Case{2, {"Tribunal.ESM", "morrowind.esm"}},
+                          Case{1, {"Tribunal.ESM", "morrowind.esm", "plugin.esp"}},
+                          Case{5, {"README", "Tribunal.ESM", "morrowind.esm", "notes.txt", "plugin.esp"}}}) {
+        QtFileDialog dialog;
+        dialog.settings.flags = FileDialogSettings::kFileMustExist | FileDialogSettings::kHideReadOnly;
+        dialog.settings.filter = kOpenFilter;
+        dialog.settings.filterIndex = c.filterIndex;
+        dialog.settings.initDir = dir.path().string();
+        QStringList listed = showAndAnswer(dialog, false, [](QFileDialog& d) {
+            type(d, QStringLiteral("morrowind.esm"));
+        });
+        QCOMPARE(listed, c.listed);
+        QCOMPARE(dialog.settings.fileName, dir.at("morrowind.esm"));
+        QCOMPARE(dialog.settings.fileTitle, std::string("morrowind.esm"));
+        QCOMPARE(dialog.settings.filterIndex, c.filterIndex);
+    }
+}
+
+void QtServicesTest::cancelGivesAnEmptyName() {
+    test::TempDir dir;
+    dir.write("a.esp", "");
+    QtFileDialog dialog;
+    dialog.settings.fileName = dir.at("a.esp");
+    dialog.settings.fileTitle = "a.esp";
+    dialog.settings.initDir = dir.path().string();
+    showAndAnswer(dialog, false, [](QFileDialog& d) { d.reject(); });
+    QCOMPARE(dialog.settings.fileName, std::string());
+    QCOMPARE(dialog.settings.fileTitle, std::string());
+    QCOMPARE(dialog.settings.initDir, dir.path().string());  // left for the caller to change
+}
+
+void QtServicesTest::saveAddsTheDefaultExtension() {
+    test::TempDir dir;
+    dir.write("old.txt", "");
+    QtFileDialog dialog;
+    dialog.settings.flags = FileDialogSettings::kOverwritePrompt;
+    dialog.settings.filter = "Text files (*.txt)|*.txt| All Files (*.*)| *.*";
+    dialog.settings.defaultExt = ".txt";
+    dialog.settings.initDir = dir.path().string();
+    QStringList listed = showAndAnswer(dialog, true, [](QFileDialog& d) {
+        type(d, QStringLiteral("dialogue"));
+    });
+    QCOMPARE(listed, QStringList({"old.txt"}));
+    QCOMPARE(dialog.settings.fileName, dir.at("dialogue.txt"));
+    QCOMPARE(dialog.settings.fileTitle, std::string("dialogue.txt"));
+}
+
+QTEST_MAIN(QtServicesTest)
+#include "test_qt_services.moc"
