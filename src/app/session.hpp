@@ -11,6 +11,7 @@
 #include "app/cleanup_options.hpp"
 #include "app/log.hpp"
 #include "platform/editors.hpp"
+#include "platform/options_window.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
 
@@ -24,6 +25,7 @@ struct Platform {
     std::pmr::memory_resource* imageMemory = nullptr;  // for the images of files read; nullptr: the heap
     platform::ResponseEditor* responseEditor = nullptr;  // frmINFO; nullptr: texts come back as after Cancel
     platform::ChoiceEditor* choiceEditor = nullptr;      // frmINFO2; nullptr: every showing is skipped
+    platform::OptionsWindow* optionsWindow = nullptr;    // frmOptions; nullptr: the flags stay as they are
 };
 
 // The count panel: 57 count labels, addressed by index. 0 to 42 are the tags of the first three
