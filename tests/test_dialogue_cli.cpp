@@ -4,26 +4,12 @@
 
 #include <sstream>
 
-#include "cli/cli.hpp"
+#include "cli_runner.hpp"
 #include "dialogue_fixture.hpp"
 
 namespace vornik {
 namespace {
 using namespace test;
-
-struct CliResult {
-    int status;
-    std::string out, err;
-};
-
-CliResult runCli(std::vector<std::string> args) {
-    args.insert(args.begin(), "vornik-cli");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
 
 const Bytes kPlugin = makePlugin({makeTopic(
     "Work", {{"1", "Two\r\nlines", "fargoth"},
