@@ -3,28 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "cli/cli.hpp"
+#include "cli_runner.hpp"
 #include "dialogue_fixture.hpp"
 
 namespace vornik {
 namespace {
 using namespace test;
-
-struct CliResult {
-    int status;
-    std::string out, err;
-};
-
-CliResult runCli(std::vector<std::string> args) {
-    args.insert(args.begin(), "vornik-cli");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    int status = cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
 
 TEST(MorrowindizeCli, EachFlagSetsItsOption) {
     struct Case {
