@@ -10,6 +10,7 @@
 
 #include "app/cleanup_options.hpp"
 #include "app/log.hpp"
+#include "app/npc_list_controls.hpp"
 #include "platform/editors.hpp"
 #include "platform/options_window.hpp"
 #include "platform/services.hpp"
@@ -50,6 +51,7 @@ public:
     std::string CurrentFile;
     Log log;
     CleanupOptions cleanup;
+    NpcListControls npcList;  // optPure, optHTML, optPHP, chkClones
 
     Platform& platform() { return platform_; }
     platform::FileDialogSettings& dialog() { return platform_.dialog.settings; }

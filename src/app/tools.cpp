@@ -2,6 +2,7 @@
 
 #include "app/cleanup_command.hpp"
 #include "app/dialogue_commands.hpp"
+#include "app/npc_list_command.hpp"
 #include "app/session.hpp"
 
 namespace vornik {
@@ -14,7 +15,7 @@ void runTool(ToolCommand command, Session& session) {
         case ToolCommand::DetectLoops: detectLoops(session); break;
         case ToolCommand::Morrowindize: morrowindize(session); break;
         case ToolCommand::CleanupOptions: showCleanupOptions(session); break;
-        case ToolCommand::NpcList: break;
+        case ToolCommand::NpcList: listNpcs(session, session.npcList); break;
     }
 }
 

@@ -32,6 +32,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     addFileCommands(app, action);
     addDialogueCommands(app, action);
     addCleanupCommands(app, action);
+    addNpcListCommand(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -41,6 +41,7 @@ using Action = std::function<int(Console&)>;
 void addFileCommands(CLI::App& app, Action& action);
 void addDialogueCommands(CLI::App& app, Action& action);
 void addCleanupCommands(CLI::App& app, Action& action);
+void addNpcListCommand(CLI::App& app, Action& action);
 
 // Runs vornik-cli with its arguments; returns the exit status (2 for wrong usage).
 int run(int argc, char** argv, std::ostream& out, std::ostream& err);

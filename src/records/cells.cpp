@@ -1,3 +1,253 @@
 #include "records/cells.hpp"
 
-namespace vornik {}  // namespace vornik
+#include <algorithm>
+#include <cstring>
+
+namespace vornik {
+namespace {
+constexpr Tag NAME = fourcc("NAME"), DATA = fourcc("DATA"), RGNN = fourcc("RGNN"), NAM0 = fourcc("NAM0"),
+              NAM5 = fourcc("NAM5"), WHGT = fourcc("WHGT"), INTV = fourcc("INTV"), AMBI = fourcc("AMBI"),
+              MPCD = fourcc("MPCD"), NAM8 = fourcc("NAM8"), MPNT = fourcc("MPNT"), FRMR = fourcc("FRMR"),
+              MVRF = fourcc("MVRF"), DELE = fourcc("DELE"), CNDT = fourcc("CNDT"), CNAM = fourcc("CNAM"),
+              DNAM = fourcc("DNAM"), KNAM = fourcc("KNAM"), TNAM = fourcc("TNAM"), ANAM = fourcc("ANAM"),
+              BNAM = fourcc("BNAM"), XSOL = fourcc("XSOL"), XCHG = fourcc("XCHG"), XSCL = fourcc("XSCL"),
+              FLTV = fourcc("FLTV"), INDX = fourcc("INDX"), NAM9 = fourcc("NAM9"), UNAM = fourcc("UNAM"),
+              DODT = fourcc("DODT"), ZNAM = fourcc("ZNAM");
+
+// The subrecords a savegame adds to a reference, kept whole.
+constexpr Tag kSavedTags[] = {
+    fourcc("LVCR"), fourcc("ACDT"), fourcc("ACSC"), fourcc("ACSL"), fourcc("CREC"), fourcc("SCRI"),
+    fourcc("SLCS"), fourcc("CRED"), fourcc("SLSD"), fourcc("SLFD"), fourcc("CHRD"), fourcc("STPR"),
+    fourcc("ACTN"), fourcc("MNAM"), fourcc("ANIS"), fourcc("LSTN"), fourcc("ND3D"), fourcc("CSTN"),
+    fourcc("TGTN"), fourcc("CSHN"), fourcc("FGTN"), fourcc("LSHN"), fourcc("AADT"), fourcc("WNAM"),
+};
+static_assert(std::size(kSavedTags) == 24);
+
+bool isSavedTag(Tag t) { return std::find(std::begin(kSavedTags), std::end(kSavedTags), t) != std::end(kSavedTags); }
+
+// The value a reference's DELE is written with.
+constexpr std::array<std::uint8_t, 4> kReferenceDeleValue{0x64, 0x2C, 0x48, 0x00};
+
+// FRMR and MVRF: an object index in the low three bytes, a fourth byte beside it.
+constexpr std::uint32_t kIndexMask = 0xFFFFFF;
+std::uint32_t indexWord(std::uint32_t index, std::uint8_t high) {
+    return (index & kIndexMask) | static_cast<std::uint32_t>(high) << 24;
+}
+
+Colour readColour(Cursor& v) {
+    Colour c{v.u8(), v.u8(), v.u8()};
+    v.skip(1);  // unused; written as zero
+    return c;
+}
+
+void putColour(std::uint8_t* out, const Colour& c) {
+    out[0] = c.red;
+    out[1] = c.green;
+    out[2] = c.blue;
+    out[3] = 0;
+}
+
+Field<Colour> readMapColour(SubrecordReader& r) {
+    r.expectSize(4);
+    return {r.size(), readColour(r.value())};
+}
+
+Field<AmbientLight> readAmbient(SubrecordReader& r) {
+    r.expectSize(16);
+    Cursor& v = r.value();
+    AmbientLight a;
+    a.ambient = readColour(v);
+    a.sunlight = readColour(v);
+    a.fog = readColour(v);
+    a.fogDensity = v.u32();
+    return {r.size(), a};
+}
+
+// A subrecord of the reference being read. False when the tag is not one a reference holds: the
+// reference has ended and the tag is the cell's.
+bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
+    const Tag tag = r.tag();
+    switch (tag) {
+        case NAME: takeOnce(ref.name, r.terminated()); return true;
+        case DNAM: takeOnce(ref.details.make().destinationCell, r.terminated()); return true;
+        case KNAM: takeOnce(ref.details.make().key, r.terminated()); return true;
+        case TNAM: takeOnce(ref.details.make().trap, r.terminated()); return true;
+        case ANAM: takeOnce(ref.details.make().owner, r.terminated()); return true;
+        case CNAM: takeOnce(ref.details.make().ownerFaction, r.terminated()); return true;
+        case BNAM: takeOnce(ref.details.make().global, r.terminated()); return true;
+        case XSOL: takeOnce(ref.details.make().soul, r.terminated()); return true;
+        case XCHG: takeOnce(ref.details.make().charge, r.fixed<std::uint32_t>()); return true;
+        case XSCL: takeOnce(ref.scale, r.fixed<std::uint32_t>()); return true;
+        case FLTV: takeOnce(ref.details.make().lockLevel, r.fixed<std::uint32_t>()); return true;
+        case INTV: takeOnce(ref.intv, r.fixed<std::uint32_t>()); return true;
+        case INDX: takeOnce(ref.details.make().index, r.fixed<std::uint32_t>()); return true;
+        case NAM9: takeOnce(ref.nam9, r.fixed<std::uint32_t>()); return true;
+        case UNAM: takeOnce(ref.details.make().unam, r.fixed<std::uint8_t>()); return true;
+        case DODT: takeOnce(ref.details.make().doorDestination, r.fixed<Placement>()); return true;
+        case DATA:
+            // Savegames put a second placement directly after the first.
+            takeOnce(ref.placement, r.fixed<Placement>());
+            if (r.peek().tag == DATA && r.next()) takeOnce(ref.details.make().secondPlacement, r.fixed<Placement>());
+            return true;
+        case ZNAM:
+            r.expectSize(1);
+            if (ref.znam != 0) r.stop();
+            ref.znam = 1;
+            return true;
+        case DELE:
+            r.expectSize(4);
+            if (ref.dele != 0) r.stop();
+            ref.dele = 1;
+            return true;
+        default:
+            if (!isSavedTag(tag)) return false;
+            ref.details.make().saved.push_back({tag, Bytes(r.value().rest())});
+            return true;
+    }
+}
+
+CellReference& addReference(std::vector<CellReference>& refs, const Field<std::uint32_t>& frmr, bool temporary) {
+    CellReference& ref = refs.emplace_back();
+    ref.frmrSize = frmr.size;
+    ref.objectIndex = frmr.value & kIndexMask;
+    ref.indexHigh = static_cast<std::uint8_t>(frmr.value >> 24);
+    ref.persistent = temporary ? 0 : 1;
+    return ref;
+}
+
+// A moved reference: MVRF, then CNDT (exterior) or CNAM (interior), then the FRMR of the
+// reference itself. All three are checked before anything is taken, so a moved reference in any
+// other order, or one that names no target, stays whole in the undecoded tail.
+CellReference& readMovedReference(SubrecordReader& r, std::vector<CellReference>& refs, bool temporary) {
+    SubrecordReader ahead = r;
+    auto mvrf = ahead.fixed<std::uint32_t>();
+    Field<CellGrid> grid;
+    TextField cell;
+    if (!ahead.next()) ahead.stop();
+    if (ahead.tag() == CNDT) grid = ahead.fixed<CellGrid>();
+    else if (ahead.tag() == CNAM && ahead.size() != 0) cell = ahead.plain();
+    else ahead.stop();
+    if (!ahead.next() || ahead.tag() != FRMR) ahead.stop();
+    auto frmr = ahead.fixed<std::uint32_t>();
+    r = ahead;
+
+    CellReference& ref = addReference(refs, frmr, temporary);
+    ReferenceDetails& d = ref.details.make();
+    d.mvrfSize = mvrf.size;
+    d.movedObjectIndex = mvrf.value & kIndexMask;
+    d.movedIndexHigh = static_cast<std::uint8_t>(mvrf.value >> 24);
+    d.targetGrid = grid;
+    d.targetCell = std::move(cell);
+    return ref;
+}
+
+void writeReference(RecordWriter& w, const CellReference& ref) {
+    const ReferenceDetails& d = *ref.details;
+    if (d.mvrfSize != 0) {
+        w.value(MVRF, indexWord(d.movedObjectIndex, d.movedIndexHigh));
+        if (d.targetGrid.size >= 1) w.value(CNDT, d.targetGrid.value);
+        else if (d.targetCell.size >= 1) w.plain(CNAM, d.targetCell);
+        else throw WriteError("Error while writing moved reference.");
+    }
+    if (ref.frmrSize != 0) w.value(FRMR, indexWord(ref.objectIndex, ref.indexHigh));
+    w.terminated(NAME, ref.name);
+    w.fixed(XSCL, ref.scale);
+    w.fixed(DODT, d.doorDestination);
+    w.terminated(DNAM, d.destinationCell);
+    w.fixed(FLTV, d.lockLevel);
+    w.terminated(KNAM, d.key);
+    w.terminated(TNAM, d.trap);
+    w.terminated(ANAM, d.owner);
+    w.terminated(CNAM, d.ownerFaction);
+    w.fixed(UNAM, d.unam);
+    w.terminated(BNAM, d.global);
+    w.fixed(XCHG, d.charge);
+    w.fixed(INTV, ref.intv);
+    w.fixed(NAM9, ref.nam9);
+    w.fixed(INDX, d.index);
+    w.terminated(XSOL, d.soul);
+    if (ref.znam != 0) w.value(ZNAM, std::uint8_t{0});
+    for (const SavedSubrecord& s : d.saved) w.sub(s.tag, s.value);
+    if (ref.placement.size != 0) {
+        w.value(DATA, ref.placement.value);
+        w.fixed(DATA, d.secondPlacement);
+    }
+    if (ref.dele != 0) w.value(DELE, kReferenceDeleValue);
+}
+
+}  // namespace
+
+void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext&) {
+    bool temporary = false;        // NAM0 has been read: the references after it are temporary
+    CellReference* ref = nullptr;  // the reference whose subrecords are being read
+    while (r.next()) {
+        if (ref != nullptr && readReferenceSubrecord(r, *ref)) continue;
+        ref = nullptr;
+        switch (r.tag()) {
+            case NAME: takeOnce(rec.name, r.terminated()); break;
+            case RGNN: takeOnce(rec.region, r.terminated()); break;
+            case DATA: takeOnce(rec.data, r.fixed<CellData>()); break;
+            case NAM0:
+                takeOnce(rec.temporaryCount, r.fixed<std::uint32_t>());
+                temporary = true;
+                break;
+            case NAM5: takeOnce(rec.mapColour, readMapColour(r)); break;
+            case WHGT: takeOnce(rec.waterHeight, r.fixed<std::uint32_t>()); break;
+            case INTV: takeOnce(rec.intv, r.fixed<std::uint32_t>()); break;
+            case AMBI: takeOnce(rec.ambient, readAmbient(r)); break;
+            case MPCD: takeOnce(rec.mpcd, r.fixed<std::array<std::uint32_t, 3>>()); break;
+            case NAM8: takeOnce(rec.nam8, r.plain()); break;
+            case MPNT:
+                if (rec.mpntSize != 0) r.stop();
+                rec.mpnt = Bytes(r.value().rest());
+                rec.mpntSize = r.size();
+                break;
+            case FRMR: ref = &addReference(rec.references, r.fixed<std::uint32_t>(), temporary); break;
+            case MVRF: ref = &readMovedReference(r, rec.references, temporary); break;
+            case DELE:
+                r.expectSize(4);
+                if (rec.deletedMarker != 0) r.stop();
+                rec.deletedMarker = 1;
+                break;
+            default: return;
+        }
+    }
+}
+
+void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext&) {
+    w.terminated(NAME, rec.name);
+    if (rec.deletedMarker != 0) w.dele();
+    w.fixed(DATA, rec.data);
+    w.terminated(RGNN, rec.region);
+    if (rec.mapColour.size != 0) {
+        std::array<std::uint8_t, 4> v{};
+        putColour(v.data(), rec.mapColour.value);
+        w.value(NAM5, v);
+    }
+    w.plain(NAM8, rec.nam8);
+    w.fixed(MPCD, rec.mpcd);
+    w.fixed(WHGT, rec.waterHeight);
+    if (rec.ambient.size != 0) {
+        const AmbientLight& a = rec.ambient.value;
+        std::array<std::uint8_t, 16> v{};
+        putColour(v.data(), a.ambient);
+        putColour(v.data() + 4, a.sunlight);
+        putColour(v.data() + 8, a.fog);
+        std::memcpy(v.data() + 12, &a.fogDensity, 4);
+        w.value(AMBI, v);
+    }
+    w.fixed(INTV, rec.intv);
+    if (rec.mpntSize != 0) w.sub(MPNT, rec.mpnt);
+
+    // Persistent references stand before NAM0, temporary ones after it.
+    const bool withReferences = !rec.references.empty() && rec.references.front().frmrSize != 0;
+    if (withReferences)
+        for (const CellReference& ref : rec.references)
+            if (ref.persistent != 0) writeReference(w, ref);
+    w.fixed(NAM0, rec.temporaryCount);
+    if (withReferences)
+        for (const CellReference& ref : rec.references)
+            if (ref.persistent == 0) writeReference(w, ref);
+}
+
+}  // namespace vornik

@@ -1,16 +1,164 @@
 #pragma once
-// Cell records (CELL) with their references.
-//
-// Not decoded yet: records of these tags are read and written undecoded, in the unknown
-// array, until their structures, readers and writers are added here.
+// Cell records (CELL) with their references: every object placed in the cell, and in savegames
+// the references that moved in from other cells and the state the game saved with them.
 
-#include "records/common.hpp"
+#include <memory>
+#include <vector>
+
+#include "records/actors.hpp"
 
 namespace vornik {
 
+// A value held on the heap and made only when first written to: most references never carry
+// the rarer subrecords, and a master holds hundreds of thousands of references. Copies copy the
+// value; an empty box equals a box holding a default value.
+template <class T>
+class Boxed {
+public:
+    Boxed() = default;
+    Boxed(const Boxed& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+    Boxed(Boxed&&) noexcept = default;
+    Boxed& operator=(const Boxed& o) {
+        if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+        return *this;
+    }
+    Boxed& operator=(Boxed&&) noexcept = default;
+    ~Boxed() = default;
+
+    bool empty() const { return p_ == nullptr; }
+    // The value, or a default one when the box is empty.
+    const T& operator*() const { return p_ ? *p_ : blank(); }
+    const T* operator->() const { return &**this; }
+    // The value, made when the box is empty.
+    T& make() {
+        if (!p_) p_ = std::make_unique<T>();
+        return *p_;
+    }
+    bool operator==(const Boxed& o) const { return **this == *o; }
+
+private:
+    static const T& blank() {
+        static const T b{};
+        return b;
+    }
+    std::unique_ptr<T> p_;
+};
+
+#pragma pack(push, 1)
+// DATA of a cell.
+struct CellData {
+    std::uint32_t flags = 0;
+    std::int32_t gridX = 0;  // the exterior grid column
+    std::int32_t gridY = 0;  // the exterior grid row
+    bool operator==(const CellData&) const = default;
+};
+// CNDT of a moved reference: the exterior cell it moved to.
+struct CellGrid {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const CellGrid&) const = default;
+};
+#pragma pack(pop)
+static_assert(sizeof(CellData) == 12);
+static_assert(sizeof(CellGrid) == 8);
+
+struct Colour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const Colour&) const = default;
+};
+
+// AMBI: the cell's lighting. Each colour is followed by one unused byte in the file.
+struct AmbientLight {
+    Colour ambient;
+    Colour sunlight;
+    Colour fog;
+    std::uint32_t fogDensity = 0;  // a float kept as its bits
+    bool operator==(const AmbientLight&) const = default;
+};
+
+// A savegame-only subrecord inside a reference, kept whole.
+struct SavedSubrecord {
+    Tag tag = 0;
+    Bytes value;
+    bool operator==(const SavedSubrecord&) const = default;
+};
+
+// The subrecords of a reference that most references do not carry.
+struct ReferenceDetails {
+    Field<std::uint32_t> charge;        // XCHG
+    Field<Placement> doorDestination;   // DODT
+    TextField destinationCell;          // DNAM
+    Field<std::uint32_t> lockLevel;     // FLTV
+    TextField key;                      // KNAM
+    TextField trap;                     // TNAM
+    Field<std::uint8_t> unam;           // UNAM
+    TextField owner;                    // ANAM
+    TextField ownerFaction;             // CNAM
+    TextField global;                   // BNAM
+    Field<std::uint32_t> index;         // INDX
+    TextField soul;                     // XSOL
+    // A moved reference: MVRF, then CNDT (an exterior cell) or CNAM (an interior one).
+    std::uint32_t mvrfSize = 0;
+    std::uint32_t movedObjectIndex = 0;  // the low three bytes of MVRF
+    std::uint8_t movedIndexHigh = 0;     // the fourth byte of MVRF
+    Field<CellGrid> targetGrid;          // CNDT
+    TextField targetCell;                // CNAM, a plain text
+    Field<Placement> secondPlacement;    // savegames: a DATA directly after DATA
+    std::vector<SavedSubrecord> saved;   // savegame-only subrecords, in file order
+    bool operator==(const ReferenceDetails&) const = default;
+};
+
+// One object placed in a cell, or moved into it (a moved reference).
+struct CellReference {
+    std::uint32_t frmrSize = 0;
+    std::uint32_t objectIndex = 0;  // the low three bytes of FRMR
+    std::uint8_t indexHigh = 0;     // the fourth byte of FRMR
+    std::uint8_t znam = 0;          // 1 when the reference held ZNAM
+    std::uint8_t dele = 0;          // 1 when the reference held DELE
+    std::uint8_t persistent = 0;    // 1 when read before the cell's NAM0
+    TextField name;                 // NAME: the ID of the object placed
+    Field<std::uint32_t> scale;     // XSCL
+    Field<std::uint32_t> intv;      // INTV
+    Field<std::uint32_t> nam9;      // NAM9
+    Field<Placement> placement;     // DATA
+    Boxed<ReferenceDetails> details;
+
+    const Bytes& id() const { return name.text; }
+    bool moved() const { return details->mvrfSize != 0; }
+    bool operator==(const CellReference&) const = default;
+};
+
 struct CELLRecord : RecordBase {
-    static constexpr bool decoded = false;
+    // A cell's own DELE is a marker of the cell, not the deleted test of its flags.
+    static constexpr DeleMode dele = DeleMode::Keep;
+
+    TextField name;                            // NAME: empty for most exterior cells
+    Field<CellData> data;                      // DATA
+    TextField region;                          // RGNN: absent for interiors
+    Field<std::uint32_t> temporaryCount;       // NAM0: the game's count of temporary references
+    Field<Colour> mapColour;                   // NAM5
+    Field<std::uint32_t> waterHeight;          // WHGT: a float kept as its bits
+    Field<std::uint32_t> intv;                 // INTV
+    Field<AmbientLight> ambient;               // AMBI
+    Field<std::array<std::uint32_t, 3>> mpcd;  // MPCD (savegames)
+    TextField nam8;                            // NAM8 (savegames), a plain text
+    std::uint32_t mpntSize = 0;                // MPNT (savegames), kept whole
+    Bytes mpnt;
+    std::vector<CellReference> references;     // FRMR and MVRF references, in file order
+    std::uint8_t deletedMarker = 0;            // 1 when the record held DELE
+
+    const Bytes& cellName() const { return name.text; }
+    std::int32_t gridX() const { return data.value.gridX; }
+    std::int32_t gridY() const { return data.value.gridY; }
+    std::uint32_t regionSize() const { return region.size; }
     bool operator==(const CELLRecord&) const = default;
 };
+
+void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext& ctx);
+// Throws WriteError "Error while writing moved reference." for a moved reference with neither a
+// target grid nor a target cell.
+void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext& ctx);
 
 }  // namespace vornik

@@ -1,3 +1,54 @@
 #include "records/pathgrids.hpp"
 
-namespace vornik {}  // namespace vornik
+#include <cstring>
+
+#include "records/actors.hpp"
+
+namespace vornik {
+namespace {
+constexpr Tag DATA = fourcc("DATA"), NAME = fourcc("NAME"), PGRP = fourcc("PGRP"), PGRC = fourcc("PGRC");
+
+// A list of fixed-size elements filling the current subrecord exactly.
+template <class T>
+void readList(SubrecordReader& r, std::uint32_t& size, std::vector<T>& list) {
+    if (size != 0 || r.size() % sizeof(T) != 0) r.stop();
+    std::string_view bytes = r.value().rest();
+    list.resize(bytes.size() / sizeof(T));
+    if (!bytes.empty()) std::memcpy(list.data(), bytes.data(), bytes.size());
+    size = r.size();
+}
+
+template <class T>
+void writeList(RecordWriter& w, Tag tag, std::uint32_t size, const std::vector<T>& list) {
+    if (size == 0) return;
+    w.sub(tag, std::string_view(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(T)));
+}
+
+}  // namespace
+
+void readRecord(SubrecordReader& r, PGRDRecord& rec, ReadContext&) {
+    while (r.next()) {
+        switch (r.tag()) {
+            case DATA: takeOnce(rec.data, r.fixed<PathGridData>()); break;
+            case NAME: takeOnce(rec.name, r.terminated()); break;
+            case PGRP:
+                // The points are counted by DATA; a PGRP of another size, or one before DATA,
+                // cannot be read by count.
+                if (rec.data.size == 0 || r.size() != static_cast<std::int64_t>(rec.data.value.pointCount) * 16)
+                    r.stop();
+                readList(r, rec.pointsSize, rec.points);
+                break;
+            case PGRC: readList(r, rec.connectionsSize, rec.connections); break;
+            default: return;
+        }
+    }
+}
+
+void writeRecord(RecordWriter& w, const PGRDRecord& rec, const WriteContext&) {
+    w.fixed(DATA, rec.data);
+    w.terminated(NAME, rec.name);
+    writeList(w, PGRP, rec.pointsSize, rec.points);
+    writeList(w, PGRC, rec.connectionsSize, rec.connections);
+}
+
+}  // namespace vornik

@@ -173,25 +173,30 @@ void frmMain::build() {
     cmdSpellCheck_ = client_->findChild<QPushButton*>(QStringLiteral("cmdSpellCheck"));
     cmdList_ = client_->findChild<QPushButton*>(QStringLiteral("cmdList"));
 
-    // The NPC list's format and clone choice: one group of option buttons and a check box, read by
-    // the NPC list and always enabled.
-    auto option = [&](const char* name, const char* caption, const char* tip, int left, int top, int width) {
+    // The NPC list's format and clone choice: one group of option buttons and a check box, always
+    // enabled. Each keeps its state in the session's npcList, which the NPC list reads.
+    auto option = [&](const char* name, const char* caption, const char* tip, int left, int top, int width,
+                      bool NpcListControls::*state) {
         auto* o = new QRadioButton(QString::fromLatin1(caption), frames[2]);
         o->setObjectName(QString::fromLatin1(name));
         o->setToolTip(QString::fromLatin1(tip));
         place(o, client_, left, top, width, 255);
-        return o;
+        o->setChecked(session_.npcList.*state);
+        connect(o, &QRadioButton::toggled, this, [this, state](bool on) { session_.npcList.*state = on; });
     };
-    option("optPure", "Pure Text", "This will export the NPC list in a simple text format.", 240, 4500, 1035)
-        ->setChecked(true);
-    option("optHTML", "HTML", "This will export the NPC List with HTML encoding.", 240, 4800, 795);
+    option("optPure", "Pure Text", "This will export the NPC list in a simple text format.", 240, 4500, 1035,
+           &NpcListControls::optPure);
+    option("optHTML", "HTML", "This will export the NPC List with HTML encoding.", 240, 4800, 795,
+           &NpcListControls::optHTML);
     option("optPHP", "phpBB", "This will export the NPC list with phpBB encoding, ready to be posted on a forum.",
-           1140, 4800, 795);
+           1140, 4800, 795, &NpcListControls::optPHP);
     auto* clones = new QCheckBox(QStringLiteral("Export Clones"), frames[2]);
     clones->setObjectName(QStringLiteral("chkClones"));
     clones->setToolTip(QStringLiteral(
         "Checking this will allow exporitng of Clone NPCs, such as guards, \"cattle\", and the like."));
     place(clones, client_, 240, 5040, 1635, 315);
+    clones->setChecked(session_.npcList.chkClones);
+    connect(clones, &QCheckBox::toggled, this, [this](bool on) { session_.npcList.chkClones = on; });
 
     // The log.
     lblLog_ = label(QStringLiteral("lblLog"), QString(), 60, 5520, 7155, 1455);

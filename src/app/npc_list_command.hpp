@@ -1,0 +1,30 @@
+#pragma once
+// The NPC list command of the main window (cmdList, mnuList, Ctrl+L): asks for the output file
+// and the cell text, writes the list of the NPCs placed in the matching cells, and logs what it
+// did.
+
+#include <string>
+
+#include "app/npc_list_controls.hpp"
+#include "app/session.hpp"
+#include "tools/npc_list.hpp"
+
+namespace vornik {
+
+// The format written: the first selected of optPHP, optPure, optHTML; plain text when none is.
+npclist::Format npcListFormat(const NpcListControls& controls);
+
+struct NpcListSettings {
+    std::string downloadPage{npclist::kDefaultDownloadPage};  // the HTML page's link
+};
+
+enum class NpcListOutcome {
+    Stopped,     // no cells or no NPCs in the file, or the dialog or the input box was cancelled
+    Listed,      // the file was written with at least one NPC
+    NoneListed,  // the file was written, no NPC matched
+    Failed,      // an error while writing; the file holds what was written before it
+};
+
+NpcListOutcome listNpcs(Session& session, const NpcListControls& controls, const NpcListSettings& settings = {});
+
+}  // namespace vornik

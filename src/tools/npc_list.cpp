@@ -1,0 +1,324 @@
+#include "tools/npc_list.hpp"
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+
+#include "store/store.hpp"
+
+namespace vornik::npclist {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kDescription = "***Description***";
+constexpr std::string_view kWriter = "***To be asigned***";
+
+constexpr std::array<unsigned char, 256> makeFoldTable() {
+    std::array<unsigned char, 256> t{};
+    for (unsigned c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
+    for (unsigned c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 0x20);
+    for (unsigned c = 0xC0; c <= 0xDE; ++c)
+        if (c != 0xD7) t[c] = static_cast<unsigned char>(c + 0x20);
+    t[0x8A] = 0x9A;
+    t[0x8C] = 0x9C;
+    t[0x8E] = 0x9E;
+    t[0x9F] = 0xFF;
+    return t;
+}
+constexpr std::array<unsigned char, 256> kFold = makeFoldTable();
+
+// Names that mark a clone when they occur anywhere in the folded name, and when they are the
+// whole folded name.
+constexpr std::string_view kCloneParts[] = {"guard", "adventurer", "sharpshooter"};
+constexpr std::string_view kCloneNames[] = {
+    "ordinator",      "dead ordinator", "imperial archer", "dreamer",         "dead dreamer",
+    "dreamer worker", "player",         "vampire",         "playersavegame",  "egg miner",
+    "dead egg miner", "dead body",      "cattle",          "buoyant armiger", "worshipper",
+};
+
+}  // namespace
+
+std::size_t List::count() const {
+    std::size_t n = 0;
+    for (const Cell& c : cells) n += c.npcs.size();
+    return n;
+}
+
+unsigned char foldCase(unsigned char c) { return kFold[c]; }
+
+std::string foldCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(kFold[static_cast<unsigned char>(c)]);
+    return out;
+}
+
+bool equalsFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) return false;
+    return true;
+}
+
+bool isClone(std::string_view name) {
+    std::string folded = foldCase(name);
+    for (std::string_view part : kCloneParts)
+        if (folded.find(part) != std::string::npos) return true;
+    for (std::string_view whole : kCloneNames)
+        if (folded == whole) return true;
+    return false;
+}
+
+std::string_view rankTitle(std::string_view rankName32) {
+    auto zero = rankName32.find('\0');
+    return zero == std::string_view::npos ? rankName32 : rankName32.substr(0, zero);
+}
+
+std::string factionText(std::string_view faction, std::string_view rankTitles) {
+    if (faction.size() < 2) return "None";
+    std::string t(faction);
+    t += ", ";
+    t += rankTitles;
+    return t;
+}
+
+std::string cellHeading(const Cell& cell) {
+    std::string h = cell.name;
+    if (cell.hasRegion) h += " (" + std::to_string(cell.gridX) + ", " + std::to_string(cell.gridY) + ")";
+    h += ":";
+    return h;
+}
+
+void appendHtml(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+}
+
+std::string htmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendHtml(out, text);
+    return out;
+}
+
+void Writer::text(std::string& out, std::string_view s) const {
+    if (format_ == Format::Html) appendHtml(out, s);
+    else out += s;
+}
+
+void Writer::fileHeading(std::string& out) const {
+    switch (format_) {
+        case Format::Text: return;
+        case Format::PhpBB:
+            out += "COLOR CODE:\r\n"
+                   "[color=white]White - Name[/color]\r\n"
+                   "[color=red]Red - Gender[/color]\r\n"
+                   "[color=orange]Orange - Race[/color]\r\n"
+                   "[color=yellow]Yellow - Class[/color]\r\n"
+                   "[color=green]Green - Faction[/color]\r\n"
+                   "[color=blue]Blue - Description[/color]\r\n"
+                   "[color=purple]Purple - Writer[/color]\r\n"
+                   "[color=gray]Gray - DONE[/color]\r\n"
+                   "\r\n\r\n";
+            return;
+        case Format::Html:
+            out += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\r\n"
+                   "\"http://www.w3.org/TR/html4/loose.dtd\">";
+            out += "<html>\r\n\r\n<head>";
+            out += "<meta http-equiv=\"Content-Language\" content=\"en-us\">\r\n";
+            out += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n";
+            out += "<title>NPCs List for ";
+            text(out, cellText_);
+            out += " by Vornik</title>\r\n";
+            out += "</head>\r\n\r\n";
+            out += "<body bgcolor=\"#000000\" text=\"#00FFFF\">\r\n\r\n";
+            out += "<p align=\"center\">NPCs List for ";
+            text(out, cellText_);
+            out += " by <a href=\"";
+            text(out, downloadPage_);
+            out += "\">Vornik</a></p>\r\n<br>\r\n";
+            out += "Color code:<br>\r\n<br>\r\n";
+            out += "<font color=\"#FFFFFF\">White - Name</font><br>\r\n"
+                   "<font color=\"#FF0000\">Red - Gender</font><br>\r\n"
+                   "<font color=\"#FF9933\">Orange - Race</font><br>\r\n"
+                   "<font color=\"#FFFF00\">Yellow - Class</font><br>\r\n"
+                   "<font color=\"#00FF00\">Green - Faction</font><br>\r\n"
+                   "<font color=\"#0066FF\">Blue - Description</font><br>\r\n"
+                   "<font color=\"#800080\">Purple - Writer</font><br>\r\n"
+                   "<font color=\"#808080\">Gray - DONE</font><br>\r\n"
+                   "<br>\r\n<br>\r\n<br>";
+            return;
+    }
+}
+
+void Writer::cellStart(std::string& out, const Cell& cell) const {
+    text(out, cellHeading(cell));
+    switch (format_) {
+        case Format::Text: out += "\r\n\r\n"; return;
+        case Format::PhpBB: out += "\r\n\r\n[list]\r\n"; return;
+        case Format::Html: out += "\r\n<br>\r\n<br>\r\n<ul>\r\n"; return;
+    }
+}
+
+void Writer::npc(std::string& out, const Npc& n) const {
+    // Each field between the format's opening and closing mark-up, then its line end.
+    auto field = [&](std::string_view open, std::string_view value, std::string_view close, bool fromRecord) {
+        out += open;
+        if (fromRecord) text(out, value);
+        else out += value;
+        out += close;
+        out += kCrLf;
+    };
+    switch (format_) {
+        case Format::Text:
+            for (std::string_view v : {std::string_view(n.name), std::string_view(n.gender), std::string_view(n.race),
+                                       std::string_view(n.npcClass), std::string_view(n.faction)})
+                field("", v, "", true);
+            field("", kDescription, "", false);
+            field("", kWriter, "", false);
+            out += kCrLf;
+            return;
+        case Format::PhpBB:
+            field("[*][color=white]", n.name, "[/color]", true);
+            field("[color=red]", n.gender, "[/color]", true);
+            field("[color=orange]", n.race, "[/color]", true);
+            field("[color=yellow]", n.npcClass, "[/color]", true);
+            field("[color=green]", n.faction, "[/color]", true);
+            field("[color=blue]", kDescription, "[/color]", false);
+            field("[color=purple]", kWriter, "[/color]", false);
+            out += kCrLf;
+            return;
+        case Format::Html:
+            field("<li><font color=\"#FFFFFF\">", n.name, "</font><br>", true);
+            field("<font color=\"#FF0000\">", n.gender, "</font><br>", true);
+            field("<font color=\"#FF9933\">", n.race, "</font><br>", true);
+            field("<font color=\"#FFFF00\">", n.npcClass, "</font><br>", true);
+            field("<font color=\"#00FF00\">", n.faction, "</font><br>", true);
+            field("<font color=\"#0066FF\">", kDescription, "</font><br>", false);
+            field("<font color=\"#800080\">", kWriter, "</font><br>", false);
+            out += "<br>\r\n</li>\r\n";
+            return;
+    }
+}
+
+void Writer::cellEnd(std::string& out) const {
+    switch (format_) {
+        case Format::Text: out += "\r\n\r\n\r\n"; return;
+        case Format::PhpBB: out += "[/list]\r\n\r\n\r\n"; return;
+        case Format::Html: out += "</ul>\r\n\r\n\r\n"; return;
+    }
+}
+
+void Writer::fileEnd(std::string& out, std::size_t count) const {
+    out += "Total NPCs: " + std::to_string(count);
+    if (format_ == Format::Html) out += "\r\n</body>\r\n</html>";
+}
+
+std::string render(Format format, std::string_view cellText, const List& list, std::string_view downloadPage) {
+    Writer w(format, cellText, downloadPage);
+    std::string out;
+    w.fileHeading(out);
+    for (const Cell& c : list.cells) {
+        w.cellStart(out, c);
+        for (const Npc& n : c.npcs) w.npc(out, n);
+        w.cellEnd(out);
+    }
+    w.fileEnd(out, list.count());
+    return out;
+}
+
+void FoldedIndex::build(std::vector<std::pair<std::string, std::uint32_t>> entries) {
+    // Positions go in ascending, so a stable sort keeps each ID's records in store order.
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    positions_.reserve(entries.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        if (keys_.empty() || entries[i].first != keys_.back()) {
+            keys_.push_back(std::move(entries[i].first));
+            ranges.emplace_back(i, i);
+        }
+        positions_.push_back(entries[i].second);
+        ranges.back().second = i + 1;
+    }
+    // keys_ is complete: the map's views into it stay valid.
+    groups_.reserve(keys_.size());
+    for (std::size_t k = 0; k < keys_.size(); ++k) groups_.emplace(keys_[k], ranges[k]);
+}
+
+std::pair<const std::uint32_t*, const std::uint32_t*> FoldedIndex::find(std::string_view id) const {
+    char small[64];
+    std::string large;
+    std::string_view key;
+    if (id.size() <= sizeof small) {
+        for (std::size_t i = 0; i < id.size(); ++i) small[i] = static_cast<char>(kFold[static_cast<unsigned char>(id[i])]);
+        key = std::string_view(small, id.size());
+    } else {
+        large = foldCase(id);
+        key = large;
+    }
+    auto it = groups_.find(key);
+    if (it == groups_.end()) return {nullptr, nullptr};
+    const std::uint32_t* base = positions_.data();
+    return {base + it->second.first, base + it->second.second};
+}
+
+}  // namespace vornik::npclist
+
+namespace vornik::npclist {
+
+void walk(const RecordStore& store, std::string_view cellText, bool clones,
+          const std::function<void(const Cell&)>& onCell) {
+    const FoldedIndex npcs(store.NPC_, [](const NPC_Record& n) -> std::string_view { return n.id(); });
+    const FoldedIndex factions(store.FACT, [](const FACTRecord& f) -> std::string_view { return f.name.text; });
+
+    // The faction text of an NPC: its faction ID, then the title of its rank in every faction
+    // record of that ID. A rank beyond the ten slots has no title.
+    auto faction = [&](const NPC_Record& n) {
+        std::string_view id = n.factionId();
+        if (id.size() < 2) return factionText(id, {});
+        std::string titles;
+        std::uint8_t rank = n.rank();
+        if (rank < std::tuple_size_v<decltype(FACTRecord::ranks)>) {
+            auto [b, e] = factions.find(id);
+            for (auto p = b; p != e; ++p) {
+                const FixedText<32>& title = store.FACT[*p].ranks[rank].name;
+                titles += rankTitle(std::string_view(title.data(), title.size()));
+            }
+        }
+        return factionText(id, titles);
+    };
+
+    if (cellText.empty()) return;
+    Cell listed;
+    for (const CELLRecord& cell : store.CELL) {
+        if (cell.cellName().find(cellText) == std::string::npos) continue;
+        listed.name = cell.cellName();
+        listed.hasRegion = cell.regionSize() != 0;
+        listed.gridX = cell.gridX();
+        listed.gridY = cell.gridY();
+        listed.npcs.clear();
+        for (const CellReference& ref : cell.references) {
+            auto [b, e] = npcs.find(ref.id());
+            for (auto p = b; p != e; ++p) {
+                const NPC_Record& n = store.NPC_[*p];
+                if (!clones && isClone(n.fullName.text)) continue;
+                listed.npcs.push_back({n.fullName.text, n.female() ? "F" : "M", n.race.text, n.npcClass.text, faction(n)});
+            }
+        }
+        if (!listed.npcs.empty()) onCell(listed);
+    }
+}
+
+List collect(const RecordStore& store, std::string_view cellText, bool clones) {
+    List list;
+    walk(store, cellText, clones, [&](const Cell& c) { list.cells.push_back(c); });
+    return list;
+}
+
+}  // namespace vornik::npclist

@@ -1,0 +1,139 @@
+#pragma once
+// The NPC list: for every cell whose name contains a typed text, the NPCs placed in it with their
+// name, gender, race, class and faction, each followed by blank slots for a description and for
+// the writer assigned to it; written as plain text, phpBB mark-up or an HTML page.
+//
+// The list is built as data (walk, collect), then written by format (Writer, render); both are
+// free of any window or file.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vornik {
+class RecordStore;
+}
+
+namespace vornik::npclist {
+
+enum class Format { Text, PhpBB, Html };
+
+// The program's download page, linked from the HTML page. The one default of the setting.
+inline constexpr std::string_view kDefaultDownloadPage = "https://github.com/vornik-project/vornik/releases";
+
+// One NPC entry: Windows-1252 bytes as stored in the records.
+struct Npc {
+    std::string name;
+    std::string gender;   // "F" or "M"
+    std::string race;     // the race ID, as stored
+    std::string npcClass; // the class ID, as stored
+    std::string faction;  // the faction text, rank title included
+    bool operator==(const Npc&) const = default;
+};
+
+// A cell with at least one NPC listed, in the order the NPCs were found.
+struct Cell {
+    std::string name;
+    bool hasRegion = false;  // the heading shows the grid
+    std::int32_t gridX = 0;
+    std::int32_t gridY = 0;
+    std::vector<Npc> npcs;
+    bool operator==(const Cell&) const = default;
+};
+
+struct List {
+    std::vector<Cell> cells;
+    std::size_t count() const;  // NPC entries over all cells: the total line's number
+    bool operator==(const List&) const = default;
+};
+
+// Windows-1252 case folding: ASCII letters, 0xC0-0xDE to 0xE0-0xFE (except 0xD7), and the pairs
+// 0x8A/0x9A, 0x8C/0x9C, 0x8E/0x9E, 0x9F/0xFF, each folded to its small letter.
+unsigned char foldCase(unsigned char c);
+std::string foldCase(std::string_view s);
+bool equalsFolded(std::string_view a, std::string_view b);
+
+// Whether an NPC of this name is a clone (a guard, cattle, a generic worshipper…), compared
+// without regard to case.
+bool isClone(std::string_view name);
+
+// The faction text of an NPC: "None" for a faction text of fewer than 2 characters; otherwise
+// the text, ", " and the rank titles found (see rankTitle), possibly none.
+std::string factionText(std::string_view faction, std::string_view rankTitles);
+// A 32-byte rank name up to its first zero byte (all 32 when it has none).
+std::string_view rankTitle(std::string_view rankName32);
+
+// The cell heading: name, " (X, Y)" when the cell has a region, then ":".
+std::string cellHeading(const Cell& cell);
+
+// &, <, > and " as HTML character references; every other byte as it stands.
+std::string htmlEscape(std::string_view text);
+void appendHtml(std::string& out, std::string_view text);  // htmlEscape, appended to out
+
+// Appends the pieces of one format to an output buffer. cellText is the typed text (the HTML
+// page names it); downloadPage is the address of the HTML page's link.
+class Writer {
+public:
+    Writer(Format format, std::string_view cellText, std::string_view downloadPage)
+        : format_(format), cellText_(cellText), downloadPage_(downloadPage) {}
+    void fileHeading(std::string& out) const;
+    void cellStart(std::string& out, const Cell& cell) const;
+    void npc(std::string& out, const Npc& npc) const;
+    void cellEnd(std::string& out) const;
+    void fileEnd(std::string& out, std::size_t count) const;
+
+private:
+    // A text from the records or the typed text, escaped for the HTML page.
+    void text(std::string& out, std::string_view s) const;
+    Format format_;
+    std::string_view cellText_;
+    std::string_view downloadPage_;
+};
+
+// The whole file: heading, each cell with its NPCs, the total line.
+std::string render(Format format, std::string_view cellText, const List& list,
+                   std::string_view downloadPage = kDefaultDownloadPage);
+
+// Record IDs folded to one case, each listing the positions of its records in store order; built
+// once, then each lookup folds the ID looked up and finds its key by hash.
+class FoldedIndex {
+public:
+    FoldedIndex() = default;
+    // id(record) gives a record's ID; positions count from 0 in the range's order.
+    template <class Range, class GetId>
+    FoldedIndex(const Range& records, GetId id) {
+        std::vector<std::pair<std::string, std::uint32_t>> entries;
+        entries.reserve(std::size(records));
+        std::uint32_t i = 0;
+        for (const auto& r : records) entries.emplace_back(foldCase(id(r)), i++);
+        build(std::move(entries));
+    }
+    FoldedIndex(const FoldedIndex&) = delete;  // the map points into keys_
+    FoldedIndex& operator=(const FoldedIndex&) = delete;
+
+    // The positions of the records whose ID equals id without regard to case, in store order.
+    std::pair<const std::uint32_t*, const std::uint32_t*> find(std::string_view id) const;
+
+private:
+    void build(std::vector<std::pair<std::string, std::uint32_t>> entries);
+    std::vector<std::string> keys_;         // each folded ID once
+    std::vector<std::uint32_t> positions_;  // grouped by key; each group in store order
+    std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> groups_;  // key: [first, last)
+};
+
+// Walks the store: cells in store order whose name contains cellText (with case; an empty name
+// never matches), their references in list order, and for each reference the NPC_ records in
+// store order whose ID equals the reference's ID without regard to case; clones are skipped
+// unless clones is set. Each cell with at least one NPC listed is handed to onCell in turn.
+void walk(const RecordStore& store, std::string_view cellText, bool clones,
+          const std::function<void(const Cell&)>& onCell);
+// The whole walk as a list.
+List collect(const RecordStore& store, std::string_view cellText, bool clones);
+
+}  // namespace vornik::npclist
