@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes as a data file. Reading must never crash; a file that reads must
-// write, read back, and write again to the same bytes.
+// write, read back, and settle: written again, it gives the same bytes.
 
 #include <cstdint>
 #include <cstdlib>
@@ -59,6 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The Total of the first read: responses without a topic are not written, so the second read
     // may count fewer records, and the header's count follows the Total given.
     vornik::Bytes second = vornik::buildImage(b, count, 0);
-    if (first != second) std::abort();  // and write to the same bytes
+    if (first == second) return 0;
+    // A record with an undecoded tail is written as its decoded subrecords in the writer's order,
+    // then the tail; read again, part of the tail may now decode and move into the writer's order.
+    // That settles in one more round: the third write must equal the second.
+    vornik::RecordStore c;
+    std::uint32_t countC = 0;
+    if (!load(second, c, countC)) std::abort();
+    if (vornik::buildImage(c, count, 0) != second) std::abort();
     return 0;
 }

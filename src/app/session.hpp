@@ -12,6 +12,7 @@
 #include "app/log.hpp"
 #include "app/npc_list_controls.hpp"
 #include "platform/editors.hpp"
+#include "platform/options_window.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
 
@@ -25,6 +26,7 @@ struct Platform {
     std::pmr::memory_resource* imageMemory = nullptr;  // for the images of files read; nullptr: the heap
     platform::ResponseEditor* responseEditor = nullptr;  // frmINFO; nullptr: texts come back as after Cancel
     platform::ChoiceEditor* choiceEditor = nullptr;      // frmINFO2; nullptr: every showing is skipped
+    platform::OptionsWindow* optionsWindow = nullptr;    // frmOptions; nullptr: the flags stay as they are
 };
 
 // The count panel: 57 count labels, addressed by index. 0 to 42 are the tags of the first three

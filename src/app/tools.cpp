@@ -1,5 +1,6 @@
 #include "app/tools.hpp"
 
+#include "app/cleanup_command.hpp"
 #include "app/dialogue_commands.hpp"
 #include "app/npc_list_command.hpp"
 #include "app/session.hpp"
@@ -12,8 +13,8 @@ void runTool(ToolCommand command, Session& session) {
         case ToolCommand::ExportDialogue: exportDialogue(session); break;
         case ToolCommand::ImportDialogue: importDialogue(session); break;
         case ToolCommand::DetectLoops: detectLoops(session); break;
-        case ToolCommand::Morrowindize: break;
-        case ToolCommand::CleanupOptions: break;
+        case ToolCommand::Morrowindize: morrowindize(session); break;
+        case ToolCommand::CleanupOptions: showCleanupOptions(session); break;
         case ToolCommand::NpcList: listNpcs(session, session.npcList); break;
     }
 }

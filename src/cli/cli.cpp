@@ -31,6 +31,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     Action action;
     addFileCommands(app, action);
     addDialogueCommands(app, action);
+    addCleanupCommands(app, action);
     addNpcListCommand(app, action);
     try {
         app.parse(argc, argv);

@@ -40,6 +40,7 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o);
 using Action = std::function<int(Console&)>;
 void addFileCommands(CLI::App& app, Action& action);
 void addDialogueCommands(CLI::App& app, Action& action);
+void addCleanupCommands(CLI::App& app, Action& action);
 void addNpcListCommand(CLI::App& app, Action& action);
 
 // Runs vornik-cli with its arguments; returns the exit status (2 for wrong usage).

@@ -13,6 +13,10 @@ namespace vornik::platform {
 class ResponseEditor {
 public:
     virtual ~ResponseEditor() = default;
+    // The clean-up creates the window at the start of its run and closes it at its end; the
+    // import leaves it to the first edit.
+    virtual void load() {}
+    virtual void unload() {}
     // Shows the editor modally with the speaker (an actor ID, or "Journal Entry"), the topic and
     // the text. Returns the edited text after OK, the text given after Cancel.
     virtual std::string edit(std::string_view actorName, std::string_view topicName, std::string responseText) = 0;

@@ -20,9 +20,14 @@ public:
     // The texts returned after OK, in order; nullopt (or an empty queue) answers Cancel.
     std::deque<std::optional<std::string>> answers;
     std::vector<Shown> shown;
+    int loads = 0, unloads = 0;
+    bool throwOnEdit = false;  // a failure while the editor is shown
 
+    void load() override { ++loads; }
+    void unload() override { ++unloads; }
     std::string edit(std::string_view actorName, std::string_view topicName, std::string responseText) override {
         shown.push_back({std::string(actorName), std::string(topicName), responseText});
+        if (throwOnEdit) throw std::runtime_error("the editor failed");
         std::optional<std::string> a;
         if (!answers.empty()) {
             a = std::move(answers.front());

@@ -11,6 +11,7 @@
 #include "platform/registry.hpp"
 #include "platform/system.hpp"
 #include "ui/frm_main.hpp"
+#include "ui/frm_options.hpp"
 #include "ui/icon.hpp"
 #include "ui/qt_editors.hpp"
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     vornik::ui::QtChoiceEditor choiceEditor(&window);
     session.platform().responseEditor = &responseEditor;
     session.platform().choiceEditor = &choiceEditor;
+    vornik::ui::QtOptionsWindow optionsWindow(&window);
+    session.platform().optionsWindow = &optionsWindow;
     QObject::connect(&window, &vornik::ui::frmMain::exitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 

@@ -5,8 +5,13 @@ namespace vornik::ui {
 QtResponseEditor::QtResponseEditor(QWidget* owner) : owner_(owner) {}
 QtResponseEditor::~QtResponseEditor() { delete window_; }
 
-std::string QtResponseEditor::edit(std::string_view actorName, std::string_view topicName, std::string responseText) {
+void QtResponseEditor::load() {
     if (!window_) window_ = new frmINFO(owner_);
+}
+void QtResponseEditor::unload() { delete window_; }
+
+std::string QtResponseEditor::edit(std::string_view actorName, std::string_view topicName, std::string responseText) {
+    load();
     window_->ActorName = std::string(actorName);
     window_->TopicName = std::string(topicName);
     window_->ResponseText = std::move(responseText);

@@ -14,12 +14,15 @@ namespace vornik::ui {
 // The windows are children of the owner; held by QPointer so that whichever of the owner and
 // the service goes first, each window is deleted once.
 
-// Creates frmINFO on first use and only hides it after each use; it lives as long as this.
+// Creates frmINFO on first use (or at load) and only hides it after each use; it lives until
+// unload or as long as this.
 class QtResponseEditor : public platform::ResponseEditor {
 public:
     explicit QtResponseEditor(QWidget* owner = nullptr);
     ~QtResponseEditor() override;
     void setOwner(QWidget* owner) { owner_ = owner; }
+    void load() override;
+    void unload() override;
     std::string edit(std::string_view actorName, std::string_view topicName, std::string responseText) override;
     frmINFO* window() const { return window_; }
 

@@ -1,6 +1,7 @@
 // vornik-screenshot OUTDIR [FILE]: renders the windows to PNG files in OUTDIR: frmMain.png (the main
-// window with FILE loaded, or a small sample plugin made on the spot) and frmAbout.png. Questions
-// are answered without a person: Yes To All at unknown records.
+// window with FILE loaded, or a small sample plugin made on the spot), frmAbout.png and
+// frmOptions.png (a few clean-up options chosen). Questions are answered without a person: Yes To
+// All at unknown records.
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "platform/system.hpp"
 #include "ui/frm_about.hpp"
 #include "ui/frm_main.hpp"
+#include "ui/frm_options.hpp"
 
 namespace {
 
@@ -116,6 +118,10 @@ int main(int argc, char** argv) {
 
     vornik::ui::frmAbout about(&window);
     about.show();
-    bool ok = save(window, out, QStringLiteral("frmMain.png")) && save(about, out, QStringLiteral("frmAbout.png"));
+    vornik::ui::frmOptions options(&window);
+    options.fill(vornik::CleanupOptions{.AmericanSpelling = true, .CapitalizeSentences = true, .CapitalizeTemple = true});
+    options.show();
+    bool ok = save(window, out, QStringLiteral("frmMain.png")) && save(about, out, QStringLiteral("frmAbout.png")) &&
+              save(options, out, QStringLiteral("frmOptions.png"));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,29 @@
+#pragma once
+// The clean-up commands of the main window: Morrowindize (cmdSpellCheck, mnuClean, Ctrl+M), which
+// cleans up the text of every response under the session's CleanupOptions, and the options
+// window (cmdOptions, mnuOptions, Ctrl+P), which sets them.
+
+#include "app/dialogue_commands.hpp"
+
+namespace vornik {
+
+class Session;
+
+// The question asked when a cleaned text has grown over 512 characters.
+inline constexpr const char* kCleanupOverLongQuestion =
+    "One of the responses has become more than 511 characters after clean up. Do you want to edit it by hand? "
+    "Otherwise original text will be used.\r\n\r\nCancel is \"No to all\"";
+
+// Runs every response, deleted ones and journal entries included, through the clean-up and
+// stores each final text under the size rule. A text over 512 characters goes through the
+// "Clean Up" question: Yes shows it in the response editor (a text still too long afterwards
+// gives way to the saved one), No keeps the saved text, Cancel keeps it for this and every
+// later over-long text of the run. Responses differing from their saved text only in letter
+// case are stored but not counted. Done, or Failed after a run-time error, which is reported;
+// the responses before it keep their cleaned texts, the one being processed its saved text.
+CommandResult morrowindize(Session& session);
+
+// Shows the options window over the session's clean-up flags.
+void showCleanupOptions(Session& session);
+
+}  // namespace vornik
