@@ -15,30 +15,12 @@
 #include "ui/qt_editors.hpp"
 #include "ui/twips.hpp"
 #include "ui/ui_font.hpp"
+#include "window_fixture.hpp"
 
 using namespace vornik;
 using namespace vornik::test;
 
 namespace {
-
-// Runs action; when it shows a modal window, act(window) runs inside the modal loop. act must
-// close the window; if it does not, the window is closed by its close box.
-void whileModal(const std::function<void()>& action, const std::function<void(QWidget*)>& act) {
-    bool acted = false;
-    QTimer timer;
-    timer.setInterval(0);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || acted) return;
-        acted = true;
-        act(w);
-        if (w->isVisible()) w->close();
-    });
-    timer.start();
-    action();
-    timer.stop();
-    QVERIFY2(acted, "no modal window was shown");
-}
 
 template <class T = QWidget>
 T* child(QWidget* w, const char* name) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -66,6 +67,25 @@ inline QString modalOpenedBy(const std::function<void()>& action) {
     action();
     timer.stop();
     return seen;
+}
+
+// Runs action; when it shows a modal window, act(window) runs inside the modal loop. act must
+// close the window; if it does not, the window is closed by its close box.
+inline void whileModal(const std::function<void()>& action, const std::function<void(QWidget*)>& act) {
+    bool acted = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || acted) return;
+        acted = true;
+        act(w);
+        if (w->isVisible()) w->close();
+    });
+    timer.start();
+    action();
+    timer.stop();
+    QVERIFY2(acted, "no modal window was shown");
 }
 
 }  // namespace vornik::test
