@@ -45,6 +45,7 @@ public:
         : owner_(owner), file_(image), store_(store), counter_(counter), services_(services), promptTicks_(promptTicks) {}
 
     bool run() {
+        reserveArrays();
         ReadContext ctx{store_.CurrentTopic};
         while (!file_.atEnd()) {
             std::size_t start = file_.offset();
@@ -68,6 +69,21 @@ public:
     }
 
 private:
+    // Counts the records of each tag by walking the record headers alone, so every array is
+    // allocated once instead of being moved as it grows. The walk stops where framing fails;
+    // the read itself reports that.
+    void reserveArrays() {
+        std::array<std::size_t, kArrayCount> counts{};
+        Cursor walk = file_;
+        while (walk.remaining() >= sizeof(RecordHeader)) {
+            RecordHeader h = walk.pod<RecordHeader>();
+            if (h.dataSize > walk.remaining()) break;
+            walk.skip(h.dataSize);
+            ++counts[static_cast<std::size_t>(arrayForTag(h.tag))];
+        }
+        store_.forEachArray([&](ArrayId id, auto& v) { v.reserve(counts[static_cast<std::size_t>(id)]); });
+    }
+
     bool dispatch(const RecordHeader& h, Cursor data, std::size_t start, ReadContext& ctx) {
         switch (h.tag) {
 #define VORNIK_DISPATCH(tag, type) \
