@@ -162,9 +162,9 @@ void frmMain::build() {
         frames[i]->setObjectName(QString::fromLatin1(f.name));
         place(frames[i], client_, f.left, f.top, f.width, f.height);
     }
-    for (const ButtonSpec& spec : kButtons) {
-        QPushButton* b = button(frames[spec.frame], spec.name, spec.caption, spec.tip, spec.left, spec.top);
-        ToolCommand command = spec.command;
+    for (const ButtonSpec& row : kButtons) {
+        QPushButton* b = button(frames[row.frame], row.name, row.caption, row.tip, row.left, row.top);
+        ToolCommand command = row.command;
         connect(b, &QPushButton::clicked, this, [this, command] { runTool(command); });
         fileButtons_.push_back(b);
     }
@@ -263,13 +263,13 @@ void frmMain::buildMenus() {
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    for (const ToolMenuSpec& spec : kEditMenu) {
-        if (spec.caption == std::string_view("-")) {
-            edit->addSeparator()->setObjectName(QString::fromLatin1(spec.name));
+    for (const ToolMenuSpec& row : kEditMenu) {
+        if (row.caption == std::string_view("-")) {
+            edit->addSeparator()->setObjectName(QString::fromLatin1(row.name));
             continue;
         }
-        QAction* a = action(edit, spec.name, spec.caption);
-        ToolCommand command = spec.command;
+        QAction* a = action(edit, row.name, row.caption);
+        ToolCommand command = row.command;
         connect(a, &QAction::triggered, this, [this, command] { runTool(command); });
         fileActions_.push_back(a);
     }

@@ -79,12 +79,12 @@ frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
         if (previous) setTabOrder(previous, w);
         previous = w;
     };
-    for (const BoxSpec& spec : kBoxes) {
-        auto* box = new QCheckBox(QString::fromLatin1(spec.caption), this);
-        box->setObjectName(QString::fromLatin1(spec.name));
-        box->setToolTip(QString::fromLatin1(spec.tip));
-        place(box, this, spec.right ? kRightColumn : kLeftColumn, kRowTops[spec.row],
-              spec.right ? kRightWidth : kLeftWidth, 255);
+    for (const BoxSpec& entry : kBoxes) {
+        auto* box = new QCheckBox(QString::fromLatin1(entry.caption), this);
+        box->setObjectName(QString::fromLatin1(entry.name));
+        box->setToolTip(QString::fromLatin1(entry.tip));
+        place(box, this, entry.right ? kRightColumn : kLeftColumn, kRowTops[entry.row],
+              entry.right ? kRightWidth : kLeftWidth, 255);
         chain(box);
     }
     chkCap_ = findChild<QCheckBox*>(QStringLiteral("chkCap"));
