@@ -178,11 +178,7 @@ void readRecord(SubrecordReader& r, NPC_Record& rec, ReadContext&) {
 }
 
 void writeRecord(RecordWriter& w, const NPC_Record& rec, const WriteContext&) {
-    w.terminated(NAME, rec.name);
-    if (rec.deleted()) {
-        w.dele();
-        return;
-    }
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.terminated(MODL, rec.model);
     w.terminated(FNAM, rec.fullName);
     w.terminated(RNAM, rec.race);
@@ -218,11 +214,7 @@ void readRecord(SubrecordReader& r, CREARecord& rec, ReadContext&) {
 }
 
 void writeRecord(RecordWriter& w, const CREARecord& rec, const WriteContext&) {
-    w.terminated(NAME, rec.name);
-    if (rec.deleted()) {
-        w.dele();
-        return;
-    }
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.terminated(MODL, rec.model);
     w.terminated(CNAM, rec.soundCreature);
     w.terminated(FNAM, rec.fullName);

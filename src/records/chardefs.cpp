@@ -51,11 +51,7 @@ void readRecord(SubrecordReader& r, CLASRecord& rec, ReadContext&) {
 }
 
 void writeRecord(RecordWriter& w, const CLASRecord& rec, const WriteContext&) {
-    w.terminated(NAME, rec.name);
-    if (rec.deleted()) {
-        w.dele();
-        return;
-    }
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.terminated(FNAM, rec.fullName);
     w.fixed(CLDT, rec.data);
     w.plain(DESC, rec.description);
@@ -96,11 +92,7 @@ void readRecord(SubrecordReader& r, FACTRecord& rec, ReadContext&) {
 }
 
 void writeRecord(RecordWriter& w, const FACTRecord& rec, const WriteContext&) {
-    w.terminated(NAME, rec.name);
-    if (rec.deleted()) {
-        w.dele();
-        return;
-    }
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.terminated(FNAM, rec.fullName);
     for (const FactionRank& rank : rec.ranks)
         if (rank.size != 0) w.value(RNAM, rank.name);
@@ -131,11 +123,7 @@ void readRecord(SubrecordReader& r, RACERecord& rec, ReadContext&) {
 }
 
 void writeRecord(RecordWriter& w, const RACERecord& rec, const WriteContext&) {
-    w.terminated(NAME, rec.name);
-    if (rec.deleted()) {
-        w.dele();
-        return;
-    }
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.terminated(FNAM, rec.fullName);
     w.fixed(RADT, rec.data);
     writeSpells(w, rec.spells);
@@ -178,11 +166,7 @@ void readRecord(SubrecordReader& r, BSGNRecord& rec, ReadContext&) {
 }
 
 void writeRecord(RecordWriter& w, const BSGNRecord& rec, const WriteContext&) {
-    w.terminated(NAME, rec.name);
-    if (rec.deleted()) {
-        w.dele();
-        return;
-    }
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.terminated(FNAM, rec.fullName);
     w.terminated(TNAM, rec.texture);
     w.plain(DESC, rec.description);

@@ -24,6 +24,15 @@ struct WriteContext {
     std::uint32_t total = 0;       // records read, header included; HEDR gets total - 1
 };
 
+// Puts a record's ID (NAME, a terminated text); a deleted record is its ID and DELE only.
+// Returns whether the rest of the record is to be written.
+inline bool writeIdentity(RecordWriter& w, const RecordBase& rec, const TextField& name) {
+    w.terminated(fourcc("NAME"), name);
+    if (!rec.deleted()) return true;
+    w.dele();
+    return false;
+}
+
 // A fixed-width text inside a data subrecord, zero padding included.
 template <std::size_t N>
 using FixedText = std::array<char, N>;

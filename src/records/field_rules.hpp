@@ -54,13 +54,4 @@ void readSubrecords(SubrecordReader& r, Rec& rec, std::type_identity_t<bool (*)(
     }
 }
 
-// NAME, then DELE when the record is deleted, which replaces everything after NAME. True when
-// the rest of the record is to be written.
-inline bool writeName(RecordWriter& w, const TextField& name, const RecordBase& rec) {
-    w.terminated(fourcc("NAME"), name);
-    if (!rec.deleted()) return true;
-    w.dele();
-    return false;
-}
-
 }  // namespace vornik::rules

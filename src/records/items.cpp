@@ -100,7 +100,7 @@ bool take(SubrecordReader& r, Item& rec) {
 // NAME (and DELE alone for a deleted item), MODL, FNAM: true when the rest is to be written.
 template <class Data>
 bool writeHead(RecordWriter& w, const ItemRecord<Data>& rec) {
-    if (!writeName(w, rec.name, rec)) return false;
+    if (!writeIdentity(w, rec, rec.name)) return false;
     w.terminated(MODL, rec.model);
     w.terminated(FNAM, rec.fullName);
     return true;

@@ -37,7 +37,7 @@ bool take(SubrecordReader& r, List& rec) {
 }
 
 void writeList(RecordWriter& w, const LeveledListRecord& rec, Tag entryTag) {
-    if (!writeName(w, rec.name, rec)) return;
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.fixed(DATA, rec.data);
     w.fixed(NNAM, rec.chanceNone);
     w.fixed(INDX, rec.entryCount);

@@ -145,20 +145,20 @@ void writeRecord(RecordWriter& w, const MGEFRecord& rec, const WriteContext&) {
 }
 
 void writeRecord(RecordWriter& w, const SPELRecord& rec, const WriteContext&) {
-    if (!writeName(w, rec.name, rec)) return;
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.terminated(FNAM, rec.fullName);
     w.fixed(SPDT, rec.data);
     writeEffects(w, rec.effects);
 }
 
 void writeRecord(RecordWriter& w, const ENCHRecord& rec, const WriteContext&) {
-    if (!writeName(w, rec.name, rec)) return;
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.fixed(ENDT, rec.data);
     writeEffects(w, rec.effects);
 }
 
 void writeRecord(RecordWriter& w, const ALCHRecord& rec, const WriteContext&) {
-    if (!writeName(w, rec.name, rec)) return;
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.terminated(MODL, rec.model);
     w.terminated(FNAM, rec.fullName);
     w.fixed(ALDT, rec.data);
@@ -168,7 +168,7 @@ void writeRecord(RecordWriter& w, const ALCHRecord& rec, const WriteContext&) {
 }
 
 void writeRecord(RecordWriter& w, const INGRRecord& rec, const WriteContext&) {
-    if (!writeName(w, rec.name, rec)) return;
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.terminated(MODL, rec.model);
     w.terminated(FNAM, rec.fullName);
     w.fixed(IRDT, rec.data);

@@ -69,11 +69,7 @@ void readRecord(SubrecordReader& r, GLOBRecord& rec, ReadContext&) {
 }
 
 void writeRecord(RecordWriter& w, const GLOBRecord& rec, const WriteContext&) {
-    w.terminated(NAME, rec.name);
-    if (rec.deleted()) {
-        w.dele();
-        return;
-    }
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.fixed(FNAM, rec.type);
     w.fixed(FLTV, rec.value);
 }

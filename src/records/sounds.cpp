@@ -62,20 +62,20 @@ void readRecord(SubrecordReader& r, SNDGRecord& rec, ReadContext&) { readSubreco
 void readRecord(SubrecordReader& r, REGNRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
 
 void writeRecord(RecordWriter& w, const SOUNRecord& rec, const WriteContext&) {
-    if (!writeName(w, rec.name, rec)) return;
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.terminated(FNAM, rec.file);
     w.fixed(DATA, rec.data);
 }
 
 void writeRecord(RecordWriter& w, const SNDGRecord& rec, const WriteContext&) {
-    if (!writeName(w, rec.name, rec)) return;
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.fixed(DATA, rec.data);
     w.terminated(SNAM, rec.sound);
     w.terminated(CNAM, rec.creature);
 }
 
 void writeRecord(RecordWriter& w, const REGNRecord& rec, const WriteContext&) {
-    if (!writeName(w, rec.name, rec)) return;
+    if (!writeIdentity(w, rec, rec.name)) return;
     w.terminated(FNAM, rec.fullName);
     writeWeather(w, rec);
     w.terminated(BNAM, rec.sleepList);

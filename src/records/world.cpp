@@ -9,15 +9,6 @@ constexpr Tag NAME = fourcc("NAME"), MODL = fourcc("MODL"), FNAM = fourcc("FNAM"
               FLAG = fourcc("FLAG"), NPCO = fourcc("NPCO"), BYDT = fourcc("BYDT"), INTV = fourcc("INTV"),
               DATA = fourcc("DATA");
 
-// Every world object opens with its ID; a deleted one is its ID and DELE only. Returns whether
-// the rest of the record is to be written.
-bool writeIdentity(RecordWriter& w, const RecordBase& rec, const TextField& name) {
-    w.terminated(NAME, name);
-    if (!rec.deleted()) return true;
-    w.dele();
-    return false;
-}
-
 // FLAG of a container: the lowest byte of its word.
 Field<std::uint8_t> readContainerFlags(SubrecordReader& r) {
     r.expectSize(4);
