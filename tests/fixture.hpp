@@ -10,7 +10,7 @@
 
 #include "app/session.hpp"
 #include "platform/scripted.hpp"
-#include "store/bytes.hpp"
+#include "format/bytes.hpp"
 
 namespace vornik::test {
 

@@ -4,8 +4,8 @@
 
 #include "fixture.hpp"
 #include "store/file_writer.hpp"
-#include "store/record.hpp"
-#include "store/tes3.hpp"
+#include "format/record.hpp"
+#include "records/tes3.hpp"
 
 namespace vornik {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/session.hpp"
-#include "platform/console.hpp"
+#include "cli/console.hpp"
 #include "platform/system.hpp"
 
 namespace vornik::cli {

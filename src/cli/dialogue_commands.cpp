@@ -6,7 +6,7 @@
 
 #include "app/dialogue_commands.hpp"
 #include "cli/cli.hpp"
-#include "platform/console_editors.hpp"
+#include "cli/console_editors.hpp"
 
 namespace vornik::cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/record.hpp"
+#include "format/record.hpp"
 
 namespace vornik {
 

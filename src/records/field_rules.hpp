@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "store/record.hpp"
+#include "format/record.hpp"
 
 namespace vornik::rules {
 

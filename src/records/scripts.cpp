@@ -74,7 +74,7 @@ void requireValue(const SCPTRecord& rec, Tag tag, std::uint32_t size, bool empty
     if (size == 0 || !empty) return;
     throw WriteError("The script \"" + Bytes(fixedTextView(rec.header.value.name)) + "\" cannot be written: its " +
                          tagText(tag) + " subrecord has a size of " + std::to_string(size) + " but no value.",
-                     platform::Icon::Exclamation);
+                     WriteError::Kind::Warning);
 }
 }  // namespace
 

@@ -281,7 +281,7 @@ std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_
         }
     } catch (const WriteError& e) {
         sink.abort();
-        if (*e.what() != '\0') services.messages.show(e.what(), kTitle, Buttons::OK, e.icon());
+        if (*e.what() != '\0') services.messages.show(e.what(), kTitle, Buttons::OK, e.kind() == WriteError::Kind::Warning ? Icon::Exclamation : Icon::None);
         return -1;
     } catch (const std::bad_alloc&) {
         sink.abort();

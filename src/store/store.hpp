@@ -22,7 +22,7 @@
 #include "records/sounds.hpp"
 #include "records/world.hpp"
 #include "store/tags.hpp"
-#include "store/tes3.hpp"
+#include "records/tes3.hpp"
 
 namespace vornik {
 

@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "store/bytes.hpp"
+#include "format/bytes.hpp"
 #include "tools/cleanup_options.hpp"
 #include "tools/cleanup_tables.hpp"
 

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-#include "platform/qt_services.hpp"
+#include "ui/qt_services.hpp"
 
 namespace vornik::ui {
 namespace {

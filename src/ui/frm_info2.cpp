@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "platform/qt_services.hpp"
+#include "ui/qt_services.hpp"
 #include "tools/proper_case.hpp"
 #include "ui/editor_text.hpp"
 #include "ui/twips.hpp"

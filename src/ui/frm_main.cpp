@@ -16,7 +16,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/qt_services.hpp"
+#include "ui/qt_services.hpp"
 #include "ui/frm_about.hpp"
 #include "ui/icon.hpp"
 #include "ui/twips.hpp"

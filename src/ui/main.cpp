@@ -7,7 +7,7 @@
 #include <clocale>
 
 #include "app/session.hpp"
-#include "platform/qt_services.hpp"
+#include "ui/qt_services.hpp"
 #include "platform/registry.hpp"
 #include "platform/system.hpp"
 #include "ui/frm_main.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/session.hpp"
-#include "platform/qt_services.hpp"
+#include "ui/qt_services.hpp"
 #include "platform/scripted.hpp"
 #include "platform/system.hpp"
 #include "ui/frm_about.hpp"

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "fixture.hpp"
-#include "platform/qt_services.hpp"
+#include "ui/qt_services.hpp"
 
 using namespace vornik;
 using namespace vornik::platform;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "store/bytes.hpp"
-#include "store/cursor.hpp"
+#include "format/bytes.hpp"
+#include "format/cursor.hpp"
 
 namespace vornik {
 

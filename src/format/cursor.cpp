@@ -1,4 +1,4 @@
-#include "store/cursor.hpp"
+#include "format/cursor.hpp"
 
 namespace vornik {
 

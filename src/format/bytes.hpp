@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/services.hpp"
-
 namespace vornik {
 
 static_assert(std::endian::native == std::endian::little,
@@ -81,15 +79,18 @@ private:
                                    Tag subrecordTag = 0);
 
 // An error while writing a record that its writer cannot put into the file. The text, when not
-// empty, is shown to the user before the save ends.
+// empty, is shown to the user before the save ends. A record the file holds but cannot be written
+// as it stands (a script whose sizes disagree with its values) is a warning; the rest are plain
+// errors. How either is shown is the caller's decision.
 class WriteError : public std::runtime_error {
 public:
-    explicit WriteError(const std::string& message, platform::Icon icon = platform::Icon::None)
-        : std::runtime_error(message), icon_(icon) {}
-    platform::Icon icon() const { return icon_; }
+    enum class Kind { Plain, Warning };
+    explicit WriteError(const std::string& message, Kind kind = Kind::Plain)
+        : std::runtime_error(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
 
 private:
-    platform::Icon icon_;
+    Kind kind_;
 };
 
 }  // namespace vornik

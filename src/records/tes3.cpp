@@ -1,4 +1,4 @@
-#include "store/tes3.hpp"
+#include "records/tes3.hpp"
 
 namespace vornik {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt_services.hpp"
+#include "ui/qt_services.hpp"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "store/record.hpp"
+#include "format/record.hpp"
 
 #include <cstring>
 

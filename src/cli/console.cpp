@@ -1,4 +1,4 @@
-#include "platform/console.hpp"
+#include "cli/console.hpp"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "store/bytes.hpp"
+#include "format/bytes.hpp"
 
 namespace vornik {
 

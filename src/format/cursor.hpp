@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "store/bytes.hpp"
+#include "format/bytes.hpp"
 
 namespace vornik {
 
