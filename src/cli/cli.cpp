@@ -27,7 +27,8 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
 
 int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::setlocale(LC_NUMERIC, "");
-    CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd)"};
+    CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd, .omwaddon, "
+                 ".omwgame)"};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("vornik-cli ") + kVersion, "Print the program's version and exit");
     Action action;
