@@ -3,6 +3,7 @@
 #include <clocale>
 #include <iostream>
 
+#include "app/version.hpp"
 #include "platform/memory.hpp"
 
 namespace vornik::cli {
@@ -28,6 +29,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::setlocale(LC_NUMERIC, "");
     CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd)"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("vornik-cli ") + kVersion, "Print the program's version and exit");
     Action action;
     addFileCommands(app, action);
     addDialogueCommands(app, action);
@@ -38,6 +40,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e, out, err);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
         app.exit(e, out, err);
