@@ -6,6 +6,7 @@
 #include <memory>
 #include <iostream>
 
+#include "app/version.hpp"
 #include "platform/memory.hpp"
 
 namespace vornik::cli {
@@ -29,8 +30,10 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
 
 int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd) {
     std::setlocale(LC_NUMERIC, "");
-    CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd)"};
+    CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd, .omwaddon, "
+                 ".omwgame)"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("vornik-cli ") + kVersion, "Print the program's version and exit");
     Action action;
     addFileCommands(app, action);
     addDialogueCommands(app, action);
@@ -41,6 +44,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e, out, err);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
         app.exit(e, out, err);

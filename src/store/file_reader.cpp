@@ -135,7 +135,17 @@ private:
 
 }  // namespace
 
+bool endsWithNoCase(std::string_view path, std::string_view suffix) {
+    if (path.size() < suffix.size()) return false;
+    std::string_view tail = path.substr(path.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != std::tolower(static_cast<unsigned char>(suffix[i])))
+            return false;
+    return true;
+}
+
 bool hasDataFileName(std::string_view path) {
+    if (endsWithNoCase(path, ".omwaddon") || endsWithNoCase(path, ".omwgame")) return true;
     if (path.size() < 3) return false;
     std::string_view last3 = path.substr(path.size() - 3);
     return std::toupper(static_cast<unsigned char>(last3[0])) == 'E' &&
@@ -163,7 +173,7 @@ bool readImage(std::string_view image, RecordStore& store, std::uint32_t& counte
 ReadResult readFile(const std::string& path, RecordStore& store, std::uint32_t& counter, ReaderServices services) {
     std::uint32_t start = services.ticks.now();
     if (!hasDataFileName(path)) {
-        services.messages.show("The selected file is invalid.", kTitle, Buttons::OK, Icon::None);
+        services.messages.show(kInvalidNameMessage, kTitle, Buttons::OK, Icon::None);
         counter = 0;
         return {-1, false};
     }
