@@ -69,7 +69,9 @@ public:
     // set the dialog's initial folder to the chosen file's folder. openPath returns false when
     // the read failed; reading a file of no records succeeds but leaves no file loaded.
     void open();
-    bool openPath(const std::string& path);
+    // decoded: the arrays a command that only reads needs (see below); a session whose store was
+    // read in part must not be saved.
+    bool openPath(const std::string& path, const ArraySet& decoded = everyArray());
     bool save();
     void saveAs();
     bool saveAsPath(const std::string& path);
@@ -91,6 +93,12 @@ private:
     bool fileLoaded_ = false;
     std::array<std::string, kCountLabels> counts_;
 };
+
+// What the commands that read a file without saving it need decoded; the records of every other
+// array are only counted. The header is always among them: Open's log line reads its record count.
+ArraySet headerArrays();    // the counts alone
+ArraySet dialogueArrays();  // topics and responses
+ArraySet npcListArrays();   // cells, NPCs and factions
 
 // The folder part of a full file name: without its last component and the separator before it.
 std::string folderOf(const std::string& path);
