@@ -12,13 +12,17 @@
 namespace vornik {
 namespace {
 
+// The content files of the open-source engine come last in both, so that the indexes of the
+// others stay.
 constexpr const char* kOpenFilter =
     "Elder Scrolls Data File (*.ESP, *.ESM, *.ESS, *.ESD)|*.ESM;*.ESP;*.ESS;*.ESD|Elder Scrolls Master File "
     "(*.ESM)|*.ESM;|Elder Scrolls Plugin File (*.ESP)|*.ESP|Elder Scrolls Save File (*.ESS)|*.ESS| All Files "
-    "(*.*)| *.*";
+    "(*.*)| *.*"
+    "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
 constexpr const char* kSaveFilter =
     "Elder Scrolls Master File (*.ESM)|*.ESM;|Elder Scrolls Plugin File (*.ESP)|*.ESP|Elder Scrolls Save File "
-    "(*.ESS)|*.ESS|Elder Scrolls Module (*.ESD)|*.ESD| All Files (*.*)| *.*";
+    "(*.ESS)|*.ESS|Elder Scrolls Module (*.ESD)|*.ESD| All Files (*.*)| *.*"
+    "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
 
 // Count label index to the array it shows (43 and 44 are the unknown count and the Total).
 constexpr ArrayId kLabelArrays[kCountLabels] = {

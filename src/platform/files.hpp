@@ -1,11 +1,10 @@
 #pragma once
-// Files as the core uses them: every file Vornik writes is replaced whole through one writer, and
-// every file it reads is read whole, only when it is a regular file. Failures come back with the
-// system's error number and text and the path concerned, never as an exception.
+// Files as the core writes them: every file Vornik writes is replaced whole through one writer.
+// Failures come back with the system's error number and text and the path concerned, never as an
+// exception.
 
 #include <cstddef>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -70,18 +69,6 @@ private:
 // Writes bytes to path through a ReplacingFileSink. Returns no error when the file is in place;
 // otherwise the target is untouched.
 FileError replaceFile(const std::string& path, std::string_view bytes);
-
-// A whole file read into memory.
-struct FileImage {
-    std::shared_ptr<char[]> bytes;
-    std::size_t size = 0;
-    FileError error;  // set when nothing was read
-};
-
-// Reads a regular file whole, its memory from the given resource (nullptr: the heap). Anything
-// else (a folder, a pipe, a device) is refused without waiting on it. Running out of memory is
-// an error (ENOMEM) like any other.
-FileImage readWholeFile(const std::string& path, std::pmr::memory_resource* memory = nullptr);
 
 // Whether two paths name the same file: the same device and inode, or the same path once every
 // link is resolved. False when either does not exist.

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 #include <random>
 
 #include "platform/files.hpp"
@@ -205,55 +204,6 @@ bool ReplacingFileSink::commit() {
 }
 
 void ReplacingFileSink::abort() { state_.reset(); }
-
-FileImage readWholeFile(const std::string& path, std::pmr::memory_resource* memory) {
-    FileImage image;
-    // Not blocking: a pipe must be refused, not waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        image.error = failure(errno, path);
-        return image;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        image.error = failure(errno, path);
-        return image;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        image.error = failure(EISDIR, path);
-        return image;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        image.error = failure(EINVAL, path, "Not a regular file");
-        return image;
-    }
-    const std::size_t size = static_cast<std::size_t>(st.st_size);
-    try {
-        if (!memory) memory = std::pmr::new_delete_resource();
-        image.bytes = std::allocate_shared_for_overwrite<char[]>(std::pmr::polymorphic_allocator<char>(memory), size);
-    } catch (const std::bad_alloc&) {
-        image.error = failure(ENOMEM, path);
-        return image;
-    }
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, image.bytes.get() + got, size - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            image.error = failure(errno, path);
-            image.bytes.reset();
-            return image;
-        }
-        if (n == 0) break;  // the file shrank since: what is there is the file
-        got += static_cast<std::size_t>(n);
-    }
-    image.size = got;
-    return image;
-}
 
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat sa {}, sb {};
