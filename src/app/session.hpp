@@ -12,6 +12,7 @@
 #include "app/log.hpp"
 #include "app/npc_list_controls.hpp"
 #include "platform/editors.hpp"
+#include "platform/files.hpp"
 #include "platform/options_window.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
@@ -99,6 +100,9 @@ private:
 ArraySet headerArrays();    // the counts alone
 ArraySet dialogueArrays();  // topics and responses
 ArraySet npcListArrays();   // cells, NPCs and factions
+
+// The log line that says why a file could not be written: its path and the system's reason.
+std::string writeFailureLine(const platform::FileError& e);
 
 // The folder part of a full file name: without its last component and the separator before it.
 std::string folderOf(const std::string& path);
