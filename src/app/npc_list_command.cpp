@@ -132,7 +132,7 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
                 out.write(bytes);
                 bytes.clear();
             }
-        });
+        }, s.codePage);
         writer.fileEnd(bytes, count);
         out.write(bytes);
         out.close();
