@@ -65,6 +65,10 @@ std::array<std::size_t, kCountLabels> panelOrder() {
     return order;
 }
 
+std::string writeFailureLine(const platform::FileError& e) {
+    return "-Could not write \"" + e.path + "\": " + e.reason + ".";
+}
+
 std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -180,9 +184,11 @@ bool Session::save() {
     log.append("-Writing \"" + name + "\"...");
     log.repaint();
     std::uint32_t total = totalShown();
-    std::int64_t t = writeFile(CurrentFile, store, total, {platform_.messages, platform_.ticks});
+    platform::FileError failure;
+    std::int64_t t = writeFile(CurrentFile, store, total, {platform_.messages, platform_.ticks, nullptr, &failure});
     if (t < 0) {
         log.append("-An error occured. Nothing has been written.");
+        if (failure) log.append(writeFailureLine(failure));
         return false;
     }
     log.append("-Finished writing \"" + fileNameOnDisk(CurrentFile) + "\" in " + formatSeconds(t) + " seconds. " +
@@ -213,9 +219,11 @@ bool Session::saveAsPath(const std::string& path) {
     log.repaint();
     dialog().initDir = folderOf(path);
     std::uint32_t total = totalShown();
-    std::int64_t t = writeFile(path, store, total, {platform_.messages, platform_.ticks});
+    platform::FileError failure;
+    std::int64_t t = writeFile(path, store, total, {platform_.messages, platform_.ticks, nullptr, &failure});
     if (t < 0) {
         log.append("-Nothing has been written.");
+        if (failure) log.append(writeFailureLine(failure));
         return false;
     }
     log.append("-Finished writing \"" + fileNameOnDisk(path) + "\" in " + formatSeconds(t) + " seconds. " +

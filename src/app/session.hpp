@@ -13,6 +13,7 @@
 #include "app/npc_list_controls.hpp"
 #include "format/code_page.hpp"
 #include "platform/editors.hpp"
+#include "platform/files.hpp"
 #include "platform/options_window.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
@@ -93,6 +94,9 @@ private:
     bool fileLoaded_ = false;
     std::array<std::string, kCountLabels> counts_;
 };
+
+// The log line that says why a file could not be written: its path and the system's reason.
+std::string writeFailureLine(const platform::FileError& e);
 
 // The folder part of a full file name: without its last component and the separator before it.
 std::string folderOf(const std::string& path);

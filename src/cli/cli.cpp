@@ -1,6 +1,9 @@
 #include "cli/cli.hpp"
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <iostream>
 
 #include "app/version.hpp"
@@ -25,9 +28,10 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
         ->check(CLI::IsMember({"keep", "stop"}));
 }
 
-int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd) {
     std::setlocale(LC_NUMERIC, "");
-    CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd)"};
+    CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd, .omwaddon, "
+                 ".omwgame)"};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("vornik-cli ") + kVersion, "Print the program's version and exit");
     Action action;
@@ -47,8 +51,16 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         app.exit(e, out, err);
         return 2;
     }
-    Console console(out, err);
-    return action ? action(console) : 2;
+    if (!action) return 2;
+    auto console = std::make_unique<Console>(out, err);
+    int status = action(*console);
+    if (atEnd == AtEnd::Leave) {
+        out.flush();
+        err.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 }  // namespace vornik::cli

@@ -23,9 +23,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vornik"));
     QApplication::setApplicationVersion(QString::fromLatin1(vornik::kVersion));
     QApplication::setWindowIcon(vornik::ui::programIcon());
+    // The name of the installed desktop entry, so that desktops show the window as that program.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VORNIK_APP_ID));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Vornik: Morrowind data files (.esm, .esp, .ess, .esd)"));
+    parser.setApplicationDescription(
+        QStringLiteral("Vornik: Morrowind data files (.esm, .esp, .ess, .esd, .omwaddon, .omwgame)"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A data file to open at start-up"));
