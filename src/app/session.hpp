@@ -11,6 +11,7 @@
 #include "app/cleanup_options.hpp"
 #include "app/log.hpp"
 #include "app/npc_list_controls.hpp"
+#include "format/code_page.hpp"
 #include "platform/editors.hpp"
 #include "platform/files.hpp"
 #include "platform/options_window.hpp"
@@ -52,6 +53,7 @@ public:
     std::string CurrentFile;
     Log log;
     CleanupOptions cleanup;
+    CodePage codePage = kDefaultCodePage;  // of the texts in the records and of the native text files
     NpcListControls npcList;  // optPure, optHTML, optPHP, chkClones
 
     Platform& platform() { return platform_; }
