@@ -28,6 +28,14 @@ struct Loaded {
     std::uint32_t count = 0;
 };
 
+// Reads the file itself, through the name check: every corpus file's name passes it.
+void loadFile(const std::filesystem::path& path, Loaded& l) {
+    YesToAll messages;
+    platform::ScriptedTicks ticks;
+    ASSERT_TRUE(readFile(path.string(), l.store, l.count, {messages, ticks}).ok());
+    l.store.trim();
+}
+
 void load(std::string_view image, Loaded& l) {
     YesToAll messages;
     platform::ScriptedTicks ticks;
@@ -46,9 +54,8 @@ TEST(Corpus, EveryFileReadsDecodesAndWritesStably) {
     if (files.empty()) GTEST_SKIP() << "the corpus folder is absent";
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
-        Bytes original = readBytes(path.string());
         Loaded a;
-        load(original, a);
+        loadFile(path, a);
         if (HasFatalFailure()) return;
         for (const RawRecord& r : a.store.Unknown)
             EXPECT_FALSE(isDecodedArray(arrayForTag(r.tag))) << "a decoded tag in the unknown array: " << tagText(r.tag);

@@ -55,7 +55,8 @@ TEST_F(ReaderTest, NameCheckLooksAtTheLastThreeCharacters) {
     };
     for (Case c : {Case{"x.ESM", true}, Case{"x.esp", true}, Case{"x.Ess", true}, Case{"x.esd", true},
                    Case{"x.esx", true}, Case{"xesp", true}, Case{"data.txt", false}, Case{"data.es", false},
-                   Case{"x.omwaddon", false}}) {
+                   Case{"x.omwaddon", true}, Case{"X.OmwGame", true}, Case{"x.OMWADDON", true},
+                   Case{"xomwaddon", false}, Case{"x.omwaddon.bak", false}, Case{"x.omwgam", false}}) {
         std::string path = dir.write(c.name, tes3(0));
         store.clearAll();
         store.GAME.push_back({});  // a record of the file loaded before
@@ -67,7 +68,9 @@ TEST_F(ReaderTest, NameCheckLooksAtTheLastThreeCharacters) {
             EXPECT_FALSE(r.storeCleared) << c.name;
             EXPECT_EQ(store.GAME.size(), 1u) << "the store was touched: " << c.name;
             ASSERT_EQ(messages.shown.size(), 1u);
-            EXPECT_EQ(messages.shown[0].text, "The selected file is invalid.");
+            EXPECT_EQ(messages.shown[0].text,
+                      "The selected file is invalid. Accepted extensions: .esm, .esp, .ess, .esd, .omwaddon, "
+                      ".omwgame.");
             EXPECT_EQ(messages.shown[0].title, "Vornik");
             EXPECT_EQ(messages.shown[0].buttons, platform::Buttons::OK);
         }

@@ -105,6 +105,22 @@ TEST_F(SessionTest, SaveAndSaveAsLogWhatTheyWrote) {
     EXPECT_TRUE(s.CurrentFile.empty());
 }
 
+TEST_F(SessionTest, OpenMWContentFilesOpenAndSave) {
+    const std::string entry = "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
+    auto endsWithEntry = [&](const std::string& filter) {
+        return filter.size() > entry.size() && filter.compare(filter.size() - entry.size(), entry.size(), entry) == 0;
+    };
+    h.dialog.answers = {dir.write("Mod.omwaddon", file({tes3(0)}))};
+    s.open();
+    ASSERT_TRUE(s.fileLoaded());
+    EXPECT_TRUE(endsWithEntry(h.dialog.seen.back().filter));
+    h.dialog.answers = {dir.at("Game.OMWGAME")};
+    s.saveAs();
+    EXPECT_TRUE(endsWithEntry(h.dialog.seen.back().filter));
+    EXPECT_EQ(h.dialog.seen.back().filterIndex, 2);
+    EXPECT_EQ(readBytes(dir.at("Game.OMWGAME")), file({tes3(0, {}, 1)}));
+}
+
 TEST_F(SessionTest, SaveAsSavegameAnsweredNoLeavesAnEmptyFile) {
     ASSERT_TRUE(s.openPath(dir.write("a.esp", file({tes3(0)}))));
     h.messages.answers = {Answer::No};

@@ -12,13 +12,17 @@
 namespace vornik {
 namespace {
 
+// The content files of the open-source engine come last in both, so that the indexes of the
+// others stay.
 constexpr const char* kOpenFilter =
     "Elder Scrolls Data File (*.ESP, *.ESM, *.ESS, *.ESD)|*.ESM;*.ESP;*.ESS;*.ESD|Elder Scrolls Master File "
     "(*.ESM)|*.ESM;|Elder Scrolls Plugin File (*.ESP)|*.ESP|Elder Scrolls Save File (*.ESS)|*.ESS| All Files "
-    "(*.*)| *.*";
+    "(*.*)| *.*"
+    "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
 constexpr const char* kSaveFilter =
     "Elder Scrolls Master File (*.ESM)|*.ESM;|Elder Scrolls Plugin File (*.ESP)|*.ESP|Elder Scrolls Save File "
-    "(*.ESS)|*.ESS|Elder Scrolls Module (*.ESD)|*.ESD| All Files (*.*)| *.*";
+    "(*.ESS)|*.ESS|Elder Scrolls Module (*.ESD)|*.ESD| All Files (*.*)| *.*"
+    "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
 
 // Count label index to the array it shows (43 and 44 are the unknown count and the Total).
 constexpr ArrayId kLabelArrays[kCountLabels] = {
@@ -59,6 +63,10 @@ std::array<std::size_t, kCountLabels> panelOrder() {
     order[n++] = kUnknownLabel;
     order[n++] = kTotalLabel;
     return order;
+}
+
+std::string writeFailureLine(const platform::FileError& e) {
+    return "-Could not write \"" + e.path + "\": " + e.reason + ".";
 }
 
 std::string folderOf(const std::string& path) {
@@ -176,9 +184,11 @@ bool Session::save() {
     log.append("-Writing \"" + name + "\"...");
     log.repaint();
     std::uint32_t total = totalShown();
-    std::int64_t t = writeFile(CurrentFile, store, total, {platform_.messages, platform_.ticks});
+    platform::FileError failure;
+    std::int64_t t = writeFile(CurrentFile, store, total, {platform_.messages, platform_.ticks, nullptr, &failure});
     if (t < 0) {
         log.append("-An error occured. Nothing has been written.");
+        if (failure) log.append(writeFailureLine(failure));
         return false;
     }
     log.append("-Finished writing \"" + fileNameOnDisk(CurrentFile) + "\" in " + formatSeconds(t) + " seconds. " +
@@ -209,9 +219,11 @@ bool Session::saveAsPath(const std::string& path) {
     log.repaint();
     dialog().initDir = folderOf(path);
     std::uint32_t total = totalShown();
-    std::int64_t t = writeFile(path, store, total, {platform_.messages, platform_.ticks});
+    platform::FileError failure;
+    std::int64_t t = writeFile(path, store, total, {platform_.messages, platform_.ticks, nullptr, &failure});
     if (t < 0) {
         log.append("-Nothing has been written.");
+        if (failure) log.append(writeFailureLine(failure));
         return false;
     }
     log.append("-Finished writing \"" + fileNameOnDisk(path) + "\" in " + formatSeconds(t) + " seconds. " +

@@ -12,6 +12,7 @@
 #include "app/log.hpp"
 #include "app/npc_list_controls.hpp"
 #include "platform/editors.hpp"
+#include "platform/files.hpp"
 #include "platform/options_window.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
@@ -91,6 +92,9 @@ private:
     bool fileLoaded_ = false;
     std::array<std::string, kCountLabels> counts_;
 };
+
+// The log line that says why a file could not be written: its path and the system's reason.
+std::string writeFailureLine(const platform::FileError& e);
 
 // The folder part of a full file name: without its last component and the separator before it.
 std::string folderOf(const std::string& path);

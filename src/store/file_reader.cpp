@@ -1,8 +1,9 @@
 #include "store/file_reader.hpp"
 
 #include <cctype>
-#include <fstream>
 #include <type_traits>
+
+#include "platform/file_image.hpp"
 
 namespace vornik {
 namespace {
@@ -134,7 +135,17 @@ private:
 
 }  // namespace
 
+bool endsWithNoCase(std::string_view path, std::string_view suffix) {
+    if (path.size() < suffix.size()) return false;
+    std::string_view tail = path.substr(path.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != std::tolower(static_cast<unsigned char>(suffix[i])))
+            return false;
+    return true;
+}
+
 bool hasDataFileName(std::string_view path) {
+    if (endsWithNoCase(path, ".omwaddon") || endsWithNoCase(path, ".omwgame")) return true;
     if (path.size() < 3) return false;
     std::string_view last3 = path.substr(path.size() - 3);
     return std::toupper(static_cast<unsigned char>(last3[0])) == 'E' &&
@@ -162,7 +173,7 @@ bool readImage(std::string_view image, RecordStore& store, std::uint32_t& counte
 ReadResult readFile(const std::string& path, RecordStore& store, std::uint32_t& counter, ReaderServices services) {
     std::uint32_t start = services.ticks.now();
     if (!hasDataFileName(path)) {
-        services.messages.show("The selected file is invalid.", kTitle, Buttons::OK, Icon::None);
+        services.messages.show(kInvalidNameMessage, kTitle, Buttons::OK, Icon::None);
         counter = 0;
         return {-1, false};
     }
@@ -175,25 +186,18 @@ ReadResult readFile(const std::string& path, RecordStore& store, std::uint32_t& 
         return ReadResult{-1, true};
     };
 
-    std::shared_ptr<char[]> image;
-    std::size_t imageSize = 0;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return fail("The file could not be opened.");
-        in.seekg(0, std::ios::end);
-        std::streamoff size = in.tellg();
-        if (size < 0) return fail("The file could not be read.");
-        in.seekg(0, std::ios::beg);
-        imageSize = static_cast<std::size_t>(size);
-        std::pmr::memory_resource* memory =
-            services.imageMemory ? services.imageMemory : std::pmr::new_delete_resource();
-        image = std::allocate_shared_for_overwrite<char[]>(std::pmr::polymorphic_allocator<char>(memory), imageSize);
-        if (size > 0 && !in.read(image.get(), size)) return fail("The file could not be read.");
+    platform::FileImage image;
+    platform::ImageOptions options;
+    options.memory = services.imageMemory;
+    switch (platform::loadFileImage(path, image, options)) {
+        case platform::ImageStatus::Loaded: break;
+        case platform::ImageStatus::CannotOpen: return fail("The file could not be opened.");
+        case platform::ImageStatus::CannotRead: return fail("The file could not be read.");
     }
 
     std::uint32_t promptTicks = 0;
     try {
-        if (!readImage(image, imageSize, store, counter, services, promptTicks)) return fail("");
+        if (!readImage(image.bytes, image.size, store, counter, services, promptTicks)) return fail("");
     } catch (const FormatError& e) {
         return fail(formatErrorMessage(e));
     } catch (const std::bad_alloc&) {

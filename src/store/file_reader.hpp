@@ -29,8 +29,15 @@ struct ReadResult {
 };
 
 // Whether a path names a data file: the first two of its last three characters are "ES" in any
-// letter case (x.esm, x.ESP, x.Ess, also x.esx).
+// letter case (x.esm, x.ESP, x.Ess, also x.esx), or it ends in ".omwaddon" or ".omwgame" in any
+// letter case (the content files of the open-source engine, in the same format).
 bool hasDataFileName(std::string_view path);
+// Whether a path ends in suffix, letter case ignored (ASCII).
+bool endsWithNoCase(std::string_view path, std::string_view suffix);
+
+// The message shown when a name fails the check.
+inline constexpr const char* kInvalidNameMessage =
+    "The selected file is invalid. Accepted extensions: .esm, .esp, .ess, .esd, .omwaddon, .omwgame.";
 
 // Reads the file at path into the store. counter is set to the number of records read, the TES3
 // header and unknown records included, and to 0 when nothing was read.

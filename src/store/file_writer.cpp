@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
 #include <type_traits>
 #include <unordered_map>
+
+#include "store/file_reader.hpp"
 
 namespace vornik {
 namespace {
@@ -60,7 +60,7 @@ std::unordered_map<std::string_view, std::vector<const Info*>> indexByTopic(cons
 
 class ImageBuilder {
 public:
-    ImageBuilder(RecordStore& store, const WriteContext& ctx, FileSink& sink)
+    ImageBuilder(RecordStore& store, const WriteContext& ctx, platform::FileSink& sink)
         : store_(store), ctx_(ctx), sink_(sink), w_(out_) {}
 
     bool build() {
@@ -140,14 +140,14 @@ private:
 
     RecordStore& store_;
     const WriteContext& ctx_;
-    FileSink& sink_;
+    platform::FileSink& sink_;
     Bytes out_;
     RecordWriter w_;
     bool failed_ = false;
 };
 
 // Gathers the whole file in memory.
-class MemorySink : public FileSink {
+class MemorySink : public platform::FileSink {
 public:
     Bytes bytes;
     bool open(const std::string&) override { return true; }
@@ -163,12 +163,12 @@ public:
 
 std::uint32_t fileTypeForPath(std::string_view path) {
     std::string e = upperExtension3(path);
-    if (e == "ESM") return 1;
+    if (e == "ESM" || endsWithNoCase(path, ".omwgame")) return 1;
     if (e == "ESS") return 32;
     return 0;
 }
 
-bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink) {
+bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, platform::FileSink& sink) {
     WriteContext ctx{fileType == 32, fileType, total};
     return ImageBuilder(store, ctx, sink).build();
 }
@@ -177,88 +177,6 @@ Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType
     MemorySink sink;
     writeRecords(store, total, fileType, sink);
     return std::move(sink.bytes);
-}
-
-struct ReplacingFileSink::State {
-    std::filesystem::path target, temp;
-    std::ofstream out;
-    bool existed = false;
-};
-
-ReplacingFileSink::ReplacingFileSink(std::size_t failAfter) : failAfter_(failAfter) {}
-
-ReplacingFileSink::~ReplacingFileSink() {
-    if (state_) abort();
-}
-
-bool ReplacingFileSink::open(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    state_ = std::make_unique<State>();
-    state_->target = path;
-    state_->existed = fs::exists(state_->target, ec);
-    if (state_->existed) {
-        std::ofstream probe(path, std::ios::binary | std::ios::app);
-        if (!probe) {
-            state_.reset();
-            return false;
-        }
-    }
-    state_->temp = state_->target;
-    state_->temp += ".vornik-partial";
-    state_->out.open(state_->temp, std::ios::binary | std::ios::trunc);
-    if (!state_->out) {
-        state_.reset();
-        return false;
-    }
-    return true;
-}
-
-bool ReplacingFileSink::write(std::string_view piece) {
-    if (!state_) return false;
-    std::size_t n = piece.size();
-    if (failAfter_ != std::string::npos && written_ + n > failAfter_) n = failAfter_ - written_;
-    state_->out.write(piece.data(), static_cast<std::streamsize>(n));
-    written_ += n;
-    return static_cast<bool>(state_->out) && n == piece.size();
-}
-
-bool ReplacingFileSink::commit() {
-    namespace fs = std::filesystem;
-    if (!state_) return false;
-    state_->out.flush();
-    bool ok = static_cast<bool>(state_->out);
-    state_->out.close();
-    ok = ok && !state_->out.fail();
-    std::error_code ec;
-    if (ok && state_->existed) fs::permissions(state_->temp, fs::status(state_->target, ec).permissions(), ec);
-    if (ok) {
-        fs::rename(state_->temp, state_->target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(state_->temp, ec);
-    }
-    state_.reset();
-    return ok;
-}
-
-void ReplacingFileSink::abort() {
-    if (!state_) return;
-    state_->out.close();
-    std::error_code ec;
-    std::filesystem::remove(state_->temp, ec);
-    state_.reset();
-}
-
-bool replaceFile(const std::string& path, std::string_view bytes, std::size_t failAfter) {
-    ReplacingFileSink sink(failAfter);
-    if (!sink.open(path)) return false;
-    if (!sink.write(bytes)) {
-        sink.abort();
-        return false;
-    }
-    return sink.commit();
 }
 
 std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_t total, WriterServices services) {
@@ -271,23 +189,26 @@ std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_
         if (a != Answer::Yes) return -1;
     }
     std::uint32_t start = services.ticks.now();
-    ReplacingFileSink fileSink;
-    FileSink& sink = services.sink ? *services.sink : fileSink;
-    if (!sink.open(path)) return -1;
+    platform::ReplacingFileSink fileSink;
+    platform::FileSink& sink = services.sink ? *services.sink : fileSink;
+    auto refused = [&] {
+        if (services.failure) *services.failure = sink.error();
+        sink.abort();
+        return std::int64_t{-1};
+    };
+    if (!sink.open(path)) return refused();
     try {
-        if (!writeRecords(store, total, type, sink)) {
-            sink.abort();
-            return -1;
-        }
+        if (!writeRecords(store, total, type, sink)) return refused();
     } catch (const WriteError& e) {
         sink.abort();
         if (*e.what() != '\0') services.messages.show(e.what(), kTitle, Buttons::OK, e.kind() == WriteError::Kind::Warning ? Icon::Exclamation : Icon::None);
         return -1;
     } catch (const std::bad_alloc&) {
         sink.abort();
+        if (services.failure) *services.failure = {ENOMEM, path, platform::systemErrorText(ENOMEM)};
         return -1;
     }
-    if (!sink.commit()) return -1;
+    if (!sink.commit()) return refused();
     return static_cast<std::int64_t>(services.ticks.now() - start);
 }
 

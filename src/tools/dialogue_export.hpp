@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.hpp"
 #include "records/dialogue.hpp"
 
 namespace vornik {
@@ -18,5 +19,9 @@ void appendResponseBlock(Bytes& out, std::string_view id, std::string_view topic
 // The whole file for the responses, in array order, deleted responses and journal entries
 // included. It ends with the CR LF after the last response text; empty for no responses.
 Bytes dialogueText(const std::vector<INFORecord>& responses);
+
+// The same file handed to a sink in pieces of about a megabyte, so that no buffer of its size is
+// needed (a topic's ID stands in every block of its responses). False when the sink failed.
+bool writeDialogueText(const std::vector<INFORecord>& responses, platform::FileSink& sink);
 
 }  // namespace vornik

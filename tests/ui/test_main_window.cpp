@@ -15,6 +15,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "store/file_reader.hpp"
 #include "ui/frame.hpp"
 #include "ui/frm_about.hpp"
 #include "ui/frm_info.hpp"
@@ -633,7 +634,7 @@ void MainWindowTest::failedOpens() {
 
     // An invalid name: the reader's message, the failure line, the loaded file stays.
     h.window.openFile(dir.write("notes.txt", "x"));
-    QCOMPARE(h.messages.shown.back().text, std::string("The selected file is invalid."));
+    QCOMPARE(h.messages.shown.back().text, std::string(kInvalidNameMessage));
     QCOMPARE(h.lines.back(), std::string("-Failed reading \"notes.txt\"."));
     QCOMPARE(h.session.CurrentFile, loaded);
     QCOMPARE(h.count(44), QStringLiteral("1"));
