@@ -356,7 +356,7 @@ void MainWindowTest::dropOpensTheFile() {
 
     // Open's checks hold: a file that is no data file is refused as Open refuses it.
     QVERIFY(dropFiles(h.window, {QString::fromStdString(dir.write("notes.txt", "x"))}));
-    QCOMPARE(h.messages.shown.back().text, std::string("The selected file is invalid."));
+    QCOMPARE(h.messages.shown.back().text, std::string(kInvalidNameMessage));
     QCOMPARE(h.lines.back(), std::string("-Failed reading \"notes.txt\"."));
     QCOMPARE(h.session.CurrentFile, plugin);
 
