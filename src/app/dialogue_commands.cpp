@@ -116,7 +116,7 @@ CommandResult importDialogue(Session& s) {
             s.log.append("-Imported " + std::to_string(s.store.INFO.size()) + " responses to " + quotedFileName(s) +
                          " successfully.");
         };
-        outcome = importDialogueText(file, s.store.INFO, removeLineBreaks, handlers);
+        outcome = importDialogueText(file, s.store.INFO, removeLineBreaks, handlers, s.codePage);
     }
 
     switch (outcome.status) {
@@ -172,7 +172,7 @@ CommandResult detectLoops(Session& s) {
                 case platform::ChoiceOutcome::Skip: return true;
             }
             return true;
-        });
+        }, s.codePage);
         s.log.append(finished ? "-Loop check successful." : "-Loop check cancelled.");
         s.log.repaint();
         unload();

@@ -67,8 +67,9 @@ void frmINFO2::showModal(platform::ChoiceFields& fields) {
     setEditorBytes(txtINFO_, fields.text);
     setEditorBytes(txtResult_, fields.result);
     lblChoice_->setText(QStringLiteral("Choice: ") + QString::number(fields.choice));
-    setElidedText(lblTopic_, QStringLiteral("Topic: ") + platform::fromWindows1252(fields.topic));
-    setElidedText(lblActor_, QStringLiteral("Actor: ") + platform::fromWindows1252(properCase(fields.actor)));
+    setElidedText(lblTopic_, QStringLiteral("Topic: ") + platform::fromRecordText(fields.topic));
+    setElidedText(lblActor_,
+                  QStringLiteral("Actor: ") + platform::fromRecordText(properCase(fields.actor, platform::textCodePage())));
     txtINFO_->setFocus();
     exec();
     fields.outcome = outcome_;
