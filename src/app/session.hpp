@@ -73,7 +73,9 @@ public:
     // set the dialog's initial folder to the chosen file's folder. openPath returns false when
     // the read failed; reading a file of no records succeeds but leaves no file loaded.
     void open();
-    bool openPath(const std::string& path);
+    // decoded: the arrays a command that only reads needs (see below); a session whose store was
+    // read in part must not be saved.
+    bool openPath(const std::string& path, const ArraySet& decoded = everyArray());
     bool save();
     void saveAs();
     bool saveAsPath(const std::string& path);
@@ -95,6 +97,12 @@ private:
     bool fileLoaded_ = false;
     std::array<std::string, kCountLabels> counts_;
 };
+
+// What the commands that read a file without saving it need decoded; the records of every other
+// array are only counted. The header is always among them: Open's log line reads its record count.
+ArraySet headerArrays();    // the counts alone
+ArraySet dialogueArrays();  // topics and responses
+ArraySet npcListArrays();   // cells, NPCs and factions
 
 // The log line that says why a file could not be written: its path and the system's reason.
 std::string writeFailureLine(const platform::FileError& e);
