@@ -1,8 +1,10 @@
 #include "app/dialogue_commands.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
+#include "platform/file_image.hpp"
 #include "platform/files.hpp"
 #include <algorithm>
 #include <new>
@@ -83,19 +85,14 @@ CommandResult importDialogue(Session& s) {
     bool removeLineBreaks =
         messages.show("Do you want to remove line breaks?", kTitle, Buttons::YesNo, Icon::None) == Answer::Yes;
 
-    std::ifstream in(d.fileName, std::ios::binary);
     ImportOutcome outcome;
-    if (!in) {
+    platform::FileImage file;
+    if (platform::loadFileImage(d.fileName, file) != platform::ImageStatus::Loaded) {
         outcome.status = ImportOutcome::Status::Failed;
         outcome.position = 1;
-        outcome.errorNumber = 53;
-        outcome.description = "File not found";
+        outcome.errorNumber = file.error.number == ENOENT ? 53 : file.error.number;
+        outcome.description = file.error.describe();
     } else {
-        in.seekg(0, std::ios::end);
-        Bytes file(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-        in.seekg(0);
-        in.read(file.data(), static_cast<std::streamsize>(file.size()));
-        file.resize(static_cast<std::size_t>(in.gcount()));
         bool noToAll = false;
         ImportHandlers handlers;
         handlers.overLong = [&](INFORecord& response, Bytes text) -> Bytes {
@@ -116,21 +113,31 @@ CommandResult importDialogue(Session& s) {
             s.log.append("-Imported " + std::to_string(s.store.INFO.size()) + " responses to " + quotedFileName(s) +
                          " successfully.");
         };
-        outcome = importDialogueText(file, s.store.INFO, removeLineBreaks, handlers);
+        outcome = importDialogueText(std::string_view(file.bytes.get(), file.size), s.store.INFO, removeLineBreaks,
+                                     handlers);
     }
 
+    // Where the file went wrong and what was expected there; and the known limit of the format
+    // when a text of several lines came just before.
+    std::string where;
+    if (outcome.line > 0) where = "\r\n\r\nLine " + std::to_string(outcome.line) + ": expected " + outcome.expected + ".";
+    if (outcome.rightAfterText)
+        where += "\r\n\r\nIf a line inside the response text before ends in a double quote, the text ended there: "
+                 "the text file cannot tell such a line from a text's last line. Move that quote, or join the line "
+                 "with the next one.";
     switch (outcome.status) {
         case ImportOutcome::Status::Done: return CommandResult::Done;
         case ImportOutcome::Status::Mismatch:
             messages.show("The file has been edited incorrectly. Current offset: 0x" + hex(outcome.position) +
-                              ". Required ID: " + outcome.requiredId + ". Found ID: " + outcome.foundId,
+                              ". Required ID: " + shortenedForMessage(outcome.requiredId) +
+                              ". Found ID: " + shortenedForMessage(outcome.foundId) + where,
                           kTitle, Buttons::OK, Icon::None);
             s.log.append("-An error occured during dialogue importing.");
             return CommandResult::Failed;
         case ImportOutcome::Status::Failed:
             messages.show("An error occured  at Offset 0x" + hex(outcome.position) +
                               " while importing the dialogue.\r\n\r\n" + std::to_string(outcome.errorNumber) + ": " +
-                              outcome.description,
+                              outcome.description + where,
                           kTitle, Buttons::OK, Icon::None);
             return CommandResult::Failed;
     }

@@ -93,6 +93,9 @@ private:
     std::array<std::string, kCountLabels> counts_;
 };
 
+// What a command that ran out of memory shows; the program goes on.
+inline constexpr const char* kOutOfMemoryMessage = "Vornik has encountered an error number #7: Out of memory.";
+
 // The log line that says why a file could not be written: its path and the system's reason.
 std::string writeFailureLine(const platform::FileError& e);
 

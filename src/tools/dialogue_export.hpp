@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.hpp"
+#include "format/sink.hpp"
 #include "records/dialogue.hpp"
 
 namespace vornik {
@@ -22,6 +22,6 @@ Bytes dialogueText(const std::vector<INFORecord>& responses);
 
 // The same file handed to a sink in pieces of about a megabyte, so that no buffer of its size is
 // needed (a topic's ID stands in every block of its responses). False when the sink failed.
-bool writeDialogueText(const std::vector<INFORecord>& responses, platform::FileSink& sink);
+bool writeDialogueText(const std::vector<INFORecord>& responses, FileSink& sink);
 
 }  // namespace vornik
