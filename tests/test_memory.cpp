@@ -42,7 +42,8 @@ TEST(Memory, TheNpcListIsHandedOutEntryByEntry) {
     std::string events;
     npclist::walk(store, "Cell", false,
                   {[&](const npclist::Cell& c) { events += "[" + c.name + (c.npcs.empty() ? "" : " with NPCs"); },
-                   [&](const npclist::Npc& n) { events += " " + n.name; }, [&] { events += "]"; }});
+                   [&](const npclist::Npc& n) { events += " " + n.name; }, [&] { events += "]"; }},
+                  kDefaultCodePage);
     EXPECT_EQ(events, "[Cell Name Name Name][Cell Name Name Name]");
 }
 

@@ -114,7 +114,7 @@ CommandResult importDialogue(Session& s) {
                          " successfully.");
         };
         outcome = importDialogueText(std::string_view(file.bytes.get(), file.size), s.store.INFO, removeLineBreaks,
-                                     handlers);
+                                     handlers, s.codePage);
     }
 
     // Where the file went wrong and what was expected there; and the known limit of the format
@@ -179,7 +179,7 @@ CommandResult detectLoops(Session& s) {
                 case platform::ChoiceOutcome::Skip: return true;
             }
             return true;
-        });
+        }, s.codePage);
         s.log.append(finished ? "-Loop check successful." : "-Loop check cancelled.");
         s.log.repaint();
         unload();

@@ -132,7 +132,8 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
                        [&] {
                            writer.cellEnd(bytes);
                            flush();
-                       }});
+                       }},
+                      s.codePage);
         writer.fileEnd(bytes, count);
         out.write(bytes);
         out.close();

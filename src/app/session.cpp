@@ -144,13 +144,26 @@ void Session::open() {
     openPath(d.fileName);
 }
 
-bool Session::openPath(const std::string& path) {
+ArraySet headerArrays() { return ArraySet().set(static_cast<std::size_t>(ArrayId::TES3)); }
+
+ArraySet dialogueArrays() {
+    return headerArrays().set(static_cast<std::size_t>(ArrayId::DIAL)).set(static_cast<std::size_t>(ArrayId::INFO));
+}
+
+ArraySet npcListArrays() {
+    return headerArrays()
+        .set(static_cast<std::size_t>(ArrayId::CELL))
+        .set(static_cast<std::size_t>(ArrayId::NPC_))
+        .set(static_cast<std::size_t>(ArrayId::FACT));
+}
+
+bool Session::openPath(const std::string& path, const ArraySet& decoded) {
     dialog().initDir = folderOf(path);
     std::string name = fileNameOnDisk(path);
     log.append("-Reading \"" + name + "\"...");
     log.repaint();
     std::uint32_t n = 0;
-    ReadResult r = readFile(path, store, n, {platform_.messages, platform_.ticks, platform_.imageMemory});
+    ReadResult r = readFile(path, store, n, {platform_.messages, platform_.ticks, platform_.imageMemory, decoded});
     if (!r.ok()) {
         log.append("-Failed reading \"" + name + "\".");
         if (r.storeCleared) toNoFileState();

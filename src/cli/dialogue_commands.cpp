@@ -26,7 +26,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
     expCmd->callback([exp, &action] {
         action = [exp](Console& c) {
             applyCommon(c, exp->common);
-            if (!c.session.openPath(exp->in)) return 1;
+            if (!c.session.openPath(exp->in, dialogueArrays())) return 1;
             c.dialog.next = exp->text;
             return exportDialogue(c.session) == CommandResult::Done ? 0 : 1;
         };
@@ -70,7 +70,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
     loopsCmd->callback([loops, &action] {
         action = [loops](Console& c) {
             applyCommon(c, loops->common);
-            if (!c.session.openPath(loops->in)) return 1;
+            if (!c.session.openPath(loops->in, dialogueArrays())) return 1;
             platform::ConsoleChoiceEditor editor(c.out);
             c.session.platform().choiceEditor = &editor;
             CommandResult r = detectLoops(c.session);

@@ -1,6 +1,5 @@
 #include "tools/dialogue_import.hpp"
 
-#include "tools/text_case.hpp"
 
 namespace vornik {
 
@@ -66,7 +65,8 @@ std::string quoted(std::string_view id) { return "\"" + shortenedForMessage(id) 
 }  // namespace
 
 ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>& responses, bool removeLineBreaks,
-                                 const ImportHandlers& handlers) {
+                                 const ImportHandlers& handlers, CodePage page) {
+    const Letters& letters = lettersOf(page);
     TextLines in(file);
     ImportOutcome outcome;
     // Every block of the file, checked before anything is changed: the response it belongs to
@@ -101,7 +101,7 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
                 const std::string n = std::to_string(i + 1);
                 expected = "the ID of response " + n + ", " + quoted(response.inam.text) + ", between double quotes";
                 std::string_view found = withoutEnclosingQuotes(in.next());
-                if (!equalsIgnoringCase(found, response.inam.text)) {
+                if (!letters.equalIgnoringCase(found, response.inam.text)) {
                     fail(ImportOutcome::Status::Mismatch);
                     outcome.requiredId = response.inam.text;
                     outcome.foundId = Bytes(found);

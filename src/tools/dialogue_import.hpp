@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/code_page.hpp"
 #include "records/dialogue.hpp"
 
 namespace vornik {
@@ -92,11 +93,12 @@ struct ImportHandlers {
     std::function<void()> lastResponseDone;
 };
 
-// Puts the texts of the file into the responses under the size rule, every response whether its
-// text changed or not, until the file ends (empty lines at its end are left alone). The whole
+// Puts the texts of the file (bytes in the code page) into the responses under the size rule,
+// every response whether its text changed or not, until the file ends (empty lines at its end are
+// left alone); IDs are compared without regard to case in the code page's letters. The whole
 // file is read and checked first: when an ID does not match or the file cannot be read on, no
 // response is changed and no handler is called.
 ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>& responses, bool removeLineBreaks,
-                                 const ImportHandlers& handlers);
+                                 const ImportHandlers& handlers, CodePage page);
 
 }  // namespace vornik

@@ -15,7 +15,7 @@ namespace vornik::ui {
 
 QString actorCaption(const std::string& actorName) {
     if (actorName == "Journal Entry") return QStringLiteral("Journal Entry");
-    return QStringLiteral("Actor: ") + platform::fromWindows1252(properCase(actorName));
+    return QStringLiteral("Actor: ") + platform::fromRecordText(properCase(actorName, platform::textCodePage()));
 }
 
 frmINFO::frmINFO(QWidget* owner) : QDialog(owner) {
@@ -66,7 +66,7 @@ frmINFO::frmINFO(QWidget* owner) : QDialog(owner) {
 void frmINFO::showModal() {
     setEditorBytes(txtINFO_, ResponseText);
     textChanged();  // also when the text is the same as last time
-    lblTopic_->setText(QStringLiteral("Topic: ") + platform::fromWindows1252(TopicName));
+    lblTopic_->setText(QStringLiteral("Topic: ") + platform::fromRecordText(TopicName));
     lblActor_->setText(actorCaption(ActorName));
     txtINFO_->setFocus();
     exec();

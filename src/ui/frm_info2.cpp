@@ -65,8 +65,8 @@ void frmINFO2::showModal(platform::ChoiceFields& fields) {
     setEditorBytes(txtINFO_, fields.text);
     setEditorBytes(txtResult_, fields.result);
     lblChoice_->setText(QStringLiteral("Choice: ") + QString::number(fields.choice));
-    lblTopic_->setText(QStringLiteral("Topic: ") + platform::fromWindows1252(fields.topic));
-    lblActor_->setText(QStringLiteral("Actor: ") + platform::fromWindows1252(properCase(fields.actor)));
+    lblTopic_->setText(QStringLiteral("Topic: ") + platform::fromRecordText(fields.topic));
+    lblActor_->setText(QStringLiteral("Actor: ") + platform::fromRecordText(properCase(fields.actor, platform::textCodePage())));
     txtINFO_->setFocus();
     exec();
     fields.outcome = outcome_;
