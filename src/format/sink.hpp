@@ -3,6 +3,7 @@
 // writer of the platform layer is the sink every output goes through; tests put their own in its
 // place.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ public:
     virtual ~FileSink() = default;
     virtual bool open(const std::string& path) = 0;
     virtual bool write(std::string_view piece) = 0;
+    // Several pieces in file order, in as few system calls as the sink can manage.
+    virtual bool writePieces(std::span<const std::string_view> pieces) {
+        for (std::string_view p : pieces)
+            if (!write(p)) return false;
+        return true;
+    }
     virtual bool commit() = 0;
     virtual void abort() = 0;
     virtual FileError error() const { return {}; }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,7 @@ public:
     ReplacingFileSink& operator=(const ReplacingFileSink&) = delete;
     bool open(const std::string& path) override;
     bool write(std::string_view piece) override;
+    bool writePieces(std::span<const std::string_view> pieces) override;
     bool commit() override;
     void abort() override;
     FileError error() const override { return error_; }
