@@ -40,8 +40,7 @@ std::string quotedFileName(Session& s) { return "\"" + Session::fileNameOnDisk(s
 CommandResult exportDialogue(Session& s) {
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kOverwritePrompt;
-    d.filter = kDialogueTextFilter;
-    d.defaultExt = ".txt";
+    d.setFilter(kDialogueTextFilter, ".txt");
     s.platform().dialog.showSave();
     if (d.fileName.empty()) return CommandResult::Cancelled;
     d.initDir = folderOf(d.fileName);
@@ -75,7 +74,7 @@ std::string editResponse(Session& s, const std::string& actor, const std::string
 CommandResult importDialogue(Session& s) {
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
-    d.filter = kDialogueTextFilter;
+    d.setFilter(kDialogueTextFilter, ".txt");
     s.platform().dialog.showOpen();
     if (trimBlanks(d.fileName).empty()) return CommandResult::Cancelled;
     d.initDir = folderOf(d.fileName);
