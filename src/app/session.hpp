@@ -54,6 +54,7 @@ public:
     Log log;
     CleanupOptions cleanup;
     CodePage codePage = kDefaultCodePage;  // of the texts in the records and of the native text files
+    TextEncoding textEncoding = TextEncoding::Native;  // of the dialogue text files and the NPC lists
     NpcListControls npcList;  // optPure, optHTML, optPHP, chkClones
 
     Platform& platform() { return platform_; }
