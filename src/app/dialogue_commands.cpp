@@ -57,8 +57,7 @@ std::string unheldCharacterMessage(std::string_view utf8, const Utf8Failure& fai
 CommandResult exportDialogue(Session& s) {
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kOverwritePrompt;
-    d.filter = kDialogueTextFilter;
-    d.defaultExt = ".txt";
+    d.setFilter(kDialogueTextFilter, ".txt");
     s.platform().dialog.showSave();
     if (d.fileName.empty()) return CommandResult::Cancelled;
     d.initDir = folderOf(d.fileName);
@@ -93,7 +92,7 @@ std::string editResponse(Session& s, const std::string& actor, const std::string
 CommandResult importDialogue(Session& s) {
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
-    d.filter = kDialogueTextFilter;
+    d.setFilter(kDialogueTextFilter, ".txt");
     s.platform().dialog.showOpen();
     if (trimBlanks(d.fileName).empty()) return CommandResult::Cancelled;
     d.initDir = folderOf(d.fileName);
