@@ -1,5 +1,7 @@
 #include "ui/frm_main.hpp"
 
+#include <new>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -399,6 +401,8 @@ void frmMain::refresh() {
 void frmMain::run(const std::function<void()>& command) {
     try {
         command();
+    } catch (const std::bad_alloc&) {
+        session_.platform().messages.show(kOutOfMemoryMessage, "Vornik", platform::Buttons::OK, platform::Icon::Critical);
     } catch (const std::exception& e) {
         session_.platform().messages.show(std::string("The command could not be completed: ") + e.what(), "Vornik",
                                           platform::Buttons::OK, platform::Icon::Critical);

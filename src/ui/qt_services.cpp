@@ -153,6 +153,17 @@ QStringList QtFileDialog::nameFilters(std::string_view filter) {
     return filters;
 }
 
+QString QtFileDialog::suffixFor(const QString& nameFilter, const QString& defaultSuffix) {
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !nameFilter.endsWith(QLatin1Char(')'))) return defaultSuffix;
+    const QStringList patterns = nameFilter.mid(open + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (patterns.size() != 1 || !patterns.front().startsWith(QStringLiteral("*."))) return defaultSuffix;
+    const QString extension = patterns.front().mid(2);
+    if (extension.isEmpty() || extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?')))
+        return defaultSuffix;
+    return extension.toLower();
+}
+
 void QtFileDialog::configure(QFileDialog& dialog, const FileDialogSettings& s, bool save) {
     dialog.setObjectName(QStringLiteral("cdlOpen"));
     dialog.setWindowTitle(save ? QStringLiteral("Save As") : QStringLiteral("Open"));
@@ -171,8 +182,20 @@ void QtFileDialog::configure(QFileDialog& dialog, const FileDialogSettings& s, b
     dialog.setDefaultSuffix(suffix);
     QStringList filters = nameFilters(s.filter);
     dialog.setNameFilters(filters);
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.value(s.filterIndex >= 1 && s.filterIndex <= filters.size() ? s.filterIndex - 1 : 0));
+    if (!filters.isEmpty()) {
+        const QString chosen =
+            filters.value(s.filterIndex >= 1 && s.filterIndex <= filters.size() ? s.filterIndex - 1 : 0);
+        dialog.selectNameFilter(chosen);
+        if (save) {
+            // A name typed without an extension takes the one of the filter in view.
+            dialog.setDefaultSuffix(suffixFor(chosen, suffix));
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters, suffix](const QString& f) {
+                // Qt names the filter by its description alone when the patterns are hidden.
+                for (const QString& full : filters)
+                    if (full == f || full.startsWith(f + QStringLiteral(" ("))) dialog.setDefaultSuffix(suffixFor(full, suffix));
+            });
+        }
+    }
     if (!s.initDir.empty()) dialog.setDirectory(pathFromCore(s.initDir));
     if (!s.fileName.empty()) dialog.selectFile(pathFromCore(s.fileName));
 }

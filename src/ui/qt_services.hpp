@@ -80,6 +80,9 @@ public:
     // "description (patterns)", the patterns split at ";" with blanks trimmed and empty ones
     // dropped, "*.*" (every file on Windows) as "*". A description without patterns is dropped.
     static QStringList nameFilters(std::string_view filter);
+    // The extension a save dialog adds to a name typed without one, with a name filter chosen: the
+    // filter's own when it has exactly one ("*.ESP": "esp"), the command's default otherwise.
+    static QString suffixFor(const QString& nameFilter, const QString& defaultSuffix);
     // Sets a dialog up from the settings, as a save dialog or an open dialog.
     static void configure(QFileDialog& dialog, const FileDialogSettings& settings, bool save);
     // Takes what the dialog returned into the settings: the full path and the file title, and the
