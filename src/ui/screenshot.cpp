@@ -17,6 +17,8 @@
 #include "platform/scripted.hpp"
 #include "platform/system.hpp"
 #include "ui/frm_about.hpp"
+#include <QMenu>
+
 #include "ui/frm_main.hpp"
 #include "ui/frm_options.hpp"
 
@@ -121,7 +123,11 @@ int main(int argc, char** argv) {
     vornik::ui::frmOptions options(&window);
     options.fill(vornik::CleanupOptions{.AmericanSpelling = true, .CapitalizeSentences = true, .CapitalizeTemple = true});
     options.show();
+    // File, Encoding, open.
+    auto* encoding = window.findChild<QMenu*>(QStringLiteral("mnuEncoding"));
+    encoding->popup(window.mapToGlobal(QPoint(0, 0)));
+    QCoreApplication::processEvents();
     bool ok = save(window, out, QStringLiteral("frmMain.png")) && save(about, out, QStringLiteral("frmAbout.png")) &&
-              save(options, out, QStringLiteral("frmOptions.png"));
+              save(options, out, QStringLiteral("frmOptions.png")) && save(*encoding, out, QStringLiteral("mnuEncoding.png"));
     return ok ? 0 : 1;
 }
