@@ -88,6 +88,12 @@ QString displayText(std::string_view text) {
 #endif
 }
 
+void showUnheldCharacter(QWidget* owner, QChar c) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vornik"), unheldCharacterMessage(c), QMessageBox::Ok, owner);
+    box.setObjectName(QStringLiteral("msgBox"));
+    box.exec();
+}
+
 Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) {
     QMessageBox::Icon qIcon = QMessageBox::NoIcon;
     switch (icon) {
@@ -120,9 +126,15 @@ Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons
 
 std::string QtInputBox::ask(std::string_view prompt, std::string_view title, std::string_view defaultText) {
     bool ok = false;
-    QString answer = QInputDialog::getText(owner_, displayText(title), displayText(prompt), QLineEdit::Normal,
-                                           fromRecordText(defaultText), &ok);
-    return ok ? toRecordText(answer) : std::string();
+    QString answer = fromRecordText(defaultText);
+    for (;;) {
+        answer = QInputDialog::getText(owner_, displayText(title), displayText(prompt), QLineEdit::Normal, answer, &ok);
+        if (!ok) return {};
+        // A character the code page cannot hold is refused; the box comes back with the text.
+        const std::optional<QChar> c = firstUnheldCharacter(answer);
+        if (!c) return toRecordText(answer);
+        showUnheldCharacter(owner_, *c);
+    }
 }
 
 QStringList QtFileDialog::nameFilters(std::string_view filter) {

@@ -31,8 +31,10 @@ QString fromRecordText(std::string_view bytes);
 std::string toRecordText(const QString& text);
 // The first character of a text the window's code page cannot hold; nothing when it holds all.
 std::optional<QChar> firstUnheldCharacter(const QString& text);
-// The message a refused character gets: the character, its number and the code page.
+// The message a refused character gets (the character, its number and the code page), shown in a
+// message box "msgBox" over owner.
 QString unheldCharacterMessage(QChar c);
+void showUnheldCharacter(QWidget* owner, QChar c);
 
 // File paths as the core holds them: the system's own file names (UTF-8 here, the ANSI code page
 // on Windows).
