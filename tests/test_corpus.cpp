@@ -12,31 +12,6 @@ namespace vornik {
 namespace {
 using namespace test;
 
-// Answers every question as the command line does by default: Cancel (Yes To All) at the
-// unknown-record prompt.
-class YesToAll : public platform::MessageBoxService {
-public:
-    int prompts = 0;
-    platform::Answer show(std::string_view, std::string_view, platform::Buttons b, platform::Icon) override {
-        if (b == platform::Buttons::YesNoCancel) ++prompts;
-        return b == platform::Buttons::YesNoCancel ? platform::Answer::Cancel : platform::Answer::Yes;
-    }
-};
-
-struct Loaded {
-    RecordStore store;
-    std::uint32_t count = 0;
-};
-
-void load(std::string_view image, Loaded& l) {
-    YesToAll messages;
-    platform::ScriptedTicks ticks;
-    std::uint32_t promptTicks = 0;
-    l.store.clearAll();
-    ASSERT_TRUE(readImage(image, l.store, l.count, {messages, ticks}, promptTicks));
-    l.store.trim();
-}
-
 std::uint32_t fileTypeOf(const RecordStore& s) {
     return s.TES3.empty() ? 0 : s.TES3.front().hedr.value.fileType;
 }
@@ -47,20 +22,17 @@ TEST(Corpus, EveryFileReadsDecodesAndWritesStably) {
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         Bytes original = readBytes(path.string());
-        Loaded a;
-        load(original, a);
-        if (HasFatalFailure()) return;
+        Loaded a = load(original);
+        ASSERT_TRUE(a.ok);
         for (const RawRecord& r : a.store.Unknown)
             EXPECT_FALSE(isDecodedArray(arrayForTag(r.tag))) << "a decoded tag in the unknown array: " << tagText(r.tag);
 
-        Bytes first = buildImage(a.store, a.count, fileTypeOf(a.store));
-        Loaded b;
-        load(first, b);
-        if (HasFatalFailure()) return;
-        Bytes second = buildImage(b.store, b.count, fileTypeOf(b.store));
+        Bytes first = buildImage(a.store, a.records, fileTypeOf(a.store));
+        Loaded b = load(first);
+        ASSERT_TRUE(b.ok);
+        Bytes second = buildImage(b.store, b.records, fileTypeOf(b.store));
         EXPECT_TRUE(first == second) << "a second write differs from the first";
-        Loaded c;
-        load(second, c);
+        Loaded c = load(second);
         b.store.CurrentTopic.clear();  // writing leaves the ID of the last topic written in it
         EXPECT_TRUE(b.store == c.store);
         // Raw records come back exactly as read.

@@ -7,12 +7,6 @@
 namespace vornik {
 namespace {
 
-using platform::Answer;
-using platform::Buttons;
-using platform::Icon;
-
-constexpr const char* kTitle = "Vornik";
-
 template <class T>
 void decodeInto(std::vector<T>& array, const RecordHeader& h, Cursor data, ReadContext& ctx) {
     T& rec = array.emplace_back();
@@ -41,8 +35,8 @@ constexpr Route routeOf() {
 class Reader {
 public:
     Reader(const std::shared_ptr<const char[]>& owner, std::string_view image, RecordStore& store,
-           std::uint32_t& counter, ReaderServices services, std::uint32_t& promptTicks)
-        : owner_(owner), file_(image), store_(store), counter_(counter), services_(services), promptTicks_(promptTicks) {}
+           std::uint32_t& counter, const ReadOptions& options)
+        : owner_(owner), file_(image), store_(store), counter_(counter), options_(options) {}
 
     bool run() {
         reserveArrays();
@@ -109,15 +103,10 @@ private:
     }
 
     bool unknown(const RecordHeader& h, Cursor data, std::size_t start) {
-        if (!yesToAll_) {
-            std::uint32_t before = services_.ticks.now();
-            std::string text = "Unknown record encountered at address: " + std::to_string(start) +
-                               ".\r\nContinue reading? Cancel is Yes To All.\r\nRecord Name: \"" + tagText(h.tag) +
-                               "\"";
-            Answer a = services_.messages.show(text, kTitle, Buttons::YesNoCancel, Icon::None);
-            promptTicks_ += services_.ticks.now() - before;
-            if (a == Answer::No) return false;
-            if (a == Answer::Cancel) yesToAll_ = true;
+        if (!keepAll_ && options_.unknown) {
+            UnknownRecord answer = options_.unknown(start, h.tag);
+            if (answer == UnknownRecord::Stop) return false;
+            if (answer == UnknownRecord::KeepAll) keepAll_ = true;
         }
         store_.Unknown.push_back(readRaw(h, data, owner_));
         return true;
@@ -127,9 +116,8 @@ private:
     Cursor file_;
     RecordStore& store_;
     std::uint32_t& counter_;
-    ReaderServices services_;
-    std::uint32_t& promptTicks_;
-    bool yesToAll_ = false;  // kept for the length of one read
+    const ReadOptions& options_;
+    bool keepAll_ = false;  // kept for the length of one read
 };
 
 }  // namespace
@@ -141,66 +129,54 @@ bool hasDataFileName(std::string_view path) {
            std::toupper(static_cast<unsigned char>(last3[1])) == 'S';
 }
 
-std::string formatErrorMessage(const FormatError& e) {
-    std::string where = "at byte offset " + std::to_string(e.offset());
-    if (e.recordTag() != 0) where += " in the record \"" + tagText(e.recordTag()) + "\"";
-    return "The file could not be read: " + std::string(e.what()) + " (" + where + ").";
+ReadResult readImage(const std::shared_ptr<const char[]>& image, std::size_t size, RecordStore& store,
+                     const ReadOptions& options) {
+    ReadResult result;
+    try {
+        if (!Reader(image, std::string_view(image.get(), size), store, result.records, options).run())
+            result.status = ReadResult::Status::Stopped;
+    } catch (const FormatError& e) {
+        result.status = ReadResult::Status::Damaged;
+        result.damage = e;
+    }
+    return result;
 }
 
-bool readImage(const std::shared_ptr<const char[]>& image, std::size_t size, RecordStore& store,
-               std::uint32_t& counter, ReaderServices services, std::uint32_t& promptTicks) {
-    return Reader(image, std::string_view(image.get(), size), store, counter, services, promptTicks).run();
-}
-
-bool readImage(std::string_view image, RecordStore& store, std::uint32_t& counter, ReaderServices services,
-               std::uint32_t& promptTicks) {
+ReadResult readImage(std::string_view image, RecordStore& store, const ReadOptions& options) {
     std::shared_ptr<char[]> copy = std::make_shared_for_overwrite<char[]>(image.size());
     std::copy(image.begin(), image.end(), copy.get());
-    return readImage(copy, image.size(), store, counter, services, promptTicks);
+    return readImage(copy, image.size(), store, options);
 }
 
-ReadResult readFile(const std::string& path, RecordStore& store, std::uint32_t& counter, ReaderServices services) {
-    std::uint32_t start = services.ticks.now();
-    if (!hasDataFileName(path)) {
-        services.messages.show("The selected file is invalid.", kTitle, Buttons::OK, Icon::None);
-        counter = 0;
-        return {-1, false};
-    }
+ReadResult readFile(const std::string& path, RecordStore& store, const ReadOptions& options) {
+    using Status = ReadResult::Status;
+    if (!hasDataFileName(path)) return ReadResult::of(Status::InvalidName);
     store.clearAll();
 
-    auto fail = [&](const std::string& message) {
-        if (!message.empty()) services.messages.show(message, kTitle, Buttons::OK, Icon::Exclamation);
+    auto fail = [&](ReadResult r) {
         store.clearAll();
-        counter = 0;
-        return ReadResult{-1, true};
+        r.records = 0;
+        return r;
     };
 
     std::shared_ptr<char[]> image;
     std::size_t imageSize = 0;
-    {
+    try {
         std::ifstream in(path, std::ios::binary);
-        if (!in) return fail("The file could not be opened.");
+        if (!in) return fail(ReadResult::of(Status::CannotOpen));
         in.seekg(0, std::ios::end);
         std::streamoff size = in.tellg();
-        if (size < 0) return fail("The file could not be read.");
+        if (size < 0) return fail(ReadResult::of(Status::CannotRead));
         in.seekg(0, std::ios::beg);
         imageSize = static_cast<std::size_t>(size);
-        std::pmr::memory_resource* memory =
-            services.imageMemory ? services.imageMemory : std::pmr::new_delete_resource();
+        std::pmr::memory_resource* memory = options.imageMemory ? options.imageMemory : std::pmr::new_delete_resource();
         image = std::allocate_shared_for_overwrite<char[]>(std::pmr::polymorphic_allocator<char>(memory), imageSize);
-        if (size > 0 && !in.read(image.get(), size)) return fail("The file could not be read.");
-    }
-
-    std::uint32_t promptTicks = 0;
-    try {
-        if (!readImage(image, imageSize, store, counter, services, promptTicks)) return fail("");
-    } catch (const FormatError& e) {
-        return fail(formatErrorMessage(e));
+        if (size > 0 && !in.read(image.get(), size)) return fail(ReadResult::of(Status::CannotRead));
+        ReadResult r = readImage(image, imageSize, store, options);
+        return r.ok() ? r : fail(std::move(r));
     } catch (const std::bad_alloc&) {
-        return fail("There is not enough memory to read the file.");
+        return fail(ReadResult::of(Status::OutOfMemory));
     }
-    std::uint32_t elapsed = services.ticks.now() - start - promptTicks;
-    return {static_cast<std::int64_t>(elapsed), false};
 }
 
 }  // namespace vornik

@@ -11,12 +11,6 @@
 namespace vornik {
 namespace {
 
-using platform::Answer;
-using platform::Buttons;
-using platform::Icon;
-
-constexpr const char* kTitle = "Vornik";
-
 std::string upperExtension3(std::string_view path) {
     std::string e(path.size() >= 3 ? path.substr(path.size() - 3) : path);
     for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -261,34 +255,25 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::size_t fa
     return sink.commit();
 }
 
-std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_t total, WriterServices services) {
-    std::uint32_t type = fileTypeForPath(path);
-    if (type == 32) {
-        Answer a = services.messages.show(
-            "Writing ESS files is not fully supported right now. Doing so is very likely to produce an unusable "
-            "file. Are you sure you want to continue?",
-            kTitle, Buttons::YesNo, Icon::None);
-        if (a != Answer::Yes) return -1;
-    }
-    std::uint32_t start = services.ticks.now();
+WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total, FileSink* sink) {
+    using Status = WriteResult::Status;
     ReplacingFileSink fileSink;
-    FileSink& sink = services.sink ? *services.sink : fileSink;
-    if (!sink.open(path)) return -1;
+    FileSink& out = sink ? *sink : fileSink;
+    if (!out.open(path)) return WriteResult::of(Status::CannotOpen);
     try {
-        if (!writeRecords(store, total, type, sink)) {
-            sink.abort();
-            return -1;
+        if (!writeRecords(store, total, fileTypeForPath(path), out)) {
+            out.abort();
+            return WriteResult::of(Status::CannotWrite);
         }
     } catch (const WriteError& e) {
-        sink.abort();
-        if (*e.what() != '\0') services.messages.show(e.what(), kTitle, Buttons::OK, e.kind() == WriteError::Kind::Warning ? Icon::Exclamation : Icon::None);
-        return -1;
+        out.abort();
+        return WriteResult::of(Status::RecordError, e);
     } catch (const std::bad_alloc&) {
-        sink.abort();
-        return -1;
+        out.abort();
+        return WriteResult::of(Status::OutOfMemory);
     }
-    if (!sink.commit()) return -1;
-    return static_cast<std::int64_t>(services.ticks.now() - start);
+    if (!out.commit()) return WriteResult::of(Status::CannotWrite);
+    return {};
 }
 
 }  // namespace vornik

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/services.hpp"
 #include "store/store.hpp"
 
 namespace vornik {
@@ -41,10 +41,23 @@ private:
     std::size_t written_ = 0;
 };
 
-struct WriterServices {
-    platform::MessageBoxService& messages;
-    platform::TickCounter& ticks;
-    FileSink* sink = nullptr;  // nullptr: a ReplacingFileSink
+struct WriteResult {
+    enum class Status {
+        Written,      // the target holds the store
+        CannotOpen,   // the target cannot be replaced (read-only, locked, no such folder)
+        CannotWrite,  // the output failed part way (a full disk)
+        RecordError,  // a record could not be written: see error
+        OutOfMemory,
+    };
+    Status status = Status::Written;
+    std::optional<WriteError> error;  // with RecordError
+    static WriteResult of(Status s, std::optional<WriteError> e = std::nullopt) {
+        WriteResult r;
+        r.status = s;
+        r.error = std::move(e);
+        return r;
+    }
+    bool ok() const { return status == Status::Written; }
 };
 
 // The HEDR file type for a target: 1 for *.ESM, 32 for *.ESS, 0 otherwise (letter case ignored).
@@ -63,9 +76,8 @@ bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileTyp
 // Writes bytes to path through a ReplacingFileSink. Returns false, the target untouched, on failure.
 bool replaceFile(const std::string& path, std::string_view bytes, std::size_t failAfter = std::string::npos);
 
-// Writes the store to path. Returns the milliseconds taken, or -1 when nothing was written: the
-// user declined the savegame warning, the target cannot be replaced, or a record could not be
-// written. The target is then exactly as it was.
-std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_t total, WriterServices services);
+// Writes the store to path, with the file type of its name. Unless the result is Written the
+// target is exactly as it was. sink: nullptr, a ReplacingFileSink.
+WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total, FileSink* sink = nullptr);
 
 }  // namespace vornik
