@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "app/version.hpp"
 #include "cli_runner.hpp"
 #include "fixture.hpp"
 
@@ -62,6 +63,13 @@ TEST(Cli, ExitStatuses) {
     CliResult help = runCli({"convert", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--unknown"), std::string::npos);
+}
+
+TEST(Cli, VersionIsTheProgramsVersion) {
+    CliResult r = runCli({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("vornik-cli ") + kVersion + "\n");
+    EXPECT_EQ(std::string(kVersion), "1.2.152");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.hpp"
-#include "store/file_reader.hpp"
+#include "app/file_reading.hpp"
 #include "store/file_writer.hpp"
 
 namespace vornik {
@@ -21,9 +21,12 @@ TEST(Corpus, EveryFileReadsDecodesAndWritesStably) {
     if (files.empty()) GTEST_SKIP() << "the corpus folder is absent";
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
-        Bytes original = readBytes(path.string());
-        Loaded a = load(original);
-        ASSERT_TRUE(a.ok);
+        // The file itself, through the name check: every corpus file's name passes it.
+        Loaded a;
+        ReadResult read = readFile(path.string(), a.store);
+        ASSERT_TRUE(read.ok());
+        a.records = read.records;
+        a.store.trim();
         for (const RawRecord& r : a.store.Unknown)
             EXPECT_FALSE(isDecodedArray(arrayForTag(r.tag))) << "a decoded tag in the unknown array: " << tagText(r.tag);
 

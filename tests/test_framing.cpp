@@ -166,7 +166,8 @@ TEST(FileWriter, FileTypeFollowsTheExtension) {
         std::uint32_t type;
     };
     for (Case c : {Case{"x.ESM", 1}, Case{"x.esm", 1}, Case{"x.Esm", 1}, Case{"x.ess", 32}, Case{"x.esp", 0},
-                   Case{"x.esd", 0}, Case{"noext", 0}})
+                   Case{"x.esd", 0}, Case{"noext", 0}, Case{"x.omwaddon", 0}, Case{"x.OMWADDON", 0},
+                   Case{"x.omwgame", 1}, Case{"x.OmwGame", 1}})
         EXPECT_EQ(fileTypeForPath(c.path), c.type) << c.path;
 }
 

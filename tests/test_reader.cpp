@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "fixture.hpp"
-#include "store/file_reader.hpp"
+#include "app/file_reading.hpp"
 
 namespace vornik {
 namespace {
@@ -62,7 +62,8 @@ TEST_F(ReaderTest, NameCheckLooksAtTheLastThreeCharacters) {
     };
     for (Case c : {Case{"x.ESM", true}, Case{"x.esp", true}, Case{"x.Ess", true}, Case{"x.esd", true},
                    Case{"x.esx", true}, Case{"xesp", true}, Case{"data.txt", false}, Case{"data.es", false},
-                   Case{"x.omwaddon", false}}) {
+                   Case{"x.omwaddon", true}, Case{"X.OmwGame", true}, Case{"x.OMWADDON", true},
+                   Case{"xomwaddon", false}, Case{"x.omwaddon.bak", false}, Case{"x.omwgam", false}}) {
         std::string path = dir.write(c.name, tes3(0));
         store.clearAll();
         store.GAME.push_back({});  // a record of the file loaded before

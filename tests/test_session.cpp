@@ -7,6 +7,7 @@
 #include <set>
 #include <filesystem>
 
+#include "app/messages.hpp"
 #include "fixture.hpp"
 
 namespace vornik {
@@ -94,7 +95,7 @@ TEST_F(SessionTest, OpenAsksAboutUnknownRecordsAndShowsWhyAReadFailed) {
         std::string message;
     };
     Case cases[] = {
-        {"notes.txt", "x", "The selected file is invalid."},
+        {"notes.txt", "x", messages::kInvalidName},
         {"cut.esp", file({tes3(0)}) + Bytes("CEL"),
          "The file could not be read: the file ends inside a record header (at byte offset 324 in the record \"CEL" +
              Bytes(1, '\0') + "\")."},
@@ -142,6 +143,22 @@ TEST_F(SessionTest, SaveAndSaveAsLogWhatTheyWrote) {
     EXPECT_EQ(last(), "-Closed \"b.esm\" successfully.");
     EXPECT_FALSE(s.fileLoaded());
     EXPECT_TRUE(s.CurrentFile.empty());
+}
+
+TEST_F(SessionTest, OpenMWContentFilesOpenAndSave) {
+    const std::string entry = "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
+    auto endsWithEntry = [&](const std::string& filter) {
+        return filter.size() > entry.size() && filter.compare(filter.size() - entry.size(), entry.size(), entry) == 0;
+    };
+    h.dialog.answers = {dir.write("Mod.omwaddon", file({tes3(0)}))};
+    s.open();
+    ASSERT_TRUE(s.fileLoaded());
+    EXPECT_TRUE(endsWithEntry(h.dialog.seen.back().filter));
+    h.dialog.answers = {dir.at("Game.OMWGAME")};
+    s.saveAs();
+    EXPECT_TRUE(endsWithEntry(h.dialog.seen.back().filter));
+    EXPECT_EQ(h.dialog.seen.back().filterIndex, 2);
+    EXPECT_EQ(readBytes(dir.at("Game.OMWGAME")), file({tes3(0, {}, 1)}));
 }
 
 TEST_F(SessionTest, SaveAsSavegameAnsweredNoLeavesAnEmptyFile) {

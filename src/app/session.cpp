@@ -6,19 +6,24 @@
 #include <filesystem>
 #include <fstream>
 
-#include "store/file_reader.hpp"
+#include "app/file_reading.hpp"
+#include "app/messages.hpp"
 #include "store/file_writer.hpp"
 
 namespace vornik {
 namespace {
 
+// The content files of the open-source engine come last in both, so that the indexes of the
+// others stay.
 constexpr const char* kOpenFilter =
     "Elder Scrolls Data File (*.ESP, *.ESM, *.ESS, *.ESD)|*.ESM;*.ESP;*.ESS;*.ESD|Elder Scrolls Master File "
     "(*.ESM)|*.ESM;|Elder Scrolls Plugin File (*.ESP)|*.ESP|Elder Scrolls Save File (*.ESS)|*.ESS| All Files "
-    "(*.*)| *.*";
+    "(*.*)| *.*"
+    "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
 constexpr const char* kSaveFilter =
     "Elder Scrolls Master File (*.ESM)|*.ESM;|Elder Scrolls Plugin File (*.ESP)|*.ESP|Elder Scrolls Save File "
-    "(*.ESS)|*.ESS|Elder Scrolls Module (*.ESD)|*.ESD| All Files (*.*)| *.*";
+    "(*.ESS)|*.ESS|Elder Scrolls Module (*.ESD)|*.ESD| All Files (*.*)| *.*"
+    "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
 
 // Count label index to the array it shows (43 and 44 are the unknown count and the Total).
 constexpr ArrayId kLabelArrays[kCountLabels] = {
@@ -181,7 +186,6 @@ bool Session::openPath(const std::string& path) {
     const std::uint32_t start = platform_.ticks.now();
     std::uint32_t waited = 0;  // time spent in the unknown-record prompts, not counted
     ReadOptions options;
-    options.imageMemory = platform_.imageMemory;
     options.unknown = [&](std::size_t offset, Tag tag) {
         const std::uint32_t before = platform_.ticks.now();
         platform::Answer a = platform_.messages.show(
@@ -192,10 +196,10 @@ bool Session::openPath(const std::string& path) {
         if (a == platform::Answer::No) return UnknownRecord::Stop;
         return a == platform::Answer::Cancel ? UnknownRecord::KeepAll : UnknownRecord::Keep;
     };
-    ReadResult r = readFile(path, store, options);
+    ReadResult r = readFile(path, store, options, platform_.imageMemory);
     const std::int64_t elapsed = platform_.ticks.now() - start - waited;
     if (r.status == ReadResult::Status::InvalidName)
-        platform_.messages.show("The selected file is invalid.", kTitle, platform::Buttons::OK, platform::Icon::None);
+        platform_.messages.show(messages::kInvalidName, kTitle, platform::Buttons::OK, platform::Icon::None);
     else if (std::string message = readFailureMessage(r); !message.empty())
         platform_.messages.show(message, kTitle, platform::Buttons::OK, platform::Icon::Exclamation);
     if (!r.ok()) {

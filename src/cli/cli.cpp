@@ -1,8 +1,12 @@
 #include "cli/cli.hpp"
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <iostream>
 
+#include "app/version.hpp"
 #include "platform/memory.hpp"
 
 namespace vornik::cli {
@@ -24,10 +28,12 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
         ->check(CLI::IsMember({"keep", "stop"}));
 }
 
-int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd) {
     std::setlocale(LC_NUMERIC, "");
-    CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd)"};
+    CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd, .omwaddon, "
+                 ".omwgame)"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("vornik-cli ") + kVersion, "Print the program's version and exit");
     Action action;
     addFileCommands(app, action);
     addDialogueCommands(app, action);
@@ -39,12 +45,22 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return app.exit(e, out, err);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e, out, err);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
         app.exit(e, out, err);
         return 2;
     }
-    Console console(out, err);
-    return action ? action(console) : 2;
+    if (!action) return 2;
+    auto console = std::make_unique<Console>(out, err);
+    int status = action(*console);
+    if (atEnd == AtEnd::Leave) {
+        out.flush();
+        err.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 }  // namespace vornik::cli

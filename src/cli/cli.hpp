@@ -43,7 +43,13 @@ void addDialogueCommands(CLI::App& app, Action& action);
 void addCleanupCommands(CLI::App& app, Action& action);
 void addNpcListCommand(CLI::App& app, Action& action);
 
+// What run does once the command is done: return, taking the session and its store down; or,
+// for a process that ends there, flush the output and end the process at once, since taking
+// down a store of hundreds of thousands of records only to hand its memory back costs as much
+// as a good part of reading it.
+enum class AtEnd { Return, Leave };
+
 // Runs vornik-cli with its arguments; returns the exit status (2 for wrong usage).
-int run(int argc, char** argv, std::ostream& out, std::ostream& err);
+int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd = AtEnd::Return);
 
 }  // namespace vornik::cli

@@ -1,7 +1,6 @@
 #include "store/file_reader.hpp"
 
 #include <cctype>
-#include <fstream>
 #include <type_traits>
 
 namespace vornik {
@@ -122,7 +121,17 @@ private:
 
 }  // namespace
 
+bool endsWithNoCase(std::string_view path, std::string_view suffix) {
+    if (path.size() < suffix.size()) return false;
+    std::string_view tail = path.substr(path.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != std::tolower(static_cast<unsigned char>(suffix[i])))
+            return false;
+    return true;
+}
+
 bool hasDataFileName(std::string_view path) {
+    if (endsWithNoCase(path, ".omwaddon") || endsWithNoCase(path, ".omwgame")) return true;
     if (path.size() < 3) return false;
     std::string_view last3 = path.substr(path.size() - 3);
     return std::toupper(static_cast<unsigned char>(last3[0])) == 'E' &&
@@ -146,37 +155,6 @@ ReadResult readImage(std::string_view image, RecordStore& store, const ReadOptio
     std::shared_ptr<char[]> copy = std::make_shared_for_overwrite<char[]>(image.size());
     std::copy(image.begin(), image.end(), copy.get());
     return readImage(copy, image.size(), store, options);
-}
-
-ReadResult readFile(const std::string& path, RecordStore& store, const ReadOptions& options) {
-    using Status = ReadResult::Status;
-    if (!hasDataFileName(path)) return ReadResult::of(Status::InvalidName);
-    store.clearAll();
-
-    auto fail = [&](ReadResult r) {
-        store.clearAll();
-        r.records = 0;
-        return r;
-    };
-
-    std::shared_ptr<char[]> image;
-    std::size_t imageSize = 0;
-    try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return fail(ReadResult::of(Status::CannotOpen));
-        in.seekg(0, std::ios::end);
-        std::streamoff size = in.tellg();
-        if (size < 0) return fail(ReadResult::of(Status::CannotRead));
-        in.seekg(0, std::ios::beg);
-        imageSize = static_cast<std::size_t>(size);
-        std::pmr::memory_resource* memory = options.imageMemory ? options.imageMemory : std::pmr::new_delete_resource();
-        image = std::allocate_shared_for_overwrite<char[]>(std::pmr::polymorphic_allocator<char>(memory), imageSize);
-        if (size > 0 && !in.read(image.get(), size)) return fail(ReadResult::of(Status::CannotRead));
-        ReadResult r = readImage(image, imageSize, store, options);
-        return r.ok() ? r : fail(std::move(r));
-    } catch (const std::bad_alloc&) {
-        return fail(ReadResult::of(Status::OutOfMemory));
-    }
 }
 
 }  // namespace vornik

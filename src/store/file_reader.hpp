@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -25,8 +24,6 @@ using UnknownRecordPolicy = std::function<UnknownRecord(std::size_t offset, Tag 
 
 struct ReadOptions {
     UnknownRecordPolicy unknown;  // empty: every unknown record is kept
-    // Where the file's image is kept; nullptr: the heap.
-    std::pmr::memory_resource* imageMemory = nullptr;
 };
 
 struct ReadResult {
@@ -55,12 +52,11 @@ struct ReadResult {
 };
 
 // Whether a path names a data file: the first two of its last three characters are "ES" in any
-// letter case (x.esm, x.ESP, x.Ess, also x.esx).
+// letter case (x.esm, x.ESP, x.Ess, also x.esx), or it ends in ".omwaddon" or ".omwgame" in any
+// letter case (the content files of the open-source engine, in the same format).
 bool hasDataFileName(std::string_view path);
-
-// Reads the file at path into the store: checks the name, clears the store, reads every record.
-// On any failure after the name check the store is left cleared.
-ReadResult readFile(const std::string& path, RecordStore& store, const ReadOptions& options = {});
+// Whether a path ends in suffix, letter case ignored (ASCII).
+bool endsWithNoCase(std::string_view path, std::string_view suffix);
 
 // Reads a file image already in memory (no name check, no file) into the store, which the caller
 // has cleared. On Stopped or Damaged the store holds what was read before.

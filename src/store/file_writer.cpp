@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "store/file_reader.hpp"
+
 namespace vornik {
 namespace {
 
@@ -157,7 +159,7 @@ public:
 
 std::uint32_t fileTypeForPath(std::string_view path) {
     std::string e = upperExtension3(path);
-    if (e == "ESM") return 1;
+    if (e == "ESM" || endsWithNoCase(path, ".omwgame")) return 1;
     if (e == "ESS") return 32;
     return 0;
 }

@@ -60,7 +60,8 @@ struct WriteResult {
     bool ok() const { return status == Status::Written; }
 };
 
-// The HEDR file type for a target: 1 for *.ESM, 32 for *.ESS, 0 otherwise (letter case ignored).
+// The HEDR file type for a target: 1 for *.ESM and *.omwgame, 32 for *.ESS, 0 otherwise (*.omwaddon
+// among them); letter case ignored.
 std::uint32_t fileTypeForPath(std::string_view path);
 
 // The whole file image of the store, in the writer's order. total: the records read, header

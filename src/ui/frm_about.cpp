@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QPushButton>
 
+#include "app/version.hpp"
 #include "ui/icon.hpp"
 #include "ui/twips.hpp"
 #include "ui/ui_font.hpp"
@@ -44,10 +45,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     // The version of the program, as the build gives it.
-    version->setText(QStringLiteral("Version %1.%2.%3")
-                         .arg(VORNIK_VERSION_MAJOR)
-                         .arg(VORNIK_VERSION_MINOR)
-                         .arg(VORNIK_VERSION_REVISION));
+    version->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersion));
 
     fitFont(this, [this, title](const QFont& f) {
         setFont(f);

@@ -5,12 +5,11 @@
 #include <QPixmap>
 
 namespace vornik::ui {
-namespace {
 
-QPixmap drawIcon(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+QImage iconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
     // The tile: the dark red of the savegame labels, a darker rim.
@@ -31,14 +30,13 @@ QPixmap drawIcon(int size) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(240, 226, 190));
     p.drawPath(v);
-    return pixmap;
+    p.end();
+    return image;
 }
-
-}  // namespace
 
 QIcon programIcon() {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(drawIcon(size));
+    for (int size : kIconSizes) icon.addPixmap(QPixmap::fromImage(iconImage(size)));
     return icon;
 }
 

@@ -7,6 +7,7 @@
 #include <clocale>
 
 #include "app/session.hpp"
+#include "app/version.hpp"
 #include "ui/qt_services.hpp"
 #include "platform/registry.hpp"
 #include "platform/system.hpp"
@@ -20,12 +21,14 @@ int main(int argc, char** argv) {
     // Times in the log use the system's decimal separator.
     std::setlocale(LC_NUMERIC, "");
     QApplication::setApplicationName(QStringLiteral("Vornik"));
-    QApplication::setApplicationVersion(
-        QStringLiteral("%1.%2.%3").arg(VORNIK_VERSION_MAJOR).arg(VORNIK_VERSION_MINOR).arg(VORNIK_VERSION_REVISION));
+    QApplication::setApplicationVersion(QString::fromLatin1(vornik::kVersion));
     QApplication::setWindowIcon(vornik::ui::programIcon());
+    // The name of the installed desktop entry, so that desktops show the window as that program.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VORNIK_APP_ID));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Vornik: Morrowind data files (.esm, .esp, .ess, .esd)"));
+    parser.setApplicationDescription(
+        QStringLiteral("Vornik: Morrowind data files (.esm, .esp, .ess, .esd, .omwaddon, .omwgame)"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A data file to open at start-up"));

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/messages.hpp"
+#include "store/file_reader.hpp"
 #include "ui/twips.hpp"
 #include "ui/ui_font.hpp"
 #include "window_fixture.hpp"
@@ -458,7 +460,7 @@ void MainWindowTest::failedOpens() {
 
     // An invalid name: the reader's message, the failure line, the loaded file stays.
     h.window.openFile(dir.write("notes.txt", "x"));
-    QCOMPARE(h.messages.shown.back().text, std::string("The selected file is invalid."));
+    QCOMPARE(h.messages.shown.back().text, std::string(messages::kInvalidName));
     QCOMPARE(h.lines.back(), std::string("-Failed reading \"notes.txt\"."));
     QCOMPARE(h.session.CurrentFile, loaded);
     QCOMPARE(h.count(44), QStringLiteral("1"));
