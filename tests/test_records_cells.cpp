@@ -1,6 +1,7 @@
 // Cell records: the cell's own subrecords, its references, moved references and the state a
 // savegame keeps with them.
 
+#include "app/file_writing.hpp"
 #include "record_fixture.hpp"
 
 namespace vornik {

@@ -1,6 +1,7 @@
 // Scripts (SCPT): the variable names split by the header's counts, the source text by the kind of
 // file written, the savegame values, and a script that cannot be written.
 
+#include "app/file_writing.hpp"
 #include "record_io.hpp"
 
 namespace vornik {

@@ -1,13 +1,16 @@
-// The file writer: its order, the header it puts, and saving that never destroys the old file.
+// The file writer: its order, the header it puts, and saving that never destroys the old file
+// (the replacing writer itself: test_outputs.cpp).
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "fixture.hpp"
 #include "store/file_reader.hpp"
-#include "store/file_writer.hpp"
+#include "app/file_writing.hpp"
 
 namespace vornik {
 namespace {
@@ -54,30 +57,16 @@ TEST_F(WriterTest, ASavegameGetsItsFileType) {
     EXPECT_EQ(readBytes(path), tes3(0, {}, 32));
 }
 
-TEST_F(WriterTest, AFailedSaveLeavesTheOldFileAsItWas) {
-    read(file({tes3(0)}));
-    std::string path = dir.write("keep.esp", "the old file");
-
-    // The output fails part way through.
-    for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{300}}) {
-        ReplacingFileSink failing(n);  // writes to the real file system, then fails after n bytes
-        EXPECT_EQ(writeFile(path, store, counter, &failing).status, WriteResult::Status::CannotWrite);
-        EXPECT_EQ(readBytes(path), "the old file");
-    }
-    for (auto& e : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_EQ(e.path().filename(), "keep.esp") << "a partial file was left behind";
-}
-
 TEST_F(WriterTest, ATargetOrFolderWeMayNotWriteIsLeftAsItWas) {
     read(file({tes3(0)}));
     std::string path = dir.write("keep.esp", "the old file");
 
-    // The target is read-only.
+    // The target is read-only: refused whoever runs the program.
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-    if (std::ofstream(path, std::ios::app)) GTEST_SKIP() << "running with rights that ignore file permissions";
     EXPECT_FALSE(write(path));
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(readBytes(path), "the old file");
+    if (geteuid() == 0) return;  // the superuser may create files in any folder
 
     // The folder is read-only: no temporary file can be made beside the target.
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

@@ -1,11 +1,13 @@
 #include "app/dialogue_commands.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <algorithm>
 #include <new>
 
+#include "app/file_writing.hpp"
 #include "app/session.hpp"
+#include "platform/files.hpp"
 #include "tools/dialogue_export.hpp"
 #include "tools/dialogue_import.hpp"
 #include "tools/loop_detector.hpp"
@@ -45,19 +47,20 @@ CommandResult exportDialogue(Session& s) {
     d.initDir = folderOf(d.fileName);
 
     const auto& responses = s.store.INFO;
-    std::ofstream out(d.fileName, std::ios::binary | std::ios::trunc);
+    // Through the replacing writer: a failure (or a store without responses) leaves a file of that
+    // name as it was.
+    platform::FileError failure;
     bool written = false;
-    if (out && !responses.empty() && responses.front().inam.size != 0) {
-        Bytes text = dialogueText(responses);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        written = !out.fail();
+    if (!responses.empty() && responses.front().inam.size != 0) {
+        platform::ReplacingFileSink sink;
+        FileByteSink out(sink);
+        written = sink.open(d.fileName) && writeDialogueText(responses, out) && sink.commit();
+        if (!written) failure = sink.error();
     }
-    // A file that could not be created or written in full is reported like an empty store, not
-    // logged as a success.
     if (!written) {
         s.platform().messages.show("The operation encountered an error.", kTitle, Buttons::OK, Icon::None);
         s.log.append("-An error occured during dialogue exporting.");
+        if (failure) s.log.append(writeFailureLine(failure));
         return CommandResult::Failed;
     }
     s.log.append("-Exported " + std::to_string(responses.size()) + " responses from " + quotedFileName(s) +

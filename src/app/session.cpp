@@ -8,7 +8,7 @@
 
 #include "app/file_reading.hpp"
 #include "app/messages.hpp"
-#include "store/file_writer.hpp"
+#include "app/file_writing.hpp"
 
 namespace vornik {
 namespace {
@@ -85,6 +85,10 @@ std::array<std::size_t, kCountLabels> panelOrder() {
     return order;
 }
 
+std::string writeFailureLine(const platform::FileError& e) {
+    return "-Could not write \"" + e.path + "\": " + e.reason + ".";
+}
+
 std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -134,7 +138,7 @@ std::uint32_t Session::totalShown() const {
     }
 }
 
-std::int64_t Session::write(const std::string& path, std::uint32_t total) {
+std::int64_t Session::write(const std::string& path, std::uint32_t total, platform::FileError& failure) {
     if (fileTypeForPath(path) == 32) {
         platform::Answer a = platform_.messages.show(
             "Writing ESS files is not fully supported right now. Doing so is very likely to produce an unusable "
@@ -148,6 +152,7 @@ std::int64_t Session::write(const std::string& path, std::uint32_t total) {
         platform_.messages.show(r.error->what(), kTitle, platform::Buttons::OK,
                                 r.error->kind() == WriteError::Kind::Warning ? platform::Icon::Exclamation
                                                                              : platform::Icon::None);
+    failure = r.failure;
     if (!r.ok()) return -1;
     return static_cast<std::int64_t>(platform_.ticks.now() - start);
 }
@@ -236,9 +241,11 @@ bool Session::save() {
     log.append("-Writing \"" + name + "\"...");
     log.repaint();
     std::uint32_t total = totalShown();
-    std::int64_t t = write(CurrentFile, total);
+    platform::FileError failure;
+    std::int64_t t = write(CurrentFile, total, failure);
     if (t < 0) {
         log.append("-An error occured. Nothing has been written.");
+        if (failure) log.append(writeFailureLine(failure));
         return false;
     }
     log.append("-Finished writing \"" + fileNameOnDisk(CurrentFile) + "\" in " + formatSeconds(t) + " seconds. " +
@@ -269,9 +276,11 @@ bool Session::saveAsPath(const std::string& path) {
     log.repaint();
     dialog().initDir = folderOf(path);
     std::uint32_t total = totalShown();
-    std::int64_t t = write(path, total);
+    platform::FileError failure;
+    std::int64_t t = write(path, total, failure);
     if (t < 0) {
         log.append("-Nothing has been written.");
+        if (failure) log.append(writeFailureLine(failure));
         return false;
     }
     log.append("-Finished writing \"" + fileNameOnDisk(path) + "\" in " + formatSeconds(t) + " seconds. " +

@@ -12,9 +12,9 @@
 #include "app/log.hpp"
 #include "app/npc_list_controls.hpp"
 #include "platform/editors.hpp"
+#include "platform/files.hpp"
 #include "platform/options_window.hpp"
 #include "platform/services.hpp"
-#include "store/file_writer.hpp"
 #include "store/store.hpp"
 
 namespace vornik {
@@ -28,7 +28,7 @@ struct Platform {
     platform::ResponseEditor* responseEditor = nullptr;  // frmINFO; nullptr: texts come back as after Cancel
     platform::ChoiceEditor* choiceEditor = nullptr;      // frmINFO2; nullptr: every showing is skipped
     platform::OptionsWindow* optionsWindow = nullptr;    // frmOptions; nullptr: the flags stay as they are
-    FileSink* sink = nullptr;  // where saved files go; nullptr: a ReplacingFileSink
+    platform::FileSink* sink = nullptr;  // where saved files go; nullptr: the replacing writer
 };
 
 // The count panel: 57 count labels, addressed by index. 0 to 42 are the tags of the first three
@@ -90,12 +90,15 @@ private:
     std::uint32_t totalShown() const;
     // Asks the savegame warning for an ESS target, then writes; the milliseconds taken, or -1
     // when nothing was written.
-    std::int64_t write(const std::string& path, std::uint32_t total);
+    std::int64_t write(const std::string& path, std::uint32_t total, platform::FileError& failure);
 
     Platform platform_;
     bool fileLoaded_ = false;
     std::array<std::string, kCountLabels> counts_;
 };
+
+// The log line that says why a file could not be written: its path and the system's reason.
+std::string writeFailureLine(const platform::FileError& e);
 
 // The folder part of a full file name: without its last component and the separator before it.
 std::string folderOf(const std::string& path);

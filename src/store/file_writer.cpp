@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <type_traits>
 #include <unordered_map>
 
@@ -56,7 +53,7 @@ std::unordered_map<std::string_view, std::vector<const Info*>> indexByTopic(cons
 
 class ImageBuilder {
 public:
-    ImageBuilder(RecordStore& store, const WriteContext& ctx, FileSink& sink)
+    ImageBuilder(RecordStore& store, const WriteContext& ctx, ByteSink& sink)
         : store_(store), ctx_(ctx), sink_(sink), w_(out_) {}
 
     bool build() {
@@ -136,23 +133,20 @@ private:
 
     RecordStore& store_;
     const WriteContext& ctx_;
-    FileSink& sink_;
+    ByteSink& sink_;
     Bytes out_;
     RecordWriter w_;
     bool failed_ = false;
 };
 
 // Gathers the whole file in memory.
-class MemorySink : public FileSink {
+class MemorySink : public ByteSink {
 public:
     Bytes bytes;
-    bool open(const std::string&) override { return true; }
     bool write(std::string_view piece) override {
         bytes.append(piece);
         return true;
     }
-    bool commit() override { return true; }
-    void abort() override { bytes.clear(); }
 };
 
 }  // namespace
@@ -164,7 +158,7 @@ std::uint32_t fileTypeForPath(std::string_view path) {
     return 0;
 }
 
-bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink) {
+bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, ByteSink& sink) {
     WriteContext ctx{fileType == 32, fileType, total};
     return ImageBuilder(store, ctx, sink).build();
 }
@@ -173,109 +167,6 @@ Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType
     MemorySink sink;
     writeRecords(store, total, fileType, sink);
     return std::move(sink.bytes);
-}
-
-struct ReplacingFileSink::State {
-    std::filesystem::path target, temp;
-    std::ofstream out;
-    bool existed = false;
-};
-
-ReplacingFileSink::ReplacingFileSink(std::size_t failAfter) : failAfter_(failAfter) {}
-
-ReplacingFileSink::~ReplacingFileSink() {
-    if (state_) abort();
-}
-
-bool ReplacingFileSink::open(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    state_ = std::make_unique<State>();
-    state_->target = path;
-    state_->existed = fs::exists(state_->target, ec);
-    if (state_->existed) {
-        std::ofstream probe(path, std::ios::binary | std::ios::app);
-        if (!probe) {
-            state_.reset();
-            return false;
-        }
-    }
-    state_->temp = state_->target;
-    state_->temp += ".vornik-partial";
-    state_->out.open(state_->temp, std::ios::binary | std::ios::trunc);
-    if (!state_->out) {
-        state_.reset();
-        return false;
-    }
-    return true;
-}
-
-bool ReplacingFileSink::write(std::string_view piece) {
-    if (!state_) return false;
-    std::size_t n = piece.size();
-    if (failAfter_ != std::string::npos && written_ + n > failAfter_) n = failAfter_ - written_;
-    state_->out.write(piece.data(), static_cast<std::streamsize>(n));
-    written_ += n;
-    return static_cast<bool>(state_->out) && n == piece.size();
-}
-
-bool ReplacingFileSink::commit() {
-    namespace fs = std::filesystem;
-    if (!state_) return false;
-    state_->out.flush();
-    bool ok = static_cast<bool>(state_->out);
-    state_->out.close();
-    ok = ok && !state_->out.fail();
-    std::error_code ec;
-    if (ok && state_->existed) fs::permissions(state_->temp, fs::status(state_->target, ec).permissions(), ec);
-    if (ok) {
-        fs::rename(state_->temp, state_->target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(state_->temp, ec);
-    }
-    state_.reset();
-    return ok;
-}
-
-void ReplacingFileSink::abort() {
-    if (!state_) return;
-    state_->out.close();
-    std::error_code ec;
-    std::filesystem::remove(state_->temp, ec);
-    state_.reset();
-}
-
-bool replaceFile(const std::string& path, std::string_view bytes, std::size_t failAfter) {
-    ReplacingFileSink sink(failAfter);
-    if (!sink.open(path)) return false;
-    if (!sink.write(bytes)) {
-        sink.abort();
-        return false;
-    }
-    return sink.commit();
-}
-
-WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total, FileSink* sink) {
-    using Status = WriteResult::Status;
-    ReplacingFileSink fileSink;
-    FileSink& out = sink ? *sink : fileSink;
-    if (!out.open(path)) return WriteResult::of(Status::CannotOpen);
-    try {
-        if (!writeRecords(store, total, fileTypeForPath(path), out)) {
-            out.abort();
-            return WriteResult::of(Status::CannotWrite);
-        }
-    } catch (const WriteError& e) {
-        out.abort();
-        return WriteResult::of(Status::RecordError, e);
-    } catch (const std::bad_alloc&) {
-        out.abort();
-        return WriteResult::of(Status::OutOfMemory);
-    }
-    if (!out.commit()) return WriteResult::of(Status::CannotWrite);
-    return {};
 }
 
 }  // namespace vornik

@@ -33,4 +33,19 @@ Bytes dialogueText(const std::vector<INFORecord>& responses) {
     return out;
 }
 
+bool writeDialogueText(const std::vector<INFORecord>& responses, ByteSink& sink) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    Bytes out;
+    for (std::size_t i = 0; i < responses.size(); ++i) {
+        if (i > 0) out += "\r\n\r\n";
+        const INFORecord& r = responses[i];
+        appendResponseBlock(out, r.inam.text, r.topic, r.onam.text, r.name.text);
+        if (out.size() >= kPiece) {
+            if (!sink.write(out)) return false;
+            out.clear();
+        }
+    }
+    return out.empty() || sink.write(out);
+}
+
 }  // namespace vornik

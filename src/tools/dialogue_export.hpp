@@ -19,4 +19,8 @@ void appendResponseBlock(Bytes& out, std::string_view id, std::string_view topic
 // included. It ends with the CR LF after the last response text; empty for no responses.
 Bytes dialogueText(const std::vector<INFORecord>& responses);
 
+// The same file handed to a sink in pieces of about a megabyte, so that no buffer of its size is
+// needed (a topic's ID stands in every block of its responses). False when the sink failed.
+bool writeDialogueText(const std::vector<INFORecord>& responses, ByteSink& sink);
+
 }  // namespace vornik

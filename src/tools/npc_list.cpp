@@ -272,8 +272,7 @@ std::pair<const std::uint32_t*, const std::uint32_t*> FoldedIndex::find(std::str
 
 namespace vornik::npclist {
 
-void walk(const RecordStore& store, std::string_view cellText, bool clones,
-          const std::function<void(const Cell&)>& onCell) {
+void walk(const RecordStore& store, std::string_view cellText, bool clones, const Walker& walker) {
     const FoldedIndex npcs(store.NPC_, [](const NPC_Record& n) -> std::string_view { return n.id(); });
     const FoldedIndex factions(store.FACT, [](const FACTRecord& f) -> std::string_view { return f.name.text; });
 
@@ -296,28 +295,40 @@ void walk(const RecordStore& store, std::string_view cellText, bool clones,
 
     if (cellText.empty()) return;
     Cell listed;
+    Npc entry;
     for (const CELLRecord& cell : store.CELL) {
         if (cell.cellName().find(cellText) == std::string::npos) continue;
         listed.name = cell.cellName();
         listed.hasRegion = cell.regionSize() != 0;
         listed.gridX = cell.gridX();
         listed.gridY = cell.gridY();
-        listed.npcs.clear();
+        bool started = false;
         for (const CellReference& ref : cell.references) {
             auto [b, e] = npcs.find(ref.id());
             for (auto p = b; p != e; ++p) {
                 const NPC_Record& n = store.NPC_[*p];
                 if (!clones && isClone(n.fullName.text)) continue;
-                listed.npcs.push_back({n.fullName.text, n.female() ? "F" : "M", n.race.text, n.npcClass.text, faction(n)});
+                if (!started) {
+                    walker.cellStart(listed);
+                    started = true;
+                }
+                entry.name = n.fullName.text;
+                entry.gender = n.female() ? "F" : "M";
+                entry.race = n.race.text;
+                entry.npcClass = n.npcClass.text;
+                entry.faction = faction(n);
+                walker.npc(entry);
             }
         }
-        if (!listed.npcs.empty()) onCell(listed);
+        if (started) walker.cellEnd();
     }
 }
 
 List collect(const RecordStore& store, std::string_view cellText, bool clones) {
     List list;
-    walk(store, cellText, clones, [&](const Cell& c) { list.cells.push_back(c); });
+    walk(store, cellText, clones,
+         {[&](const Cell& c) { list.cells.push_back(c); }, [&](const Npc& n) { list.cells.back().npcs.push_back(n); },
+          [] {}});
     return list;
 }
 

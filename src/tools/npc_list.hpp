@@ -127,12 +127,20 @@ private:
     std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> groups_;  // key: [first, last)
 };
 
+// What the walk hands out, in list order: a cell's start before its first NPC listed (the cell
+// without NPCs), each NPC entry, and the cell's end after its last one. One entry at a time, so
+// that a cell's listing is never held whole.
+struct Walker {
+    std::function<void(const Cell& cell)> cellStart;
+    std::function<void(const Npc& npc)> npc;
+    std::function<void()> cellEnd;
+};
+
 // Walks the store: cells in store order whose name contains cellText (with case; an empty name
 // never matches), their references in list order, and for each reference the NPC_ records in
 // store order whose ID equals the reference's ID without regard to case; clones are skipped
-// unless clones is set. Each cell with at least one NPC listed is handed to onCell in turn.
-void walk(const RecordStore& store, std::string_view cellText, bool clones,
-          const std::function<void(const Cell&)>& onCell);
+// unless clones is set. A cell with no NPC listed hands out nothing.
+void walk(const RecordStore& store, std::string_view cellText, bool clones, const Walker& walker);
 // The whole walk as a list.
 List collect(const RecordStore& store, std::string_view cellText, bool clones);
 

@@ -1,0 +1,40 @@
+#pragma once
+// Writing the store to a data file on disk: the records through the platform's replacing writer.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/files.hpp"
+#include "store/file_writer.hpp"
+
+namespace vornik {
+
+// Bytes built by the core, into a file of the platform.
+class FileByteSink : public ByteSink {
+public:
+    explicit FileByteSink(platform::FileSink& file) : file_(file) {}
+    bool write(std::string_view piece) override { return file_.write(piece); }
+
+private:
+    platform::FileSink& file_;
+};
+
+struct WriteResult {
+    enum class Status {
+        Written,      // the target holds the store
+        FileFailed,   // the file system refused or failed: see failure
+        RecordError,  // a record could not be written: see error
+    };
+    Status status = Status::Written;
+    platform::FileError failure;      // with FileFailed: why, and the path concerned
+    std::optional<WriteError> error;  // with RecordError
+    bool ok() const { return status == Status::Written; }
+};
+
+// Writes the store to path, with the file type of its name (fileTypeForPath). Unless the result
+// is Written the target is exactly as it was. sink: nullptr, the replacing writer.
+WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total,
+                      platform::FileSink* sink = nullptr);
+
+}  // namespace vornik
