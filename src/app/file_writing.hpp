@@ -15,6 +15,7 @@ class FileByteSink : public ByteSink {
 public:
     explicit FileByteSink(platform::FileSink& file) : file_(file) {}
     bool write(std::string_view piece) override { return file_.write(piece); }
+    bool writePieces(std::span<const std::string_view> pieces) override { return file_.writePieces(pieces); }
 
 private:
     platform::FileSink& file_;

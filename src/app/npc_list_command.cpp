@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "platform/files.hpp"
@@ -21,14 +22,21 @@ struct ListError {
 };
 
 // The output file, through the replacing writer: it takes the place of a file of that name only
-// when the whole list is written.
+// when the whole list is written. With utf8From the pieces, bytes of that code page, go out in
+// UTF-8.
 class Output {
 public:
-    void open(const std::string& path) {
+    void open(const std::string& path, std::optional<CodePage> utf8From) {
+        utf8From_ = utf8From;
         if (!sink_.open(path)) fail();
     }
     void write(const std::string& bytes) {
-        if (!bytes.empty() && !sink_.write(bytes)) fail();
+        if (bytes.empty()) return;
+        if (utf8From_) {
+            utf8_.clear();
+            appendUtf8(*utf8From_, bytes, utf8_);
+        }
+        if (!sink_.write(utf8From_ ? utf8_ : bytes)) fail();
     }
     void close() {
         if (!sink_.commit()) fail();
@@ -44,6 +52,8 @@ private:
     }
     platform::ReplacingFileSink sink_;
     platform::FileError failure_;
+    std::optional<CodePage> utf8From_;
+    std::string utf8_;
 };
 
 // A count label's text read as a number: its leading digits; 0 when it has none.
@@ -110,8 +120,11 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
     Output out;
     try {
         const npclist::Format format = npcListFormat(controls);
-        const npclist::Writer writer(format, cellText, settings.downloadPage);
-        out.open(path);
+        // The page declares the charset its bytes are in: the file's code page, or UTF-8.
+        const bool utf8 = s.textEncoding == TextEncoding::Utf8;
+        const npclist::Writer writer(format, cellText, settings.downloadPage,
+                                     utf8 ? std::string_view("utf-8") : charsetName(s.codePage));
+        out.open(path, utf8 ? std::optional<CodePage>(s.codePage) : std::nullopt);
         std::string bytes;
         writer.fileHeading(bytes);
         // Written in pieces of about a megabyte as the walk goes: the list of a large file can be
@@ -132,7 +145,8 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
                        [&] {
                            writer.cellEnd(bytes);
                            flush();
-                       }});
+                       }},
+                      s.codePage);
         writer.fileEnd(bytes, count);
         out.write(bytes);
         out.close();

@@ -183,7 +183,20 @@ void Session::open() {
     openPath(d.fileName);
 }
 
-bool Session::openPath(const std::string& path) {
+ArraySet headerArrays() { return ArraySet().set(static_cast<std::size_t>(ArrayId::TES3)); }
+
+ArraySet dialogueArrays() {
+    return headerArrays().set(static_cast<std::size_t>(ArrayId::DIAL)).set(static_cast<std::size_t>(ArrayId::INFO));
+}
+
+ArraySet npcListArrays() {
+    return headerArrays()
+        .set(static_cast<std::size_t>(ArrayId::CELL))
+        .set(static_cast<std::size_t>(ArrayId::NPC_))
+        .set(static_cast<std::size_t>(ArrayId::FACT));
+}
+
+bool Session::openPath(const std::string& path, const ArraySet& decoded) {
     dialog().initDir = folderOf(path);
     std::string name = fileNameOnDisk(path);
     log.append("-Reading \"" + name + "\"...");
@@ -191,6 +204,7 @@ bool Session::openPath(const std::string& path) {
     const std::uint32_t start = platform_.ticks.now();
     std::uint32_t waited = 0;  // time spent in the unknown-record prompts, not counted
     ReadOptions options;
+    options.decoded = decoded;
     options.unknown = [&](std::size_t offset, Tag tag) {
         const std::uint32_t before = platform_.ticks.now();
         platform::Answer a = platform_.messages.show(

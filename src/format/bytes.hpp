@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <span>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -38,6 +39,12 @@ class ByteSink {
 public:
     virtual ~ByteSink() = default;
     virtual bool write(std::string_view piece) = 0;
+    // Several pieces in file order, in as few system calls as the sink can manage.
+    virtual bool writePieces(std::span<const std::string_view> pieces) {
+        for (std::string_view p : pieces)
+            if (!write(p)) return false;
+        return true;
+    }
 };
 
 // Bytes that stay in the buffer they were read into: an undecoded record's data points into the

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,12 @@ public:
     virtual ~FileSink() = default;
     virtual bool open(const std::string& path) = 0;
     virtual bool write(std::string_view piece) = 0;
+    // Several pieces in file order, in as few system calls as the sink can manage.
+    virtual bool writePieces(std::span<const std::string_view> pieces) {
+        for (std::string_view p : pieces)
+            if (!write(p)) return false;
+        return true;
+    }
     virtual bool commit() = 0;
     virtual void abort() = 0;
     virtual FileError error() const { return {}; }
@@ -56,6 +63,7 @@ public:
     ReplacingFileSink& operator=(const ReplacingFileSink&) = delete;
     bool open(const std::string& path) override;
     bool write(std::string_view piece) override;
+    bool writePieces(std::span<const std::string_view> pieces) override;
     bool commit() override;
     void abort() override;
     FileError error() const override { return error_; }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -158,6 +159,34 @@ bool ReplacingFileSink::write(std::string_view piece) {
             return false;
         }
         piece.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool ReplacingFileSink::writePieces(std::span<const std::string_view> pieces) {
+    if (!state_) return false;
+    constexpr std::size_t kBatch = 512;  // well under the system's limit of pieces per call
+    iovec vec[kBatch];
+    while (!pieces.empty()) {
+        std::size_t n = 0;
+        for (; n < pieces.size() && n < kBatch; ++n)
+            vec[n] = {const_cast<char*>(pieces[n].data()), pieces[n].size()};
+        std::size_t first = 0;  // the first piece not yet written whole
+        while (first < n) {
+            const ssize_t put = ::writev(state_->fd, vec + first, static_cast<int>(n - first));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                error_ = failure(errno, state_->destination);
+                return false;
+            }
+            auto left = static_cast<std::size_t>(put);
+            while (first < n && left >= vec[first].iov_len) left -= vec[first++].iov_len;
+            if (first < n) {
+                vec[first].iov_base = static_cast<char*>(vec[first].iov_base) + left;
+                vec[first].iov_len -= left;
+            }
+        }
+        pieces = pieces.subspan(n);
     }
     return true;
 }

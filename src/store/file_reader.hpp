@@ -24,6 +24,9 @@ using UnknownRecordPolicy = std::function<UnknownRecord(std::size_t offset, Tag 
 
 struct ReadOptions {
     UnknownRecordPolicy unknown;  // empty: every unknown record is kept
+    // The arrays whose records are decoded and kept; the records of the others are only counted
+    // (RecordStore::count includes them). Questions and results are the same either way.
+    ArraySet decoded = everyArray();
 };
 
 struct ReadResult {

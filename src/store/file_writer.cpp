@@ -69,23 +69,58 @@ public:
 private:
     // Records are gathered into pieces of about this size before they go to the sink.
     static constexpr std::size_t kPiece = 4 << 20;
+    // The data of an undecoded record at least this long goes to the sink straight from the
+    // file's image instead of being copied into the piece.
+    static constexpr std::size_t kSlice = 4 << 10;
+
+    // What goes to the sink next, in file order: runs of the piece being built (by offset, as the
+    // piece may move while it grows) and slices of the image.
+    struct Segment {
+        const char* image;  // nullptr: a run of out_
+        std::size_t begin, size;
+    };
 
     void recordDone() {
-        if (out_.size() >= kPiece) flush();
+        if (out_.size() + sliced_ >= kPiece) flush();
+    }
+    void endRun() {
+        if (out_.size() > runStart_) segments_.push_back({nullptr, runStart_, out_.size() - runStart_});
+        runStart_ = out_.size();
     }
     void flush() {
-        if (!failed_ && !out_.empty() && !sink_.write(out_)) failed_ = true;
+        endRun();
+        if (!failed_ && !segments_.empty()) {
+            views_.clear();
+            for (const Segment& g : segments_)
+                views_.emplace_back(g.image ? g.image + g.begin : out_.data() + g.begin, g.size);
+            if (!sink_.writePieces(views_)) failed_ = true;
+        }
+        segments_.clear();
         out_.clear();
+        runStart_ = 0;
+        sliced_ = 0;
+    }
+
+    void writeUndecoded(const RawRecord& r) {
+        std::string_view data = r.data;
+        if (data.size() < kSlice) {
+            writeRaw(w_, r);
+        } else {
+            // The same bytes writeRaw puts: the header with the data's own length, then the data.
+            RecordHeader h{r.tag, static_cast<std::uint32_t>(data.size()), r.headerWord, r.flags};
+            out_.append(reinterpret_cast<const char*>(&h), sizeof h);
+            endRun();
+            segments_.push_back({data.data(), 0, data.size()});
+            sliced_ += data.size();
+        }
+        recordDone();
     }
 
     template <class T>
     void writeArray(ArrayId id, const std::vector<T>& records) {
         const Tag tag = id == ArrayId::Unknown ? 0 : fourcc4(arrayName(id));
         if constexpr (std::is_same_v<T, RawRecord>) {
-            for (const RawRecord& r : records) {
-                writeRaw(w_, r);
-                recordDone();
-            }
+            for (const RawRecord& r : records) writeUndecoded(r);
         } else if constexpr (T::decoded) {
             if constexpr (std::is_same_v<T, DIALRecord>) {
                 writeTopics(records);
@@ -136,6 +171,10 @@ private:
     ByteSink& sink_;
     Bytes out_;
     RecordWriter w_;
+    std::vector<Segment> segments_;
+    std::vector<std::string_view> views_;
+    std::size_t runStart_ = 0;  // where the current run of out_ begins
+    std::size_t sliced_ = 0;    // bytes of image slices waiting in segments_
     bool failed_ = false;
 };
 

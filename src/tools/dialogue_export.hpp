@@ -4,9 +4,11 @@
 // Windows-1252 bytes as stored, CR LF line ends. Nothing is escaped: a quote or a line break
 // inside a text is written as it stands, so a text may run over several lines.
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "format/code_page.hpp"
 #include "records/dialogue.hpp"
 
 namespace vornik {
@@ -20,7 +22,9 @@ void appendResponseBlock(Bytes& out, std::string_view id, std::string_view topic
 Bytes dialogueText(const std::vector<INFORecord>& responses);
 
 // The same file handed to a sink in pieces of about a megabyte, so that no buffer of its size is
-// needed (a topic's ID stands in every block of its responses). False when the sink failed.
-bool writeDialogueText(const std::vector<INFORecord>& responses, ByteSink& sink);
+// needed (a topic's ID stands in every block of its responses). With utf8From the texts, bytes
+// of that code page, go out in UTF-8 (no byte-order mark). False when the sink failed.
+bool writeDialogueText(const std::vector<INFORecord>& responses, ByteSink& sink,
+                       std::optional<CodePage> utf8From = std::nullopt);
 
 }  // namespace vornik
