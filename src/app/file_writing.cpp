@@ -3,10 +3,10 @@
 #include <cerrno>
 
 namespace vornik {
-WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total, platform::FileSink* sink) {
+WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total, FileSink* sink) {
     WriteResult result;
     platform::ReplacingFileSink replacing;
-    platform::FileSink& file = sink ? *sink : replacing;
+    FileSink& file = sink ? *sink : replacing;
     auto refused = [&] {
         result.status = WriteResult::Status::FileFailed;
         result.failure = file.error();
@@ -14,9 +14,8 @@ WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t
         return result;
     };
     if (!file.open(path)) return refused();
-    FileByteSink out(file);
     try {
-        if (!writeRecords(store, total, fileTypeForPath(path), out)) return refused();
+        if (!writeRecords(store, total, fileTypeForPath(path), file)) return refused();
     } catch (const WriteError& e) {
         file.abort();
         result.status = WriteResult::Status::RecordError;

@@ -10,17 +10,6 @@
 
 namespace vornik {
 
-// Bytes built by the core, into a file of the platform.
-class FileByteSink : public ByteSink {
-public:
-    explicit FileByteSink(platform::FileSink& file) : file_(file) {}
-    bool write(std::string_view piece) override { return file_.write(piece); }
-    bool writePieces(std::span<const std::string_view> pieces) override { return file_.writePieces(pieces); }
-
-private:
-    platform::FileSink& file_;
-};
-
 struct WriteResult {
     enum class Status {
         Written,      // the target holds the store
@@ -28,7 +17,7 @@ struct WriteResult {
         RecordError,  // a record could not be written: see error
     };
     Status status = Status::Written;
-    platform::FileError failure;      // with FileFailed: why, and the path concerned
+    FileError failure;      // with FileFailed: why, and the path concerned
     std::optional<WriteError> error;  // with RecordError
     bool ok() const { return status == Status::Written; }
 };
@@ -36,6 +25,6 @@ struct WriteResult {
 // Writes the store to path, with the file type of its name (fileTypeForPath). Unless the result
 // is Written the target is exactly as it was. sink: nullptr, the replacing writer.
 WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total,
-                      platform::FileSink* sink = nullptr);
+                      FileSink* sink = nullptr);
 
 }  // namespace vornik

@@ -102,7 +102,7 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kHideReadOnly | platform::FileDialogSettings::kOverwritePrompt;
     d.fileName.clear();
-    d.filter = controls.optHTML ? kHtmlFilter : kTextFilter;
+    d.setFilter(controls.optHTML ? kHtmlFilter : kTextFilter, controls.optHTML ? ".html" : ".txt");
     s.platform().dialog.showSave();
     if (d.fileName.empty()) return NpcListOutcome::Stopped;
     const std::string path = d.fileName;

@@ -176,7 +176,7 @@ void Session::open() {
     auto& d = dialog();
     d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
     d.fileName.clear();
-    d.filter = kOpenFilter;
+    d.setFilter(kOpenFilter, "");  // the name typed is the file opened
     platform_.dialog.showOpen();
     std::string chosen = trimBlanks(d.fileName);
     if (chosen.empty()) return;
@@ -271,7 +271,7 @@ void Session::saveAs() {
     auto& d = dialog();
     d.flags = platform::FileDialogSettings::kOverwritePrompt;
     d.fileName.clear();
-    d.filter = kSaveFilter;
+    d.setFilter(kSaveFilter, ".esp");
     d.filterIndex = 2;
     platform_.dialog.showSave();
     if (trimBlanks(d.fileName).empty()) return;

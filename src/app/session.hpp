@@ -102,6 +102,9 @@ private:
     std::array<std::string, kCountLabels> counts_;
 };
 
+// What a command that ran out of memory shows; the program goes on.
+inline constexpr const char* kOutOfMemoryMessage = "Vornik has encountered an error number #7: Out of memory.";
+
 // What the commands that read a file without saving it need decoded; the records of every other
 // array are only counted. The header is always among them: Open's log line reads its record count.
 ArraySet headerArrays();    // the counts alone

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <iostream>
+#include <new>
 
 #include "app/version.hpp"
 #include "platform/memory.hpp"

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
-#include <span>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -32,20 +31,6 @@ std::string tagText(Tag tag);
 
 // Texts and record data are byte strings: Windows-1252 bytes, one character per byte.
 using Bytes = std::string;
-
-// Receives a file's bytes as they are built, piece by piece in file order. A false return ends
-// the write.
-class ByteSink {
-public:
-    virtual ~ByteSink() = default;
-    virtual bool write(std::string_view piece) = 0;
-    // Several pieces in file order, in as few system calls as the sink can manage.
-    virtual bool writePieces(std::span<const std::string_view> pieces) {
-        for (std::string_view p : pieces)
-            if (!write(p)) return false;
-        return true;
-    }
-};
 
 // Bytes that stay in the buffer they were read into: an undecoded record's data points into the
 // image of the file it came from, which lives as long as any record points into it. Never

@@ -47,13 +47,13 @@ void writeTyped(RecordWriter& w, Tag tag, const T& rec, const WriteContext& ctx)
 template <class Info>
 std::unordered_map<std::string_view, std::vector<const Info*>> indexByTopic(const std::vector<Info>& infos) {
     std::unordered_map<std::string_view, std::vector<const Info*>> index;
-    for (const Info& info : infos) index[info.topic].push_back(&info);
+    for (const Info& info : infos) index[info.topic.str()].push_back(&info);
     return index;
 }
 
 class ImageBuilder {
 public:
-    ImageBuilder(RecordStore& store, const WriteContext& ctx, ByteSink& sink)
+    ImageBuilder(RecordStore& store, const WriteContext& ctx, FileSink& sink)
         : store_(store), ctx_(ctx), sink_(sink), w_(out_) {}
 
     bool build() {
@@ -168,7 +168,7 @@ private:
 
     RecordStore& store_;
     const WriteContext& ctx_;
-    ByteSink& sink_;
+    FileSink& sink_;
     Bytes out_;
     RecordWriter w_;
     std::vector<Segment> segments_;
@@ -179,13 +179,16 @@ private:
 };
 
 // Gathers the whole file in memory.
-class MemorySink : public ByteSink {
+class MemorySink : public FileSink {
 public:
     Bytes bytes;
+    bool open(const std::string&) override { return true; }
     bool write(std::string_view piece) override {
         bytes.append(piece);
         return true;
     }
+    bool commit() override { return true; }
+    void abort() override { bytes.clear(); }
 };
 
 }  // namespace
@@ -197,7 +200,7 @@ std::uint32_t fileTypeForPath(std::string_view path) {
     return 0;
 }
 
-bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, ByteSink& sink) {
+bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink) {
     WriteContext ctx{fileType == 32, fileType, total};
     return ImageBuilder(store, ctx, sink).build();
 }

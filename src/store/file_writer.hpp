@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "format/sink.hpp"
 #include "store/store.hpp"
 
 namespace vornik {
-
 
 // The HEDR file type for a target: 1 for *.ESM and *.omwgame, 32 for *.ESS, 0 otherwise (*.omwaddon
 // among them); letter case ignored.
@@ -23,6 +23,6 @@ Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType
 // Puts the store's records into a sink in the writer's order, in pieces of a few megabytes so the
 // output never needs a buffer the size of the file. Returns false when the sink failed; throws
 // WriteError when a record cannot be written.
-bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, ByteSink& sink);
+bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink);
 
 }  // namespace vornik

@@ -1,5 +1,6 @@
 #include "tools/cleanup.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -13,11 +14,10 @@ constexpr std::size_t npos = std::string_view::npos;
 
 unsigned char uc(char c) { return static_cast<unsigned char>(c); }
 
-// Marker words that stand in for quotes and ellipses while the quote and capitalisation passes
-// (19 and 27) run. Each holds the control character 0x06, which no text holds any more by then:
-// pass 14 has replaced every 0x06 by a dash, and no later pass inserts one. So a marker is never
-// confused with anything a response says.
-constexpr std::string_view kQuoteMarker = "\x06XXThisIsAQuoteXX\x06";
+// The marker word that stands in for ellipses while the capitalisation pass (27) runs. It holds
+// the control character 0x06, which no text holds any more by then: pass 14 has replaced every
+// 0x06 by a dash, and no later pass inserts one. So the marker is never confused with anything a
+// response says. (The quote pass needs no marker: see pairQuotes.)
 constexpr std::string_view kEllipsisMarker = "\x06XXThisIsAnEllipsisXX\x06";
 
 // The character of a find text the scan looks for first: one without case other than the
@@ -53,10 +53,6 @@ std::size_t findIgnoringCase(std::string_view text, std::string_view find, std::
     return npos;
 }
 
-bool contains(std::string_view text, std::string_view find, const Letters& L) {
-    return findIgnoringCase(text, find, 0, L) != npos;
-}
-
 // Every match, left to right, the scan resuming after each inserted replacement. Returns whether
 // anything matched; the text is rebuilt only then.
 bool replaceAll(Bytes& text, std::string_view find, std::string_view replace, const Letters& L) {
@@ -81,18 +77,10 @@ bool replaceAll(Bytes& text, std::string_view find, std::string_view replace, co
     return true;
 }
 
-// The leftmost match only.
-bool replaceFirst(Bytes& text, std::string_view find, std::string_view replace, const Letters& L) {
-    const std::size_t pos = findIgnoringCase(text, find, 0, L);
-    if (pos == npos) return false;
-    text.replace(pos, find.size(), replace);
-    return true;
-}
-
-// Applies a replacement until the text holds no match of its find text.
-void replaceRepeatedly(Bytes& text, std::string_view find, std::string_view replace, const Letters& L) {
-    while (replaceAll(text, find, replace, L)) {
-    }
+// Replacing a doubled character by a single one until none is left (passes 15 and 20) leaves one
+// of each run: done in one walk.
+void collapseRuns(Bytes& t, char c) {
+    t.erase(std::unique(t.begin(), t.end(), [c](char a, char b) { return a == c && b == c; }), t.end());
 }
 
 void foldInto(std::string_view text, Bytes& folded, const Letters& L) {
@@ -246,7 +234,7 @@ constexpr Replacement kQuoteBindsToPunctuation[] = {
 // Pass 15: dashes.
 void fixDashes(Bytes& t, const CleanupOptions& o, const Letters& L) {
     if (!o.SingleDashes) {
-        replaceRepeatedly(t, "--", "-", L);
+        collapseRuns(t, '-');
         if (o.SpacedDashes) {
             replaceAll(t, " -", " - ", L);
             replaceAll(t, "- ", " - ", L);
@@ -270,17 +258,23 @@ void trimSpaces(Bytes& t) {
 
 // Pass 19: every double quote becomes a marker with a space on each side; then, marker by marker
 // from the left, an opening quote drops the space after it and a closing quote the space before.
-void pairQuotes(Bytes& t, CleanupRun& run, const Letters& L) {
-    if (t.find('"') == npos) return;
-    replaceAll(t, "\"", Bytes(" ") + Bytes(kQuoteMarker) + " ", L);
-    const Bytes opening = Bytes(kQuoteMarker) + " ";
-    const Bytes closing = Bytes(" ") + Bytes(kQuoteMarker);
-    while (contains(t, kQuoteMarker, L)) {
-        const bool replaced =
-            run.openingQuoteExpected ? replaceFirst(t, opening, "\"", L) : replaceFirst(t, closing, "\"", L);
-        if (!replaced) break;  // not reached: every marker was inserted with its two spaces
+// The markers are taken in the order they stand (no text holds the marker's 0x06), so the same
+// comes out of one walk: each quote in turn becomes a space and the quote when an opening one is
+// expected, the quote and a space otherwise.
+void pairQuotes(Bytes& t, CleanupRun& run) {
+    const std::size_t quotes = static_cast<std::size_t>(std::count(t.begin(), t.end(), '"'));
+    if (quotes == 0) return;
+    Bytes out;
+    out.reserve(t.size() + quotes);
+    for (const char c : t) {
+        if (c != '"') {
+            out += c;
+            continue;
+        }
+        out += run.openingQuoteExpected ? std::string_view(" \"") : std::string_view("\" ");
         run.openingQuoteExpected = !run.openingQuoteExpected;
     }
+    t.swap(out);
 }
 
 // The first step of each capitalisation round: the first occurrence of the text's first
@@ -360,8 +354,8 @@ Bytes cleanupResponse(std::string_view text, const CleanupOptions& o, CleanupRun
     for (const Replacement& r : kSpaceAfterPunctuation) replaceAll(t, r.find, r.replace, L);     // 16
     for (const Replacement& r : kNoSpaceBeforePunctuation) replaceAll(t, r.find, r.replace, L);  // 17
     trimSpaces(t);                                  // 18
-    if (o.FixQuoteSpaces) pairQuotes(t, run, L);    // 19
-    replaceRepeatedly(t, "  ", " ", L);             // 20
+    if (o.FixQuoteSpaces) pairQuotes(t, run);       // 19
+    collapseRuns(t, ' ');                           // 20
     for (const Replacement& r : kQuoteBindsToPunctuation) replaceAll(t, r.find, r.replace, L);  // 21
     const PreparedTables& tables = preparedTables(page);
     TableText tt(t, L);

@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
 
 #include "app/messages.hpp"
+#include "ui/qt_services.hpp"
 #include "store/file_reader.hpp"
 #include "ui/frame.hpp"
 #include "ui/frm_about.hpp"
@@ -84,6 +87,9 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The encoding chosen is kept in the settings: the test's own, not the user's.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); QSettings().clear(); }
+    void encodingMenuSetsTheCodePageAndIsKept();
     void controls_data();
     void controls();
     void countPanel();
@@ -108,6 +114,36 @@ private slots:
     void failedOpens();
     void exitEndsTheProgram();
 };
+
+void MainWindowTest::encodingMenuSetsTheCodePageAndIsKept() {
+    {
+        WindowHarness h;
+        auto* cp1251 = h.control<QAction>(QStringLiteral("mnuEncoding1251"));
+        auto* cp1252 = h.control<QAction>(QStringLiteral("mnuEncoding1252"));
+        auto* utf8 = h.control<QAction>(QStringLiteral("mnuUtf8Text"));
+        QVERIFY(cp1251 && cp1252 && utf8);
+        QVERIFY(cp1252->isChecked());
+        QCOMPARE(h.session.codePage, CodePage::Win1252);
+        cp1251->trigger();
+        QVERIFY(cp1251->isChecked() && !cp1252->isChecked());
+        QCOMPARE(h.session.codePage, CodePage::Win1251);
+        QCOMPARE(platform::textCodePage(), CodePage::Win1251);
+        utf8->trigger();
+        QCOMPARE(h.session.textEncoding, TextEncoding::Utf8);
+        // The log shows record texts in the code page.
+        h.session.log.append("-\xFF");
+        QVERIFY(h.logText().contains(QString::fromUtf8("я")));
+    }
+    {
+        WindowHarness again;  // the next run
+        QCOMPARE(again.session.codePage, CodePage::Win1251);
+        QVERIFY(again.control<QAction>(QStringLiteral("mnuEncoding1251"))->isChecked());
+        QCOMPARE(again.session.textEncoding, TextEncoding::Utf8);
+        again.control<QAction>(QStringLiteral("mnuEncoding1252"))->trigger();
+        again.control<QAction>(QStringLiteral("mnuUtf8Text"))->trigger();
+    }
+    QCOMPARE(platform::textCodePage(), CodePage::Win1252);
+}
 
 void MainWindowTest::controls_data() {
     QTest::addColumn<QString>("caption");
@@ -229,6 +265,7 @@ void MainWindowTest::menus() {
           {"mnuSave", "&Save", "Ctrl+S"},
           {"mnuSaveAs", "&Save as", "Ctrl+Shift+S"},
           {"mnuClose", "&Close", "Ctrl+C"},
+          {"mnuEncoding", "&Encoding"},
           {"mnuJunk1", "-"},
           {"mnuExit", "E&xit", "Ctrl+X"}}},
         {"mnuEdit",
