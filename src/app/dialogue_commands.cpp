@@ -61,6 +61,11 @@ CommandResult exportDialogue(Session& s) {
     s.platform().dialog.showSave();
     if (d.fileName.empty()) return CommandResult::Cancelled;
     d.initDir = folderOf(d.fileName);
+    if (isCurrentDataFile(s, d.fileName)) {
+        s.platform().messages.show(overDataFileMessage(s), kTitle, Buttons::OK, Icon::Exclamation);
+        s.log.append("-An error occured during dialogue exporting.");
+        return CommandResult::Failed;
+    }
 
     const auto& responses = s.store.INFO;
     // Through the replacing writer: a failure (or a store without responses) leaves a file of that

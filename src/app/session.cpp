@@ -85,6 +85,15 @@ std::array<std::size_t, kCountLabels> panelOrder() {
     return order;
 }
 
+bool isCurrentDataFile(const Session& session, const std::string& path) {
+    return !session.CurrentFile.empty() && platform::sameFile(path, session.CurrentFile);
+}
+
+std::string overDataFileMessage(const Session& session) {
+    return "The file chosen is the data file being worked on (\"" + Session::fileNameOnDisk(session.CurrentFile) +
+           "\"). Nothing has been written: choose another file.";
+}
+
 std::string writeFailureLine(const platform::FileError& e) {
     return "-Could not write \"" + e.path + "\": " + e.reason + ".";
 }
@@ -279,13 +288,10 @@ void Session::saveAs() {
 }
 
 bool Session::saveAsPath(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        std::ofstream create(path, std::ios::binary);
-    }
-    CurrentFile = path;
+    // No empty file is made in the target's place beforehand: a save that fails leaves nothing
+    // behind, and the file being worked on stays the current one.
     std::string name = fileNameOnDisk(path);
+    if (name.empty()) name = path.substr(path.find_last_of("/\\") + 1);
     log.append("-Writing \"" + name + "\"...");
     log.repaint();
     dialog().initDir = folderOf(path);
@@ -297,6 +303,7 @@ bool Session::saveAsPath(const std::string& path) {
         if (failure) log.append(writeFailureLine(failure));
         return false;
     }
+    CurrentFile = path;
     log.append("-Finished writing \"" + fileNameOnDisk(path) + "\" in " + formatSeconds(t) + " seconds. " +
                std::to_string(total) + " records have been written.");
     return true;

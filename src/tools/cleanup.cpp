@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 
@@ -111,12 +113,17 @@ public:
     void refold() {
         foldInto(text_, folded_, letters_);
         for (std::size_t i = 0; i < folded_.size(); ++i) {
-            set(singles_, uc(folded_[i]));
-            if (i >= 2) set(triples_, tripleAt(folded_, i - 2));
+            set(bits_, singleKey(uc(folded_[i])));
+            if (i >= 2) set(bits_, tripleAt(folded_, i - 2));
         }
     }
-    bool mayHoldTriple(unsigned key) const { return test(triples_, key); }
-    bool mayHoldSingle(unsigned char c) const { return test(singles_, c); }
+    // Filter keys: the hashes of runs of three come first, then the single characters, then one
+    // key the filter never holds.
+    static constexpr unsigned singleKey(unsigned char c) { return (1u << kTripleBits) + c; }
+    static constexpr unsigned kNeverHeld = (1u << kTripleBits) + 256;
+    bool mayHold(unsigned key) const { return test(bits_, key); }
+    bool mayHoldTriple(unsigned key) const { return test(bits_, key); }
+    bool mayHoldSingle(unsigned char c) const { return test(bits_, singleKey(c)); }
 
 private:
     template <std::size_t N>
@@ -130,8 +137,7 @@ private:
     Bytes& text_;
     const Letters& letters_;
     Bytes folded_;
-    std::array<std::uint64_t, (1u << kTripleBits) / 64> triples_{};
-    std::array<std::uint64_t, 256 / 64> singles_{};
+    std::array<std::uint64_t, (kNeverHeld + 64) / 64> bits_{};
 };
 
 // A table with each row's folded find text and filter keys (the hashes of its runs of three, or
@@ -150,18 +156,51 @@ public:
                     keys_.push_back(static_cast<std::uint16_t>(tripleAt(row.folded, i)));
             }
             row.keyCount = static_cast<std::uint32_t>(keys_.size()) - row.firstKey;
+            firstKeys_.push_back(row.folded.empty() ? TableText::kNeverHeld
+                                 : row.bySingles    ? TableText::singleKey(uc(row.folded[0]))
+                                                    : keys_[row.firstKey]);
             rows_.push_back(std::move(row));
         }
+        if (rows_.size() > kMaxRows) throw std::logic_error("a clean-up table has too many rows");
     }
 
     // Applies the rows in order, each to the result of the row before it: every match, left to
     // right, the scan resuming after each one.
+    //
+    // The rows are indexed by their first characters (the first run of three, or the first
+    // character of a shorter find text): one pass over that index, without a branch per row,
+    // marks the rows the text may hold, and only those are looked at. After a row has changed
+    // the text, the rows after it are marked again from the text's new form.
     void apply(TableText& t) const {
-        for (const Row& row : rows_) {
-            if (row.folded.empty() || !mayOccur(row, t)) continue;
+        Candidates candidates{};
+        mark(t, 0, candidates);
+        for (std::size_t word = 0; word < candidates.size(); ++word) {
+            while (candidates[word] != 0) {
+                const auto index = static_cast<std::uint32_t>(word * 64 + std::countr_zero(candidates[word]));
+                candidates[word] &= candidates[word] - 1;
+                if (applyRow(rows_[index], t)) mark(t, index + 1, candidates);
+            }
+        }
+    }
+
+private:
+    struct Row;
+    static constexpr std::size_t kMaxRows = 1024;
+    using Candidates = std::array<std::uint64_t, kMaxRows / 64>;
+
+    // Marks the rows from `from` on whose first characters the text may hold.
+    void mark(const TableText& t, std::uint32_t from, Candidates& c) const {
+        for (std::uint32_t i = from; i < firstKeys_.size(); ++i)
+            c[i >> 6] |= std::uint64_t{t.mayHold(firstKeys_[i])} << (i & 63);
+    }
+
+    // Applies one row; returns whether the text changed other than in letter case.
+    bool applyRow(const Row& row, TableText& t) const {
+        {
+            if (!mayOccur(row, t)) return false;
             const std::size_t n = row.folded.size();
             std::size_t pos = t.folded().find(row.folded);
-            if (pos == npos) continue;
+            if (pos == npos) return false;
             Bytes& text = t.text();
             const std::string_view replace = row.r.replace;
             if (replace.size() == n) {
@@ -179,11 +218,12 @@ public:
                 text.swap(out);
             }
             // A row that changes only the case of what it finds leaves the folded copy as it was.
-            if (!row.caseOnly) t.refold();
+            if (row.caseOnly) return false;
+            t.refold();
+            return true;
         }
     }
 
-private:
     struct Row {
         Replacement r;
         Bytes folded;
@@ -199,6 +239,7 @@ private:
     }
     std::vector<Row> rows_;
     std::vector<std::uint16_t> keys_;
+    std::vector<std::uint32_t> firstKeys_;  // the index: each row's first filter key, in table order
 };
 
 constexpr Replacement kTempleRow[] = {{"temple", "Temple"}};

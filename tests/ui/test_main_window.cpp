@@ -635,17 +635,17 @@ void MainWindowTest::fileCommandsFromTheMenus() {
     trigger("mnuSave");
     QCOMPARE(h.lines.back(), std::string("-Finished writing \"Plugin.esp\" in 0.000 seconds. 2 records have been written."));
 
-    // Save As to a savegame, declined at the warning: the empty file stays and becomes the current
-    // file; Save then fails the same way.
+    // Save As to a savegame, declined at the warning: nothing is left behind and the current file
+    // stays; Save then writes it.
+    const std::string current = h.session.CurrentFile;
     h.dialog.answers = {dir.at("Copy.ess")};
     h.messages.answers = {Answer::No};
     trigger("mnuSaveAs");
     QCOMPARE(h.lines.back(), std::string("-Nothing has been written."));
-    QCOMPARE(h.session.CurrentFile, dir.at("Copy.ess"));
-    QCOMPARE(std::filesystem::file_size(dir.at("Copy.ess")), std::uintmax_t(0));
-    h.messages.answers = {Answer::No};
+    QCOMPARE(h.session.CurrentFile, current);
+    QVERIFY(!std::filesystem::exists(dir.at("Copy.ess")));
     trigger("mnuSave");
-    QCOMPARE(h.lines.back(), std::string("-An error occured. Nothing has been written."));
+    QCOMPARE(h.lines.back(), std::string("-Finished writing \"Plugin.esp\" in 0.000 seconds. 2 records have been written."));
 
     // A cancelled Save As writes nothing and logs nothing.
     std::size_t before = h.lines.size();
