@@ -1,15 +1,15 @@
 #include "app/dialogue_commands.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-
-#include "platform/file_image.hpp"
-#include "platform/files.hpp"
-#include <algorithm>
 #include <new>
 
+#include "app/file_writing.hpp"
 #include "app/session.hpp"
+#include "platform/file_image.hpp"
+#include "platform/files.hpp"
 #include "tools/dialogue_export.hpp"
 #include "tools/dialogue_import.hpp"
 #include "tools/loop_detector.hpp"
@@ -61,6 +61,11 @@ CommandResult exportDialogue(Session& s) {
     s.platform().dialog.showSave();
     if (d.fileName.empty()) return CommandResult::Cancelled;
     d.initDir = folderOf(d.fileName);
+    if (isCurrentDataFile(s, d.fileName)) {
+        s.platform().messages.show(overDataFileMessage(s), kTitle, Buttons::OK, Icon::Exclamation);
+        s.log.append("-An error occured during dialogue exporting.");
+        return CommandResult::Failed;
+    }
 
     const auto& responses = s.store.INFO;
     // Through the replacing writer: a failure (or a store without responses) leaves a file of that

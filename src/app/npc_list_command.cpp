@@ -108,6 +108,10 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
     const std::string path = d.fileName;
     const std::string title = d.fileTitle;
     d.initDir = folderOf(path);
+    if (isCurrentDataFile(s, path)) {
+        messages.show(overDataFileMessage(s), "Vornik", platform::Buttons::OK, platform::Icon::Exclamation);
+        return NpcListOutcome::Failed;
+    }
 
     const std::string cellText = s.platform().input.ask(kPrompt, "Vornik", "");
     if (cellText.empty()) return NpcListOutcome::Stopped;

@@ -251,7 +251,7 @@ void frmMain::build() {
     lblLog_ = label(QStringLiteral("lblLog"), QString(), 60, 5520, 7155, 1455);
     lblLog_->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblLog_->setIndent(0);
-    lblLog_->setContentsMargins(twipsX(client_, 45), twipsY(client_, 15), twipsX(client_, 45), 0);
+    lblLog_->setMargin(twipsX(client_, 45));
     lblLog_->setAutoFillBackground(true);
     QPalette logPalette = lblLog_->palette();
     logPalette.setColor(QPalette::Window, Qt::white);
@@ -363,7 +363,7 @@ void frmMain::showLog() {
     // entries out of the box. The whole log is the tool-tip while anything is shortened.
     const QString full = platform::displayText(session_.log.text());
     const QFontMetrics fm(lblLog_->font());
-    const int width = lblLog_->contentsRect().width();
+    const int width = lblLog_->contentsRect().width() - 2 * lblLog_->margin();
     QStringList lines = full.split(QLatin1Char('\n'));
     bool shortened = false;
     for (QString& line : lines) {

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/messages.hpp"
 #include "ui/qt_services.hpp"
 #include "store/file_reader.hpp"
 #include "ui/frame.hpp"
@@ -393,7 +394,7 @@ void MainWindowTest::dropOpensTheFile() {
 
     // Open's checks hold: a file that is no data file is refused as Open refuses it.
     QVERIFY(dropFiles(h.window, {QString::fromStdString(dir.write("notes.txt", "x"))}));
-    QCOMPARE(h.messages.shown.back().text, std::string(kInvalidNameMessage));
+    QCOMPARE(h.messages.shown.back().text, std::string(messages::kInvalidName));
     QCOMPARE(h.lines.back(), std::string("-Failed reading \"notes.txt\"."));
     QCOMPARE(h.session.CurrentFile, plugin);
 
@@ -634,17 +635,17 @@ void MainWindowTest::fileCommandsFromTheMenus() {
     trigger("mnuSave");
     QCOMPARE(h.lines.back(), std::string("-Finished writing \"Plugin.esp\" in 0.000 seconds. 2 records have been written."));
 
-    // Save As to a savegame, declined at the warning: the empty file stays and becomes the current
-    // file; Save then fails the same way.
+    // Save As to a savegame, declined at the warning: nothing is left behind and the current file
+    // stays; Save then writes it.
+    const std::string current = h.session.CurrentFile;
     h.dialog.answers = {dir.at("Copy.ess")};
     h.messages.answers = {Answer::No};
     trigger("mnuSaveAs");
     QCOMPARE(h.lines.back(), std::string("-Nothing has been written."));
-    QCOMPARE(h.session.CurrentFile, dir.at("Copy.ess"));
-    QCOMPARE(std::filesystem::file_size(dir.at("Copy.ess")), std::uintmax_t(0));
-    h.messages.answers = {Answer::No};
+    QCOMPARE(h.session.CurrentFile, current);
+    QVERIFY(!std::filesystem::exists(dir.at("Copy.ess")));
     trigger("mnuSave");
-    QCOMPARE(h.lines.back(), std::string("-An error occured. Nothing has been written."));
+    QCOMPARE(h.lines.back(), std::string("-Finished writing \"Plugin.esp\" in 0.000 seconds. 2 records have been written."));
 
     // A cancelled Save As writes nothing and logs nothing.
     std::size_t before = h.lines.size();
@@ -671,7 +672,7 @@ void MainWindowTest::failedOpens() {
 
     // An invalid name: the reader's message, the failure line, the loaded file stays.
     h.window.openFile(dir.write("notes.txt", "x"));
-    QCOMPARE(h.messages.shown.back().text, std::string(kInvalidNameMessage));
+    QCOMPARE(h.messages.shown.back().text, std::string(messages::kInvalidName));
     QCOMPARE(h.lines.back(), std::string("-Failed reading \"notes.txt\"."));
     QCOMPARE(h.session.CurrentFile, loaded);
     QCOMPARE(h.count(44), QStringLiteral("1"));
