@@ -68,7 +68,7 @@ private:
     void reserveArrays() {
         // When at most the header is decoded, nothing is worth reserving, and the walk would only
         // touch every record a second time.
-        if (services_.decoded.count() <= 1) return;
+        if (options_.decoded.count() <= 1) return;
         std::array<std::size_t, kArrayCount> counts{};
         Cursor walk = file_;
         while (walk.remaining() >= sizeof(RecordHeader)) {
