@@ -25,20 +25,6 @@ constexpr const char* kSaveFilter =
     "(*.ESS)|*.ESS|Elder Scrolls Module (*.ESD)|*.ESD| All Files (*.*)| *.*"
     "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
 
-// Count label index to the array it shows (43 and 44 are the unknown count and the Total).
-constexpr ArrayId kLabelArrays[kCountLabels] = {
-    ArrayId::ACTI, ArrayId::ALCH, ArrayId::APPA, ArrayId::ARMO, ArrayId::BODY, ArrayId::BOOK, ArrayId::BSGN,
-    ArrayId::CELL, ArrayId::CLAS, ArrayId::CLOT, ArrayId::CONT, ArrayId::CREA, ArrayId::DIAL, ArrayId::DOOR,
-    ArrayId::ENCH, ArrayId::FACT, ArrayId::GLOB, ArrayId::GMST, ArrayId::INFO, ArrayId::INGR, ArrayId::LAND,
-    ArrayId::LEVC, ArrayId::LEVI, ArrayId::LIGH, ArrayId::LOCK, ArrayId::LTEX, ArrayId::MGEF, ArrayId::MISC,
-    ArrayId::NPC_, ArrayId::PGRD, ArrayId::PROB, ArrayId::RACE, ArrayId::REGN, ArrayId::REPA, ArrayId::SCPT,
-    ArrayId::SKIL, ArrayId::SNDG, ArrayId::SOUN, ArrayId::SPEL, ArrayId::STAT, ArrayId::SSCR, ArrayId::TES3,
-    ArrayId::WEAP,
-    ArrayId::Unknown, ArrayId::Unknown,
-    ArrayId::CNTC, ArrayId::CREC, ArrayId::FMAP, ArrayId::GAME, ArrayId::JOUR, ArrayId::KLST, ArrayId::NPCC,
-    ArrayId::PCDT, ArrayId::QUES, ArrayId::REFR, ArrayId::SPLM, ArrayId::STLN,
-};
-
 constexpr const char* kTitle = "Vornik";
 
 std::string formatErrorMessage(const FormatError& e) {
@@ -67,12 +53,16 @@ std::string trimBlanks(const std::string& s) {
 
 }  // namespace
 
-ArrayId countLabelArray(std::size_t index) { return kLabelArrays[index]; }
+ArrayId countLabelArray(std::size_t index) {
+    for (ArrayId id : storeOrder())
+        if (panelSlot(id) == index) return id;
+    return ArrayId::Unknown;
+}
 
 std::string countLabelCaption(std::size_t index) {
     if (index == kUnknownLabel) return "Unknown:";
     if (index == kTotalLabel) return "Total:";
-    return std::string(arrayName(kLabelArrays[index])) + ":";
+    return std::string(arrayName(countLabelArray(index))) + ":";
 }
 
 std::array<std::size_t, kCountLabels> panelOrder() {
@@ -132,20 +122,14 @@ std::string Session::fileNameOnDisk(const std::string& path) {
     return match.empty() ? name : match;
 }
 
-void Session::zeroCounts() { counts_.fill("0"); }
+void Session::zeroCounts() { counts_.fill(0); }
 
 void Session::showCounts(std::uint32_t total) {
-    for (std::size_t i = 0; i < kCountLabels; ++i)
-        counts_[i] = i == kTotalLabel ? std::to_string(total) : std::to_string(store.count(kLabelArrays[i]));
+    for (ArrayId id : storeOrder()) counts_[panelSlot(id)] = store.count(id);
+    counts_[kTotalLabel] = total;
 }
 
-std::uint32_t Session::totalShown() const {
-    try {
-        return static_cast<std::uint32_t>(std::stoul(counts_[kTotalLabel]));
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
+std::uint32_t Session::totalShown() const { return static_cast<std::uint32_t>(counts_[kTotalLabel]); }
 
 std::int64_t Session::write(const std::string& path, std::uint32_t total, platform::FileError& failure) {
     if (fileTypeForPath(path) == 32) {
