@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/session.hpp"
+#include "platform/native.hpp"
 #include "tools/dialogue_export.hpp"
 #include "tools/dialogue_import.hpp"
 #include "tools/loop_detector.hpp"
@@ -45,7 +46,7 @@ CommandResult exportDialogue(Session& s) {
     d.initDir = folderOf(d.fileName);
 
     const auto& responses = s.store.INFO;
-    std::ofstream out(d.fileName, std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::nativePath(d.fileName), std::ios::binary | std::ios::trunc);
     bool written = false;
     if (out && !responses.empty() && responses.front().inam.size != 0) {
         Bytes text = dialogueText(responses);
@@ -81,7 +82,7 @@ CommandResult importDialogue(Session& s) {
     bool removeLineBreaks =
         messages.show("Do you want to remove line breaks?", kTitle, Buttons::YesNo, Icon::None) == Answer::Yes;
 
-    std::ifstream in(d.fileName, std::ios::binary);
+    std::ifstream in(platform::nativePath(d.fileName), std::ios::binary);
     ImportOutcome outcome;
     if (!in) {
         outcome.status = ImportOutcome::Status::Failed;

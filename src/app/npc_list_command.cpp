@@ -5,6 +5,8 @@
 #include <new>
 #include <system_error>
 
+#include "platform/native.hpp"
+
 namespace vornik {
 namespace {
 
@@ -27,7 +29,7 @@ class Output {
 public:
     explicit Output(const std::string& path) {
         errno = 0;
-        file_ = std::fopen(path.c_str(), "wb");
+        file_ = platform::openFile(path, "wb");
         if (!file_) fail(errno ? errno : EIO);
         std::setvbuf(file_, nullptr, _IONBF, 0);  // the command hands over large pieces itself
     }

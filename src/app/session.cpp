@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/native.hpp"
 #include "store/file_reader.hpp"
 #include "store/file_writer.hpp"
 
@@ -81,16 +82,16 @@ std::string Session::formatSeconds(std::int64_t ms) {
 std::string Session::fileNameOnDisk(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path p(path);
+    fs::path p = platform::nativePath(path);
     if (!fs::exists(p, ec)) return {};
-    std::string name = p.filename().string();
+    std::string name = platform::corePath(p.filename());
     fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
     // On a file system that ignores letter case the name typed may differ from the one stored.
     std::string folded = name;
     std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
     std::string match;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        std::string n = entry.path().filename().string();
+        std::string n = platform::corePath(entry.path().filename());
         if (n == name) return n;
         std::string f = n;
         std::transform(f.begin(), f.end(), f.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -204,8 +205,8 @@ void Session::saveAs() {
 bool Session::saveAsPath(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        std::ofstream create(path, std::ios::binary);
+    if (!fs::exists(platform::nativePath(path), ec)) {
+        std::ofstream create(platform::nativePath(path), std::ios::binary);
     }
     CurrentFile = path;
     std::string name = fileNameOnDisk(path);

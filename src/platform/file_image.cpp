@@ -17,6 +17,8 @@
 #include <thread>
 #endif
 
+#include "platform/native.hpp"
+
 namespace vornik::platform {
 namespace {
 
@@ -186,7 +188,7 @@ ImageStatus loadFileImage(const std::string& path, FileImage& image, const Image
     close(fd);
     return status;
 #else
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(nativePath(path), std::ios::binary);
     if (!in) return ImageStatus::CannotOpen;
     in.seekg(0, std::ios::end);
     std::streamoff end = in.tellg();

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "platform/native.hpp"
 #include "store/file_reader.hpp"
 
 namespace vornik {
@@ -197,10 +198,10 @@ bool ReplacingFileSink::open(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     state_ = std::make_unique<State>();
-    state_->target = path;
+    state_->target = platform::nativePath(path);
     state_->existed = fs::exists(state_->target, ec);
     if (state_->existed) {
-        std::ofstream probe(path, std::ios::binary | std::ios::app);
+        std::ofstream probe(state_->target, std::ios::binary | std::ios::app);
         if (!probe) {
             state_.reset();
             return false;

@@ -60,17 +60,11 @@ std::string toWindows1252(const QString& text) {
     return bytes;
 }
 
-QString pathFromCore(std::string_view path) {
-#ifdef _WIN32
-    return fromWindows1252(path);
-#else
-    return fromUtf8(path);
-#endif
-}
+QString pathFromCore(std::string_view path) { return fromUtf8(path); }
 
 std::string pathToCore(const QString& path) {
 #ifdef _WIN32
-    return toWindows1252(QDir::toNativeSeparators(path));
+    return QDir::toNativeSeparators(path).toStdString();
 #else
     return path.toStdString();
 #endif

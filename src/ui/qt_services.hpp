@@ -20,8 +20,8 @@ namespace vornik::platform {
 QString fromWindows1252(std::string_view bytes);
 std::string toWindows1252(const QString& text);
 
-// File paths as the core holds them: the system's own file names (UTF-8 here, the ANSI code page
-// on Windows).
+// File paths as the core holds them: UTF-8 (platform/native.hpp turns them into the system's own
+// form where a file is opened), with the system's separators.
 QString pathFromCore(std::string_view path);
 std::string pathToCore(const QString& path);
 
