@@ -71,11 +71,8 @@ std::string pathToCore(const QString& path) {
 }
 
 QString displayText(std::string_view text) {
-#ifdef _WIN32
-    return lineBreaks(fromWindows1252(text));
-#else
+    // File names are UTF-8 on every system (platform/native.hpp); record texts are Windows-1252.
     return lineBreaks(isValidUtf8(text) ? fromUtf8(text) : fromWindows1252(text));
-#endif
 }
 
 Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) {
