@@ -3,30 +3,28 @@
 namespace vornik::test {
 namespace {
 
-// Letter case written out range by range, independently of tools/text_case.hpp.
-unsigned char fold(unsigned char c) {
+// The code page of the text being cleaned.
+CodePage gPage = CodePage::Win1252;
+
+// Windows-1252 letter case written out range by range, independently of the tables.
+unsigned char fold1252(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<unsigned char>(c + 0x20);
     if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 0x10);
     if (c == 0x9F) return 0xFF;
     return c;
 }
-unsigned char upper(unsigned char c) {
+unsigned char upper1252(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<unsigned char>(c - 0x20);
     if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<unsigned char>(c - 0x10);
     if (c == 0xFF) return 0x9F;
     return c;
 }
-struct FoldTable {
-    char of[256];
-    FoldTable() {
-        for (unsigned c = 0; c < 256; ++c) of[c] = static_cast<char>(fold(static_cast<unsigned char>(c)));
-    }
-};
-const FoldTable kFold;
+unsigned char fold(unsigned char c) { return gPage == CodePage::Win1252 ? fold1252(c) : lettersOf(gPage).lower(c); }
+unsigned char upper(unsigned char c) { return gPage == CodePage::Win1252 ? upper1252(c) : lettersOf(gPage).upper(c); }
 
 Bytes folded(std::string_view s) {
     Bytes f(s);
-    for (char& c : f) c = kFold.of[static_cast<unsigned char>(c)];
+    for (char& c : f) c = static_cast<char>(fold(static_cast<unsigned char>(c)));
     return f;
 }
 
@@ -58,7 +56,8 @@ const Bytes kEllipsis = "\x06" "ELLIPSIS\x06";
 
 }  // namespace
 
-Bytes cleanupOracle(std::string_view text, const CleanupOptions& o, CleanupRun& run) {
+Bytes cleanupOracle(std::string_view text, const CleanupOptions& o, CleanupRun& run, CodePage page) {
+    gPage = page;
     Bytes t(text);
     if (o.RemoveLineBreaks) t = replace(t, "\r\n", " ");
     t = replace(t, "\x85", "...");
@@ -125,7 +124,11 @@ Bytes cleanupOracle(std::string_view text, const CleanupOptions& o, CleanupRun& 
     t = table(t, loreNamesSecondPart());
     if (o.RemoveSlang) t = table(t, slangTable());
     if (o.CapitalizeSentences) {
-        for (char letter = 'a'; letter <= 'z'; ++letter) {
+        // a to z in Windows-1252; every small letter of the other code pages.
+        for (unsigned c = 0; c < 256; ++c) {
+            const char letter = static_cast<char>(c);
+            const bool small = upper(static_cast<unsigned char>(c)) != c;
+            if (page == CodePage::Win1252 ? !(c >= 'a' && c <= 'z') : !small) continue;
             const Bytes big(1, static_cast<char>(upper(static_cast<unsigned char>(letter))));
             if (!o.CapitalizeAfterEllipsis) t = replace(t, "...", kEllipsis);
             if (!t.empty())

@@ -8,6 +8,9 @@
 
 namespace vornik::test {
 
-Bytes cleanupOracle(std::string_view text, const CleanupOptions& options, CleanupRun& run);
+// In Windows-1252 the letters are written out here range by range; in the other code pages they
+// are the tables' (compared with iconv on their own).
+Bytes cleanupOracle(std::string_view text, const CleanupOptions& options, CleanupRun& run,
+                    CodePage page = CodePage::Win1252);
 
 }  // namespace vornik::test

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 
 #include "platform/native.hpp"
 
@@ -46,6 +48,36 @@ std::vector<std::filesystem::path> corpusFiles() {
         if (e.is_regular_file()) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+CodePage corpusCodePage(const std::filesystem::path& file) {
+    // MANIFEST.tsv beside the files' folder: a heading row, then one row per file, tab-separated,
+    // the file's name in the column "file" and its code page in "code_page".
+    static const std::map<std::string, CodePage> pages = [] {
+        std::map<std::string, CodePage> m;
+        std::ifstream in(std::filesystem::path(VORNIK_CORPUS_DIR).parent_path() / "MANIFEST.tsv");
+        auto split = [](const std::string& line) {
+            std::vector<std::string> cells;
+            std::stringstream ss(line);
+            for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
+            return cells;
+        };
+        std::string line;
+        if (!std::getline(in, line)) return m;
+        const auto head = split(line);
+        const auto column = [&](std::string_view name) {
+            return static_cast<std::size_t>(std::find(head.begin(), head.end(), name) - head.begin());
+        };
+        const std::size_t fileCol = column("file"), pageCol = column("code_page");
+        while (std::getline(in, line)) {
+            const auto cells = split(line);
+            if (fileCol >= cells.size() || pageCol >= cells.size()) continue;
+            if (auto page = codePageNamed(cells[pageCol])) m[cells[fileCol]] = *page;
+        }
+        return m;
+    }();
+    auto it = pages.find(file.filename().string());
+    return it == pages.end() ? CodePage::Win1252 : it->second;
 }
 
 }  // namespace vornik::test

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/code_page.hpp"
 #include "app/session.hpp"
 #include "platform/scripted.hpp"
 #include "format/bytes.hpp"
@@ -101,5 +102,8 @@ struct Harness {
 
 // The files of the shared corpus of real game files; empty when the folder is absent.
 std::vector<std::filesystem::path> corpusFiles();
+// The code page of a corpus file's texts, as the corpus manifest gives it (Windows-1252 when the
+// manifest does not name the file).
+CodePage corpusCodePage(const std::filesystem::path& file);
 
 }  // namespace vornik::test

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "cleanup_oracle.hpp"
 #include "fixture.hpp"
 #include "tools/cleanup.hpp"
-#include "tools/text_case.hpp"
 
 namespace vornik {
 namespace {
@@ -33,10 +33,11 @@ std::string shown(std::string_view s) {
 
 Bytes clean(std::string_view text, const CleanupOptions& o) {
     CleanupRun run;
-    return cleanupResponse(text, o, run);
+    return cleanupResponse(text, o, run, CodePage::Win1252);
 }
 
 TEST(TextCase, FoldsTheWholeWindows1252Alphabet) {
+    const Letters& L = lettersOf(CodePage::Win1252);
     struct Case {
         std::string_view a, b;
         bool equal;
@@ -45,16 +46,68 @@ TEST(TextCase, FoldsTheWholeWindows1252Alphabet) {
                    Case{"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true}, Case{"\xC0\xDE", "\xE0\xFE", true},
                    Case{"\xD7", "\xF7", false}, Case{"\xDF", "SS", false}, Case{"[", "{", false},
                    Case{"ab", "abc", false}})
-        EXPECT_EQ(equalsIgnoringCase(c.a, c.b), c.equal) << shown(c.a) << " / " << shown(c.b);
-    EXPECT_EQ(upperCase('\xFF'), '\x9F');
-    EXPECT_EQ(upperCase('\xDF'), '\xDF');  // no capital form
-    EXPECT_EQ(upperCase('\xF7'), '\xF7');  // the division sign
+        EXPECT_EQ(L.equalIgnoringCase(c.a, c.b), c.equal) << shown(c.a) << " / " << shown(c.b);
+    EXPECT_EQ(L.upper('\xFF'), '\x9F');
+    EXPECT_EQ(L.upper('\xDF'), '\xDF');  // no capital form
+    EXPECT_EQ(L.upper('\xF7'), '\xF7');  // the division sign
+}
+
+// A UTF-8 literal as bytes of a code page.
+Bytes inPage(CodePage page, std::string_view utf8) {
+    Bytes out;
+    EXPECT_FALSE(appendFromUtf8(page, utf8, out).has_value()) << utf8;
+    return out;
+}
+
+TEST(Cleanup, CapitalizesTheLettersOfEachCodePage) {
+    struct Case {
+        CodePage page;
+        bool afterEllipsis;
+        std::string_view in, out;  // UTF-8
+    };
+    const Case cases[] = {
+        {CodePage::Win1251, false, "я не знаю. ты где?", "Я не знаю. Ты где?"},
+        {CodePage::Win1251, false, "ёж! щука? эх. ъ", "Ёж! Щука? Эх. Ъ"},
+        {CodePage::Win1251, false, "да... нет. да", "Да... нет. Да"},
+        {CodePage::Win1251, true, "да... нет. да", "Да... Нет. Да"},
+        {CodePage::Win1250, false, "łódź. świat! żaba? ok", "Łódź. Świat! Żaba? Ok"},
+        {CodePage::Win1250, false, "čas. ďaleko", "Čas. Ďaleko"},
+        // Windows-1252 capitalises a to z after a sentence, as it always did; the first letter in full.
+        {CodePage::Win1252, false, "été. ça va. oui", "Été. ça va. Oui"},
+        {CodePage::Win1252, false, "über. öl", "Über. öl"},
+    };
+    CleanupOptions o;
+    o.CapitalizeSentences = true;
+    for (const Case& c : cases) {
+        o.CapitalizeAfterEllipsis = c.afterEllipsis;
+        CleanupRun run;
+        EXPECT_EQ(toUtf8(c.page, cleanupResponse(inPage(c.page, c.in), o, run, c.page)), c.out)
+            << c.in << " in " << codePageName(c.page);
+    }
+}
+
+TEST(Cleanup, EnglishTablesTouchOnlyTheLatinLettersTheyMatch) {
+    // Lore names and spellings in a Russian and a Polish text; every letter beyond the matches stays.
+    CleanupOptions o;
+    o.AmericanSpelling = true;
+    struct Case {
+        CodePage page;
+        std::string_view in, out;
+    };
+    const Case cases[] = {
+        {CodePage::Win1251, "в morrowind ЯЩИК colour Я", "в Morrowind ЯЩИК Color Я"},
+        {CodePage::Win1250, "w morrowind ŁÓDŹ colour ś", "w Morrowind ŁÓDŹ Color ś"},
+    };
+    for (const Case& c : cases) {
+        CleanupRun run;
+        EXPECT_EQ(toUtf8(c.page, cleanupResponse(inPage(c.page, c.in), o, run, c.page)), c.out) << c.in;
+    }
 }
 
 TEST(ReplacementTables, MatchAccentedLettersWithoutRegardToCase) {
     const Replacement rows[] = {{"caf\xE9", "Caf\xE9"}, {"\x9F" "es", "y"}};
     Bytes text = "CAF\xC9, caf\xE9s, \xFF" "ES";
-    applyTable(text, rows);
+    applyTable(text, rows, CodePage::Win1252);
     EXPECT_EQ(shown(text), shown("Caf\xE9, Caf\xE9s, y"));
 }
 
@@ -160,13 +213,13 @@ TEST(Cleanup, RewritesResponsesPassByPass) {
 TEST(Cleanup, QuoteExpectationCarriesToTheNextResponseOfARun) {
     const CleanupOptions o{.FixQuoteSpaces = true};
     CleanupRun run;
-    EXPECT_EQ(cleanupResponse("He said \"go", o, run), "He said \"go");
+    EXPECT_EQ(cleanupResponse("He said \"go", o, run, CodePage::Win1252), "He said \"go");
     EXPECT_FALSE(run.openingQuoteExpected);
-    EXPECT_EQ(cleanupResponse("now\" ok \"x\"", o, run), "now\" ok \"x\" ");
+    EXPECT_EQ(cleanupResponse("now\" ok \"x\"", o, run, CodePage::Win1252), "now\" ok \"x\" ");
     EXPECT_TRUE(run.openingQuoteExpected);
     // Without the quote pass the expectation is left alone.
     CleanupRun other;
-    cleanupResponse("\"", kNone, other);
+    cleanupResponse("\"", kNone, other, CodePage::Win1252);
     EXPECT_TRUE(other.openingQuoteExpected);
 }
 
@@ -191,13 +244,13 @@ std::vector<CleanupOptions> optionSets() {
 
 // Runs engine and reference over the texts as one run per option set; returns the number of
 // texts that differ, reporting the first few.
-int compareWithReference(const std::vector<Bytes>& texts) {
+int compareWithReference(const std::vector<Bytes>& texts, CodePage page = CodePage::Win1252) {
     int differing = 0;
     for (const CleanupOptions& o : optionSets()) {
         CleanupRun engineRun, referenceRun;
         for (const Bytes& text : texts) {
-            const Bytes engine = cleanupResponse(text, o, engineRun);
-            const Bytes reference = cleanupOracle(text, o, referenceRun);
+            const Bytes engine = cleanupResponse(text, o, engineRun, page);
+            const Bytes reference = cleanupOracle(text, o, referenceRun, page);
             if (engine != reference || engineRun.openingQuoteExpected != referenceRun.openingQuoteExpected) {
                 if (++differing <= 5)
                     ADD_FAILURE() << "in:        " << shown(text) << "\nengine:    " << shown(engine)
@@ -231,7 +284,7 @@ std::vector<Bytes> randomTexts(std::size_t count) {
         for (std::size_t p = 0; p < parts; ++p)
             t += random() % 3 ? marks[random() % marks.size()] : names[random() % names.size()];
         for (char& c : t)
-            if (random() % 4 == 0) c = random() % 2 ? upperCase(c) : lowerCase(c);
+            if (random() % 4 == 0) c = random() % 2 ? lettersOf(CodePage::Win1252).upper(c) : lettersOf(CodePage::Win1252).lower(c);
         texts.push_back(t);
     }
     return texts;
@@ -264,9 +317,15 @@ void responseTexts(std::string_view image, std::vector<Bytes>& texts) {
 
 TEST(Cleanup, GivesTheReferenceTextForEveryResponseOfTheCorpus) {
     std::vector<Bytes> texts;
-    for (const auto& path : corpusFiles()) responseTexts(readBytes(path.string()), texts);
-    if (texts.empty()) GTEST_SKIP() << "no corpus responses";
-    EXPECT_EQ(compareWithReference(texts), 0) << texts.size() << " responses";
+    // Each file's responses in its own code page.
+    std::map<CodePage, std::vector<Bytes>> byPage;
+    for (const auto& path : corpusFiles()) responseTexts(readBytes(path.string()), byPage[corpusCodePage(path)]);
+    std::size_t total = 0;
+    for (const auto& [page, pageTexts] : byPage) {
+        EXPECT_EQ(compareWithReference(pageTexts, page), 0) << pageTexts.size() << " responses, " << codePageName(page);
+        total += pageTexts.size();
+    }
+    if (total == 0) GTEST_SKIP() << "no corpus responses";
 }
 
 }  // namespace

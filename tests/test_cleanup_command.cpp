@@ -94,7 +94,7 @@ TEST(Morrowindize, QuoteExpectationRunsAcrossResponsesAndStartsAfreshEachRun) {
 // over two responses that both grow over 512 characters.
 TEST(Morrowindize, OverLongTextsFollowTheAnswers) {
     CleanupRun run;
-    const Bytes cleaned = cleanupResponse(kGrows, {}, run);
+    const Bytes cleaned = cleanupResponse(kGrows, {}, run, CodePage::Win1252);
     ASSERT_EQ(cleaned.size(), 719u);
     const Bytes fits(512, 'f');
     struct Case {

@@ -31,7 +31,7 @@ TEST(DialogueCorpus, ExportThenImportChangesNothing) {
         };
         int passes = 0;
         handlers.lastResponseDone = [&] { ++passes; };
-        ImportOutcome outcome = importDialogueText(dialogueText(store.INFO), store.INFO, false, handlers);
+        ImportOutcome outcome = importDialogueText(dialogueText(store.INFO), store.INFO, false, handlers, corpusCodePage(path));
         EXPECT_EQ(outcome.status, ImportOutcome::Status::Done) << outcome.position << " " << outcome.description;
         EXPECT_EQ(passes, 1);
         ASSERT_EQ(store.INFO.size(), before.size());

@@ -86,14 +86,17 @@ TEST_F(ExportTest, FailuresAreReportedAndNotLoggedAsSuccess) {
         const char* what;
         Bytes plugin;
         std::string target;
+        std::string reason;  // the line after the failure line; empty when there is none
     };
     DialogueHarness probe;
+    // A file of that name stays as it was: nothing is written.
+    const std::string kept = h.dir.write("kept.txt", "kept");
     const Case cases[] = {
-        // The file is created, and stays empty.
-        {"no responses", makePlugin({record("DIAL", {sub("NAME", z("t")), sub("DATA", Bytes(1, '\0'))})}),
-         h.dir.at("empty.txt")},
-        {"a file that cannot be written", makePlugin({makeTopic("t", {{"1", "x"}})}), "/dev/full"},
-        {"a folder that does not exist", makePlugin({makeTopic("t", {{"1", "x"}})}), h.dir.at("none/d.txt")},
+        {"no responses", makePlugin({record("DIAL", {sub("NAME", z("t")), sub("DATA", Bytes(1, '\0'))})}), kept, ""},
+        {"a file that cannot be written", makePlugin({makeTopic("t", {{"1", "x"}})}), "/dev/full",
+         "-Could not write \"/dev/full\": No space left on device."},
+        {"a folder that does not exist", makePlugin({makeTopic("t", {{"1", "x"}})}), h.dir.at("none/d.txt"),
+         "-Could not write \"" + h.dir.at("none") + "\": No such file or directory."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,10 +108,15 @@ TEST_F(ExportTest, FailuresAreReportedAndNotLoggedAsSuccess) {
         EXPECT_EQ(h.messages.shown[0].text, "The operation encountered an error.");
         EXPECT_EQ(h.messages.shown[0].title, "Vornik");
         EXPECT_EQ(h.messages.shown[0].buttons, platform::Buttons::OK);
-        EXPECT_EQ(h.last(), "-An error occured during dialogue exporting.");
+        if (c.reason.empty()) {
+            EXPECT_EQ(h.last(), "-An error occured during dialogue exporting.");
+        } else {
+            ASSERT_GE(h.lines.size(), 2u);
+            EXPECT_EQ(h.lines[h.lines.size() - 2], "-An error occured during dialogue exporting.");
+            EXPECT_EQ(h.last(), c.reason);
+        }
     }
-    EXPECT_TRUE(std::filesystem::exists(h.dir.at("empty.txt")));
-    EXPECT_EQ(std::filesystem::file_size(h.dir.at("empty.txt")), 0u);
+    EXPECT_EQ(readBytes(kept), "kept");
 }
 
 TEST_F(ExportTest, TheWindowsToolCommandsRunTheDialogueCommands) {

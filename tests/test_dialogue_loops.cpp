@@ -39,11 +39,11 @@ TEST(LoopDetector, PreparedLines) {
     EXPECT_EQ(withoutComment("  Choice \"a\" 1 ; note"), "Choice \"a\" 1");
     EXPECT_EQ(withoutComment("  kept as it is  "), "  kept as it is  ");
     EXPECT_EQ(withoutComment(" ; all comment"), "");
-    EXPECT_TRUE(matchesWildcard("abc", "a*"));
-    EXPECT_TRUE(matchesWildcard("ABC", "*b*"));
-    EXPECT_TRUE(matchesWildcard("\xC9t\xC9", "\xE9*"));  // accented letters without regard to case
-    EXPECT_FALSE(matchesWildcard("abc", "*d"));
-    EXPECT_FALSE(matchesWildcard("ab", "abc"));
+    EXPECT_TRUE(matchesWildcard("abc", "a*", CodePage::Win1252));
+    EXPECT_TRUE(matchesWildcard("ABC", "*b*", CodePage::Win1252));
+    EXPECT_TRUE(matchesWildcard("\xC9t\xC9", "\xE9*", CodePage::Win1252));  // accented letters without regard to case
+    EXPECT_FALSE(matchesWildcard("abc", "*d", CodePage::Win1252));
+    EXPECT_FALSE(matchesWildcard("ab", "abc", CodePage::Win1252));
 }
 
 TEST(LoopDetector, LinesThatOfferAChoiceAgain) {
@@ -69,7 +69,7 @@ TEST(LoopDetector, LinesThatOfferAChoiceAgain) {
     };
     for (const Case& c : cases) {
         bool found = false;
-        for (const Bytes& line : choiceScriptLines(c.script)) found = found || offersChoice(withoutComment(line), c.n);
+        for (const Bytes& line : choiceScriptLines(c.script)) found = found || offersChoice(withoutComment(line), c.n, CodePage::Win1252);
         EXPECT_EQ(found, c.loops) << c.script << " / " << c.n;
     }
 }

@@ -291,7 +291,9 @@ TEST_F(NpcListTest, FailuresAreReported) {
         ASSERT_EQ(h.messages.shown.size(), 1u);
         EXPECT_EQ(h.messages.shown[0].text, std::string("Vornik has encountered an error number ") + c.message);
         EXPECT_EQ(h.messages.shown[0].title, "Vornik");
-        EXPECT_EQ(h.lines.back(), "-An error occured during NPC listing. The list may be incomplete.");
+        ASSERT_GE(h.lines.size(), 2u);
+        EXPECT_EQ(h.lines[h.lines.size() - 2], "-An error occured during NPC listing. The list may be incomplete.");
+        EXPECT_EQ(h.lines.back().rfind("-Could not write \"", 0), 0u) << h.lines.back();
     }
 }
 

@@ -20,13 +20,14 @@ public:
 };
 
 // The entries of the cells matching text, found by comparing each reference with every NPC.
-std::size_t countByScan(const RecordStore& store, std::string_view text, bool clones) {
+std::size_t countByScan(const RecordStore& store, std::string_view text, bool clones, CodePage page) {
     std::size_t n = 0;
     for (const CELLRecord& c : store.CELL) {
         if (c.cellName().find(text) == std::string::npos) continue;
         for (const CellReference& r : c.references)
             for (const NPC_Record& npc : store.NPC_)
-                if (npclist::equalsFolded(npc.id(), r.id()) && (clones || !npclist::isClone(npc.fullName.text))) ++n;
+                if (lettersOf(page).equalIgnoringCase(npc.id(), r.id()) && (clones || !npclist::isClone(npc.fullName.text, page)))
+                    ++n;
     }
     return n;
 }
@@ -37,6 +38,7 @@ TEST(NpcListCorpus, EveryFileListsWhatAFullScanFinds) {
     std::size_t listed = 0;
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
+        const CodePage page = corpusCodePage(path);
         Bytes image = readBytes(path.string());
         RecordStore store;
         YesToAll messages;
@@ -47,8 +49,8 @@ TEST(NpcListCorpus, EveryFileListsWhatAFullScanFinds) {
         store.trim();
         for (std::string_view text : {"a", "e", " "}) {
             for (bool clones : {false, true}) {
-                npclist::List list = npclist::collect(store, text, clones);
-                ASSERT_EQ(list.count(), countByScan(store, text, clones)) << text;
+                npclist::List list = npclist::collect(store, text, clones, page);
+                ASSERT_EQ(list.count(), countByScan(store, text, clones, page)) << text;
                 listed += list.count();
                 for (auto format : {npclist::Format::Text, npclist::Format::PhpBB, npclist::Format::Html}) {
                     std::string out = npclist::render(format, text, list);

@@ -1,7 +1,9 @@
 // The file writer: its order, the header it puts, the savegame warning, and saving that never
-// destroys the old file.
+// destroys the old file (the writer itself: test_outputs.cpp).
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,30 +74,16 @@ TEST_F(WriterTest, SavegameWarning) {
     EXPECT_EQ(readBytes(path), tes3(0, {}, 32));
 }
 
-TEST_F(WriterTest, AFailedSaveLeavesTheOldFileAsItWas) {
-    load(file({tes3(0)}));
-    std::string path = dir.write("keep.esp", "the old file");
-
-    // The output fails part way through.
-    for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{300}}) {
-        ReplacingFileSink failing(n);  // writes to the real file system, then fails after n bytes
-        EXPECT_EQ(writeFile(path, store, counter, {messages, ticks, &failing}), -1);
-        EXPECT_EQ(readBytes(path), "the old file");
-    }
-    for (auto& e : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_EQ(e.path().filename(), "keep.esp") << "a partial file was left behind";
-}
-
 TEST_F(WriterTest, ATargetOrFolderWeMayNotWriteIsLeftAsItWas) {
     load(file({tes3(0)}));
     std::string path = dir.write("keep.esp", "the old file");
 
-    // The target is read-only.
+    // The target is read-only: refused whoever runs the program.
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-    if (std::ofstream(path, std::ios::app)) GTEST_SKIP() << "running with rights that ignore file permissions";
     EXPECT_EQ(write(path), -1);
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(readBytes(path), "the old file");
+    if (geteuid() == 0) return;  // the superuser may create files in any folder
 
     // The folder is read-only: no temporary file can be made beside the target.
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

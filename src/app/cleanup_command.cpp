@@ -5,7 +5,6 @@
 #include "app/session.hpp"
 #include "tools/cleanup.hpp"
 #include "tools/dialogue_import.hpp"
-#include "tools/text_case.hpp"
 
 namespace vornik {
 namespace {
@@ -25,7 +24,7 @@ public:
     // The text the response keeps: the cleaned one, or after the over-long rule the edited or
     // the saved one.
     Bytes finalText(const INFORecord& response, const Bytes& saved) {
-        Bytes text = cleanupResponse(saved, s_.cleanup, run_);
+        Bytes text = cleanupResponse(saved, s_.cleanup, run_, s_.codePage);
         if (text.size() <= kMaxResponseLength) return text;
         if (noToAll_) return saved;
         switch (s_.platform().messages.show(kCleanupOverLongQuestion, "Clean Up", Buttons::YesNoCancel,
@@ -66,13 +65,14 @@ CommandResult morrowindize(Session& s) {
         s.log.append("-Morrowindizing " + std::to_string(responses.size()) + " responses from " + name + "...");
         s.log.repaint();
         CleanupPass pass(s);
+        const Letters& letters = lettersOf(s.codePage);
         std::size_t changed = 0;
         for (INFORecord& response : responses) {
             current = nullptr;  // until saved holds this response's text
             saved = response.name.text;
             current = &response;
             replaceResponseText(response, pass.finalText(response, saved));
-            if (!equalsIgnoringCase(response.name.text, saved)) ++changed;
+            if (!letters.equalIgnoringCase(response.name.text, saved)) ++changed;
         }
         current = nullptr;
         if (changed == 0)

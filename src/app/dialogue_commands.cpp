@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <fstream>
+
+#include "platform/files.hpp"
+#include "platform/native.hpp"
 #include <algorithm>
 #include <new>
 
 #include "app/session.hpp"
-#include "platform/native.hpp"
 #include "tools/dialogue_export.hpp"
 #include "tools/dialogue_import.hpp"
 #include "tools/loop_detector.hpp"
@@ -34,6 +36,21 @@ std::string hex(std::size_t n) {
 
 std::string quotedFileName(Session& s) { return "\"" + Session::fileNameOnDisk(s.CurrentFile) + "\""; }
 
+// The message for a UTF-8 dialogue file the code page cannot take: the line (counted from 1) and
+// the character, itself in UTF-8 and by its number.
+std::string unheldCharacterMessage(std::string_view utf8, const Utf8Failure& failure, CodePage page) {
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(failure.offset), '\n'));
+    if (failure.invalid)
+        return "Line " + std::to_string(line) + " of the text file holds bytes that are not UTF-8. Nothing has "
+               "been imported.";
+    std::string shown;
+    appendUtf8Character(failure.character, shown);
+    return "Line " + std::to_string(line) + " of the text file holds the character \"" + shown + "\" (" +
+           codePointName(failure.character) + "), which " + std::string(charsetName(page)) +
+           " cannot hold. Nothing has been imported.";
+}
+
 }  // namespace
 
 CommandResult exportDialogue(Session& s) {
@@ -46,19 +63,20 @@ CommandResult exportDialogue(Session& s) {
     d.initDir = folderOf(d.fileName);
 
     const auto& responses = s.store.INFO;
-    std::ofstream out(platform::nativePath(d.fileName), std::ios::binary | std::ios::trunc);
+    // Through the replacing writer: a failure (or a store without responses) leaves a file of that
+    // name as it was.
+    platform::FileError failure;
     bool written = false;
-    if (out && !responses.empty() && responses.front().inam.size != 0) {
-        Bytes text = dialogueText(responses);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        written = !out.fail();
+    if (!responses.empty() && responses.front().inam.size != 0) {
+        platform::ReplacingFileSink sink;
+        const auto utf8From = s.textEncoding == TextEncoding::Utf8 ? std::optional<CodePage>(s.codePage) : std::nullopt;
+        written = sink.open(d.fileName) && writeDialogueText(responses, sink, utf8From) && sink.commit();
+        if (!written) failure = sink.error();
     }
-    // A file that could not be created or written in full is reported like an empty store, not
-    // logged as a success.
     if (!written) {
         s.platform().messages.show("The operation encountered an error.", kTitle, Buttons::OK, Icon::None);
         s.log.append("-An error occured during dialogue exporting.");
+        if (failure) s.log.append(writeFailureLine(failure));
         return CommandResult::Failed;
     }
     s.log.append("-Exported " + std::to_string(responses.size()) + " responses from " + quotedFileName(s) +
@@ -95,6 +113,20 @@ CommandResult importDialogue(Session& s) {
         in.seekg(0);
         in.read(file.data(), static_cast<std::streamsize>(file.size()));
         file.resize(static_cast<std::size_t>(in.gcount()));
+        // A UTF-8 file is read as the code page's bytes; a character the code page cannot hold
+        // stops the import before any response has changed.
+        Bytes utf8;  // the file's UTF-8 text, byte-order mark skipped, when it was converted
+        std::size_t skipped = 0;
+        if (s.textEncoding == TextEncoding::Utf8) {
+            if (std::string_view(file).starts_with(kUtf8ByteOrderMark)) skipped = kUtf8ByteOrderMark.size();
+            utf8 = file.substr(skipped);
+            file.clear();
+            if (const auto failure = appendFromUtf8(s.codePage, utf8, file)) {
+                messages.show(unheldCharacterMessage(utf8, *failure, s.codePage), kTitle, Buttons::OK, Icon::None);
+                s.log.append("-An error occured during dialogue importing.");
+                return CommandResult::Failed;
+            }
+        }
         bool noToAll = false;
         ImportHandlers handlers;
         handlers.overLong = [&](INFORecord& response, Bytes text) -> Bytes {
@@ -115,7 +147,11 @@ CommandResult importDialogue(Session& s) {
             s.log.append("-Imported " + std::to_string(s.store.INFO.size()) + " responses to " + quotedFileName(s) +
                          " successfully.");
         };
-        outcome = importDialogueText(file, s.store.INFO, removeLineBreaks, handlers);
+        outcome = importDialogueText(file, s.store.INFO, removeLineBreaks, handlers, s.codePage);
+        // The place named is the file's: past the byte-order mark, as many characters in as the
+        // converted text's place.
+        if (s.textEncoding == TextEncoding::Utf8 && outcome.position > 0)
+            outcome.position = skipped + utf8OffsetOfCharacter(utf8, outcome.position - 1) + 1;
     }
 
     switch (outcome.status) {
@@ -171,7 +207,7 @@ CommandResult detectLoops(Session& s) {
                 case platform::ChoiceOutcome::Skip: return true;
             }
             return true;
-        });
+        }, s.codePage);
         s.log.append(finished ? "-Loop check successful." : "-Loop check cancelled.");
         s.log.repaint();
         unload();

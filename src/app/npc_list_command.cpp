@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <system_error>
 
-#include "platform/native.hpp"
+#include "platform/files.hpp"
 
 namespace vornik {
 namespace {
@@ -20,38 +21,39 @@ struct ListError {
     std::string description;
 };
 
-[[noreturn]] void fail(int number) {
-    throw ListError{number, std::generic_category().message(number)};
-}
-
-// The output file, written as bytes.
+// The output file, through the replacing writer: it takes the place of a file of that name only
+// when the whole list is written. With utf8From the pieces, bytes of that code page, go out in
+// UTF-8.
 class Output {
 public:
-    explicit Output(const std::string& path) {
-        errno = 0;
-        file_ = platform::openFile(path, "wb");
-        if (!file_) fail(errno ? errno : EIO);
-        std::setvbuf(file_, nullptr, _IONBF, 0);  // the command hands over large pieces itself
+    void open(const std::string& path, std::optional<CodePage> utf8From) {
+        utf8From_ = utf8From;
+        if (!sink_.open(path)) fail();
     }
-    ~Output() {
-        if (file_) std::fclose(file_);
-    }
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-
     void write(const std::string& bytes) {
-        errno = 0;
-        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno ? errno : EIO);
+        if (bytes.empty()) return;
+        if (utf8From_) {
+            utf8_.clear();
+            appendUtf8(*utf8From_, bytes, utf8_);
+        }
+        if (!sink_.write(utf8From_ ? utf8_ : bytes)) fail();
     }
     void close() {
-        errno = 0;
-        std::FILE* f = file_;
-        file_ = nullptr;
-        if (std::fclose(f) != 0) fail(errno ? errno : EIO);
+        if (!sink_.commit()) fail();
     }
+    const platform::FileError& failure() const { return failure_; }
 
 private:
-    std::FILE* file_ = nullptr;
+    [[noreturn]] void fail() {
+        failure_ = sink_.error();
+        sink_.abort();
+        const int number = failure_.number ? failure_.number : EIO;
+        throw ListError{number, std::generic_category().message(number)};
+    }
+    platform::ReplacingFileSink sink_;
+    platform::FileError failure_;
+    std::optional<CodePage> utf8From_;
+    std::string utf8_;
 };
 
 // A count label's text read as a number: its leading digits; 0 when it has none.
@@ -69,11 +71,12 @@ long countShown(const Session& s, ArrayId id) {
     return 0;
 }
 
-void reportFailure(Session& s, const ListError& e) {
+void reportFailure(Session& s, const ListError& e, const platform::FileError& failure) {
     s.platform().messages.show("Vornik has encountered an error number #" + std::to_string(e.number) + ": " +
                                    e.description + ".",
                                "Vornik", platform::Buttons::OK, platform::Icon::None);
     s.log.append("-An error occured during NPC listing. The list may be incomplete.");
+    if (failure) s.log.append(writeFailureLine(failure));
 }
 
 }  // namespace
@@ -114,35 +117,44 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
     s.log.repaint();
 
     std::size_t count = 0;
+    Output out;
     try {
         const npclist::Format format = npcListFormat(controls);
-        const npclist::Writer writer(format, cellText, settings.downloadPage);
-        Output out(path);
+        // The page declares the charset its bytes are in: the file's code page, or UTF-8.
+        const bool utf8 = s.textEncoding == TextEncoding::Utf8;
+        const npclist::Writer writer(format, cellText, settings.downloadPage,
+                                     utf8 ? std::string_view("utf-8") : charsetName(s.codePage));
+        out.open(path, utf8 ? std::optional<CodePage>(s.codePage) : std::nullopt);
         std::string bytes;
         writer.fileHeading(bytes);
-        out.write(bytes);
         // Written in pieces of about a megabyte as the walk goes: the list of a large file can be
-        // large, and few large writes cost less than one per cell.
+        // large, and few large writes cost less than one per entry.
         constexpr std::size_t kPiece = std::size_t{1} << 20;
-        bytes.clear();
-        npclist::walk(s.store, cellText, controls.chkClones, [&](const npclist::Cell& cell) {
-            writer.cellStart(bytes, cell);
-            for (const npclist::Npc& npc : cell.npcs) writer.npc(bytes, npc);
-            writer.cellEnd(bytes);
-            count += cell.npcs.size();
-            if (bytes.size() >= kPiece) {
-                out.write(bytes);
-                bytes.clear();
-            }
-        });
+        auto flush = [&] {
+            if (bytes.size() < kPiece) return;
+            out.write(bytes);
+            bytes.clear();
+        };
+        npclist::walk(s.store, cellText, controls.chkClones,
+                      {[&](const npclist::Cell& cell) { writer.cellStart(bytes, cell); },
+                       [&](const npclist::Npc& npc) {
+                           writer.npc(bytes, npc);
+                           ++count;
+                           flush();
+                       },
+                       [&] {
+                           writer.cellEnd(bytes);
+                           flush();
+                       }},
+                      s.codePage);
         writer.fileEnd(bytes, count);
         out.write(bytes);
         out.close();
     } catch (const ListError& e) {
-        reportFailure(s, e);
+        reportFailure(s, e, out.failure());
         return NpcListOutcome::Failed;
     } catch (const std::bad_alloc&) {
-        reportFailure(s, {ENOMEM, std::generic_category().message(ENOMEM)});
+        reportFailure(s, {ENOMEM, std::generic_category().message(ENOMEM)}, {});
         return NpcListOutcome::Failed;
     }
 

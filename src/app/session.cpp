@@ -66,6 +66,10 @@ std::array<std::size_t, kCountLabels> panelOrder() {
     return order;
 }
 
+std::string writeFailureLine(const platform::FileError& e) {
+    return "-Could not write \"" + e.path + "\": " + e.reason + ".";
+}
+
 std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -141,13 +145,26 @@ void Session::open() {
     openPath(d.fileName);
 }
 
-bool Session::openPath(const std::string& path) {
+ArraySet headerArrays() { return ArraySet().set(static_cast<std::size_t>(ArrayId::TES3)); }
+
+ArraySet dialogueArrays() {
+    return headerArrays().set(static_cast<std::size_t>(ArrayId::DIAL)).set(static_cast<std::size_t>(ArrayId::INFO));
+}
+
+ArraySet npcListArrays() {
+    return headerArrays()
+        .set(static_cast<std::size_t>(ArrayId::CELL))
+        .set(static_cast<std::size_t>(ArrayId::NPC_))
+        .set(static_cast<std::size_t>(ArrayId::FACT));
+}
+
+bool Session::openPath(const std::string& path, const ArraySet& decoded) {
     dialog().initDir = folderOf(path);
     std::string name = fileNameOnDisk(path);
     log.append("-Reading \"" + name + "\"...");
     log.repaint();
     std::uint32_t n = 0;
-    ReadResult r = readFile(path, store, n, {platform_.messages, platform_.ticks, platform_.imageMemory});
+    ReadResult r = readFile(path, store, n, {platform_.messages, platform_.ticks, platform_.imageMemory, decoded});
     if (!r.ok()) {
         log.append("-Failed reading \"" + name + "\".");
         if (r.storeCleared) toNoFileState();
@@ -181,9 +198,11 @@ bool Session::save() {
     log.append("-Writing \"" + name + "\"...");
     log.repaint();
     std::uint32_t total = totalShown();
-    std::int64_t t = writeFile(CurrentFile, store, total, {platform_.messages, platform_.ticks});
+    platform::FileError failure;
+    std::int64_t t = writeFile(CurrentFile, store, total, {platform_.messages, platform_.ticks, nullptr, &failure});
     if (t < 0) {
         log.append("-An error occured. Nothing has been written.");
+        if (failure) log.append(writeFailureLine(failure));
         return false;
     }
     log.append("-Finished writing \"" + fileNameOnDisk(CurrentFile) + "\" in " + formatSeconds(t) + " seconds. " +
@@ -214,9 +233,11 @@ bool Session::saveAsPath(const std::string& path) {
     log.repaint();
     dialog().initDir = folderOf(path);
     std::uint32_t total = totalShown();
-    std::int64_t t = writeFile(path, store, total, {platform_.messages, platform_.ticks});
+    platform::FileError failure;
+    std::int64_t t = writeFile(path, store, total, {platform_.messages, platform_.ticks, nullptr, &failure});
     if (t < 0) {
         log.append("-Nothing has been written.");
+        if (failure) log.append(writeFailureLine(failure));
         return false;
     }
     log.append("-Finished writing \"" + fileNameOnDisk(path) + "\" in " + formatSeconds(t) + " seconds. " +

@@ -11,7 +11,9 @@
 #include "app/cleanup_options.hpp"
 #include "app/log.hpp"
 #include "app/npc_list_controls.hpp"
+#include "format/code_page.hpp"
 #include "platform/editors.hpp"
+#include "platform/files.hpp"
 #include "platform/options_window.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
@@ -51,6 +53,8 @@ public:
     std::string CurrentFile;
     Log log;
     CleanupOptions cleanup;
+    CodePage codePage = kDefaultCodePage;  // of the texts in the records and of the native text files
+    TextEncoding textEncoding = TextEncoding::Native;  // of the dialogue text files and the NPC lists
     NpcListControls npcList;  // optPure, optHTML, optPHP, chkClones
 
     Platform& platform() { return platform_; }
@@ -69,7 +73,9 @@ public:
     // set the dialog's initial folder to the chosen file's folder. openPath returns false when
     // the read failed; reading a file of no records succeeds but leaves no file loaded.
     void open();
-    bool openPath(const std::string& path);
+    // decoded: the arrays a command that only reads needs (see below); a session whose store was
+    // read in part must not be saved.
+    bool openPath(const std::string& path, const ArraySet& decoded = everyArray());
     bool save();
     void saveAs();
     bool saveAsPath(const std::string& path);
@@ -91,6 +97,15 @@ private:
     bool fileLoaded_ = false;
     std::array<std::string, kCountLabels> counts_;
 };
+
+// What the commands that read a file without saving it need decoded; the records of every other
+// array are only counted. The header is always among them: Open's log line reads its record count.
+ArraySet headerArrays();    // the counts alone
+ArraySet dialogueArrays();  // topics and responses
+ArraySet npcListArrays();   // cells, NPCs and factions
+
+// The log line that says why a file could not be written: its path and the system's reason.
+std::string writeFailureLine(const platform::FileError& e);
 
 // The folder part of a full file name: without its last component and the separator before it.
 std::string folderOf(const std::string& path);

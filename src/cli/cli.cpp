@@ -19,6 +19,7 @@ Console::Console(std::ostream& o, std::ostream& e)
 void applyCommon(Console& c, const CommonOptions& o) {
     c.messages.yesNo = o.yes ? platform::Answer::Yes : platform::Answer::No;
     c.messages.yesNoCancel = o.unknown == "stop" ? platform::Answer::No : platform::Answer::Cancel;
+    c.session.codePage = codePageNamed(o.encoding).value_or(kDefaultCodePage);
 }
 
 void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
@@ -26,6 +27,32 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
     cmd.add_option("--unknown", o.unknown,
                    "Answer to the unknown-record prompt: keep (Yes To All, the default) or stop (No)")
         ->check(CLI::IsMember({"keep", "stop"}));
+    cmd.add_option("--encoding", o.encoding,
+                   "The code page of the file's texts: win1252 (the default; English, French, German), win1250 "
+                   "(Polish, Czech) or win1251 (Russian)")
+        ->check(CLI::IsMember({"win1250", "win1251", "win1252"}));
+}
+
+void addTextEncodingOption(CLI::App& cmd, std::string& encoding) {
+    cmd.add_option("--text-encoding", encoding,
+                   "The text file's encoding: native (the default: the file's code page, byte for byte) or utf-8")
+        ->check(CLI::IsMember({"native", "utf-8"}));
+}
+
+TextEncoding textEncodingNamed(const std::string& encoding) {
+    return encoding == "utf-8" ? TextEncoding::Utf8 : TextEncoding::Native;
+}
+
+std::optional<std::string> argumentInCodePage(const std::string& argument, CodePage page, std::string& message) {
+    std::string bytes;
+    const auto failure = appendFromUtf8(page, argument, bytes);
+    if (!failure) return bytes;
+    if (failure->invalid) return argument;
+    std::string shown;
+    appendUtf8Character(failure->character, shown);
+    message = "the character \"" + shown + "\" (" + codePointName(failure->character) + ") is not in " +
+              std::string(charsetName(page)) + "; choose the file's code page with --encoding";
+    return std::nullopt;
 }
 
 int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd) {

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "app/session.hpp"
@@ -28,12 +29,23 @@ struct Console {
 struct CommonOptions {
     bool yes = false;             // answers Yes to the savegame warning
     std::string unknown = "keep"; // keep: Cancel (Yes To All) at the unknown-record prompt; stop: No
+    std::string encoding = "win1252";  // the code page of the file's texts
 };
 
-// Applies the common options to the console's message box answers.
+// Applies the common options to the console's message box answers and the session's code page.
 void applyCommon(Console& c, const CommonOptions& o);
-// Adds --yes and --unknown to a command.
+// Adds --yes, --unknown and --encoding to a command.
 void addCommonOptions(CLI::App& cmd, CommonOptions& o);
+
+// Adds --text-encoding (native, the default, or utf-8) to a command that writes or reads a text
+// file; utf8 is set for utf-8.
+void addTextEncodingOption(CLI::App& cmd, std::string& encoding);
+TextEncoding textEncodingNamed(const std::string& encoding);
+
+// A command-line text (the system's encoding: UTF-8) as bytes of the session's code page. A text
+// that is no UTF-8 is taken as the code page's bytes already. Nothing when it holds a character
+// the code page cannot hold; the message then says which.
+std::optional<std::string> argumentInCodePage(const std::string& argument, CodePage page, std::string& message);
 
 // A command: registers itself and sets the action run when it is chosen; the action returns the
 // exit status (0 success, 1 failure).

@@ -13,7 +13,7 @@ namespace vornik::cli {
 void addDialogueCommands(CLI::App& app, Action& action) {
     struct Args {
         CommonOptions common;
-        std::string in, text, out;
+        std::string in, text, out, textEncoding = "native";
         bool removeLineBreaks = false;
         bool failOnLoops = false;
     };
@@ -23,11 +23,13 @@ void addDialogueCommands(CLI::App& app, Action& action) {
     expCmd->add_option("FILE", exp->in, "The data file")->required();
     expCmd->add_option("OUT.txt", exp->text, "The dialogue text file to write")->required();
     addCommonOptions(*expCmd, exp->common);
+    addTextEncodingOption(*expCmd, exp->textEncoding);
     expCmd->callback([exp, &action] {
         action = [exp](Console& c) {
             applyCommon(c, exp->common);
-            if (!c.session.openPath(exp->in)) return 1;
+            if (!c.session.openPath(exp->in, dialogueArrays())) return 1;
             c.dialog.next = exp->text;
+            c.session.textEncoding = textEncodingNamed(exp->textEncoding);
             return exportDialogue(c.session) == CommandResult::Done ? 0 : 1;
         };
     });
@@ -43,6 +45,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
     impCmd->add_flag("--remove-line-breaks", imp->removeLineBreaks,
                      "Answer Yes to \"Do you want to remove line breaks?\": a line break inside a text becomes a space");
     addCommonOptions(*impCmd, imp->common);
+    addTextEncodingOption(*impCmd, imp->textEncoding);
     impCmd->callback([imp, &action] {
         action = [imp](Console& c) {
             applyCommon(c, imp->common);
@@ -50,6 +53,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
             platform::ConsoleResponseEditor editor;
             c.session.platform().responseEditor = &editor;
             c.dialog.next = imp->text;
+            c.session.textEncoding = textEncodingNamed(imp->textEncoding);
             // The line-break question, then Cancel (No to all) at the first over-long text.
             c.messages.yesNo = imp->removeLineBreaks ? platform::Answer::Yes : platform::Answer::No;
             c.messages.yesNoCancel = platform::Answer::Cancel;
@@ -70,7 +74,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
     loopsCmd->callback([loops, &action] {
         action = [loops](Console& c) {
             applyCommon(c, loops->common);
-            if (!c.session.openPath(loops->in)) return 1;
+            if (!c.session.openPath(loops->in, dialogueArrays())) return 1;
             platform::ConsoleChoiceEditor editor(c.out);
             c.session.platform().choiceEditor = &editor;
             CommandResult r = detectLoops(c.session);

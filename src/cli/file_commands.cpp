@@ -19,7 +19,7 @@ void addFileCommands(CLI::App& app, Action& action) {
     infoCmd->callback([info, &action] {
         action = [info](Console& c) {
             applyCommon(c, info->common);
-            if (!c.session.openPath(info->in)) return 1;
+            if (!c.session.openPath(info->in, headerArrays())) return 1;
             for (std::size_t i : panelOrder())
                 c.out << countLabelCaption(i) << ' ' << c.session.counts()[i] << '\n';
             return 0;

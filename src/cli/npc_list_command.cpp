@@ -11,7 +11,7 @@ namespace vornik::cli {
 void addNpcListCommand(CLI::App& app, Action& action) {
     struct Args {
         CommonOptions common;
-        std::string in, out, cell, format = "text";
+        std::string in, out, cell, format = "text", textEncoding = "native";
         bool clones = false;
     };
     auto args = std::make_shared<Args>();
@@ -24,17 +24,26 @@ void addNpcListCommand(CLI::App& app, Action& action) {
         ->check(CLI::IsMember({"text", "phpbb", "html"}));
     cmd->add_flag("--clones", args->clones, "List clones too (guards, cattle and the like)");
     addCommonOptions(*cmd, args->common);
+    addTextEncodingOption(*cmd, args->textEncoding);
     cmd->callback([args, &action] {
         action = [args](Console& c) {
             applyCommon(c, args->common);
-            if (!c.session.openPath(args->in)) return 1;
+            if (!c.session.openPath(args->in, npcListArrays())) return 1;
             NpcListControls controls;
             controls.optPure = args->format == "text";
             controls.optHTML = args->format == "html";
             controls.optPHP = args->format == "phpbb";
             controls.chkClones = args->clones;
             c.dialog.next = args->out;
-            c.input.answer = args->cell;
+            // The cell text as typed (UTF-8), in the file's code page like the names it is matched with.
+            std::string why;
+            const std::optional<std::string> cell = argumentInCodePage(args->cell, c.session.codePage, why);
+            if (!cell) {
+                c.err << "vornik-cli: --cell: " << why << '\n';
+                return 2;
+            }
+            c.session.textEncoding = textEncodingNamed(args->textEncoding);
+            c.input.answer = *cell;
             NpcListOutcome r = listNpcs(c.session, controls);
             return r == NpcListOutcome::Listed || r == NpcListOutcome::NoneListed ? 0 : 1;
         };

@@ -32,18 +32,6 @@ const Named& namesOf(CodePage page) {
     return kNames[2];
 }
 
-void appendCharacter(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The character that begins at utf8[i] and its length in bytes; length 0 when the bytes there
 // are no UTF-8 (a stray continuation byte, a cut-short or over-long sequence, a surrogate).
@@ -76,6 +64,24 @@ std::pair<char32_t, std::size_t> decodeAt(std::string_view utf8, std::size_t i) 
 }
 
 }  // namespace
+
+void appendUtf8Character(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
 
 std::string_view codePageName(CodePage page) { return namesOf(page).name; }
 std::string_view charsetName(CodePage page) { return namesOf(page).charset; }
@@ -124,7 +130,7 @@ void appendUtf8(CodePage page, std::string_view bytes, std::string& out) {
         while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) < 0x80) ++j;
         out.append(bytes, i, j - i);
         if (j == bytes.size()) break;
-        appendCharacter(t.unicode[static_cast<unsigned char>(bytes[j])], out);
+        appendUtf8Character(t.unicode[static_cast<unsigned char>(bytes[j])], out);
         i = j + 1;
     }
 }
@@ -151,6 +157,14 @@ std::optional<Utf8Failure> appendFromUtf8(CodePage page, std::string_view utf8, 
         i = j + n;
     }
     return std::nullopt;
+}
+
+std::size_t utf8OffsetOfCharacter(std::string_view utf8, std::size_t n) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // within a character
+        if (n-- == 0) return i;
+    }
+    return utf8.size();
 }
 
 std::string codePointName(char32_t character) {

@@ -18,6 +18,12 @@ enum class CodePage { Win1250, Win1251, Win1252 };
 // The session's default: the code page of the English edition.
 inline constexpr CodePage kDefaultCodePage = CodePage::Win1252;
 
+// How the text files Vornik writes and reads hold their characters: as the records' bytes (the
+// native format, byte for byte), or in UTF-8 (written without, read with or without a byte-order
+// mark).
+enum class TextEncoding { Native, Utf8 };
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // "win1250", "win1251", "win1252": the names the command line takes.
 std::string_view codePageName(CodePage page);
 std::optional<CodePage> codePageNamed(std::string_view name);
@@ -61,6 +67,9 @@ char32_t characterOf(CodePage page, unsigned char byte);
 // The byte of a character; nothing when the code page cannot hold it.
 std::optional<unsigned char> byteOf(CodePage page, char32_t character);
 
+// One character as UTF-8, appended to out.
+void appendUtf8Character(char32_t character, std::string& out);
+
 // Code-page bytes as UTF-8, appended to out.
 void appendUtf8(CodePage page, std::string_view bytes, std::string& out);
 std::string toUtf8(CodePage page, std::string_view bytes);
@@ -76,6 +85,10 @@ struct Utf8Failure {
 // UTF-8 text to code-page bytes, appended to out; on failure out holds what was converted before
 // the failing character.
 std::optional<Utf8Failure> appendFromUtf8(CodePage page, std::string_view utf8, std::string& out);
+
+// The offset in a UTF-8 text of its character number n (from 0); the text's size when it has
+// fewer. Used to name a place of a converted text in the file it came from.
+std::size_t utf8OffsetOfCharacter(std::string_view utf8, std::size_t n);
 
 // The character as "U+0142".
 std::string codePointName(char32_t character);

@@ -82,13 +82,15 @@ private:
             walk.skip(h.dataSize);
             ++counts[static_cast<std::size_t>(arrayForTag(h.tag))];
         }
-        store_.forEachArray([&](ArrayId id, auto& v) { v.reserve(counts[static_cast<std::size_t>(id)]); });
+        store_.forEachArray([&](ArrayId id, auto& v) {
+            if (services_.decoded[static_cast<std::size_t>(id)]) v.reserve(counts[static_cast<std::size_t>(id)]);
+        });
     }
 
     bool dispatch(const RecordHeader& h, Cursor data, std::size_t start, ReadContext& ctx) {
         switch (h.tag) {
 #define VORNIK_DISPATCH(tag, type) \
-    case fourcc(#tag): return place<type>(store_.tag, h, data, start, ctx);
+    case fourcc(#tag): return place<type>(ArrayId::tag, store_.tag, h, data, start, ctx);
             VORNIK_TAGGED_ARRAYS(VORNIK_DISPATCH)
 #undef VORNIK_DISPATCH
             default: return unknown(h, data, start);
@@ -96,8 +98,15 @@ private:
     }
 
     template <class T>
-    bool place(std::vector<T>& array, const RecordHeader& h, Cursor data, std::size_t start, ReadContext& ctx) {
+    bool place(ArrayId id, std::vector<T>& array, const RecordHeader& h, Cursor data, std::size_t start,
+               ReadContext& ctx) {
         constexpr Route route = routeOf<T>();
+        if constexpr (route != Route::Unknown) {
+            if (!services_.decoded[static_cast<std::size_t>(id)]) {
+                store_.countOnly(id);
+                return true;
+            }
+        }
         if constexpr (route == Route::Typed) {
             decodeInto(array, h, data, ctx);
             return true;
@@ -120,7 +129,8 @@ private:
             if (a == Answer::No) return false;
             if (a == Answer::Cancel) yesToAll_ = true;
         }
-        store_.Unknown.push_back(readRaw(h, data, owner_));
+        if (services_.decoded[static_cast<std::size_t>(ArrayId::Unknown)]) store_.Unknown.push_back(readRaw(h, data, owner_));
+        else store_.countOnly(ArrayId::Unknown);
         return true;
     }
 

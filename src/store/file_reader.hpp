@@ -14,8 +14,11 @@ namespace vornik {
 struct ReaderServices {
     platform::MessageBoxService& messages;
     platform::TickCounter& ticks;
-    // Where the file's image is kept; nullptr: the heap.
+    // Where the file's image is kept when it is read rather than mapped; nullptr: the heap.
     std::pmr::memory_resource* imageMemory = nullptr;
+    // The arrays whose records are decoded and kept; the records of the others are only counted
+    // (RecordStore::count includes them). Prompts and results are the same either way.
+    ArraySet decoded = everyArray();
 };
 
 struct ReadResult {

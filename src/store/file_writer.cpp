@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
 #include <type_traits>
 #include <unordered_map>
 
-#include "platform/native.hpp"
 #include "store/file_reader.hpp"
 
 namespace vornik {
@@ -63,7 +60,7 @@ std::unordered_map<std::string_view, std::vector<const Info*>> indexByTopic(cons
 
 class ImageBuilder {
 public:
-    ImageBuilder(RecordStore& store, const WriteContext& ctx, FileSink& sink)
+    ImageBuilder(RecordStore& store, const WriteContext& ctx, platform::FileSink& sink)
         : store_(store), ctx_(ctx), sink_(sink), w_(out_) {}
 
     bool build() {
@@ -79,23 +76,58 @@ public:
 private:
     // Records are gathered into pieces of about this size before they go to the sink.
     static constexpr std::size_t kPiece = 4 << 20;
+    // The data of an undecoded record at least this long goes to the sink straight from the
+    // file's image instead of being copied into the piece.
+    static constexpr std::size_t kSlice = 4 << 10;
+
+    // What goes to the sink next, in file order: runs of the piece being built (by offset, as the
+    // piece may move while it grows) and slices of the image.
+    struct Segment {
+        const char* image;  // nullptr: a run of out_
+        std::size_t begin, size;
+    };
 
     void recordDone() {
-        if (out_.size() >= kPiece) flush();
+        if (out_.size() + sliced_ >= kPiece) flush();
+    }
+    void endRun() {
+        if (out_.size() > runStart_) segments_.push_back({nullptr, runStart_, out_.size() - runStart_});
+        runStart_ = out_.size();
     }
     void flush() {
-        if (!failed_ && !out_.empty() && !sink_.write(out_)) failed_ = true;
+        endRun();
+        if (!failed_ && !segments_.empty()) {
+            views_.clear();
+            for (const Segment& g : segments_)
+                views_.emplace_back(g.image ? g.image + g.begin : out_.data() + g.begin, g.size);
+            if (!sink_.writePieces(views_)) failed_ = true;
+        }
+        segments_.clear();
         out_.clear();
+        runStart_ = 0;
+        sliced_ = 0;
+    }
+
+    void writeUndecoded(const RawRecord& r) {
+        std::string_view data = r.data;
+        if (data.size() < kSlice) {
+            writeRaw(w_, r);
+        } else {
+            // The same bytes writeRaw puts: the header with the data's own length, then the data.
+            RecordHeader h{r.tag, static_cast<std::uint32_t>(data.size()), r.headerWord, r.flags};
+            out_.append(reinterpret_cast<const char*>(&h), sizeof h);
+            endRun();
+            segments_.push_back({data.data(), 0, data.size()});
+            sliced_ += data.size();
+        }
+        recordDone();
     }
 
     template <class T>
     void writeArray(ArrayId id, const std::vector<T>& records) {
         const Tag tag = id == ArrayId::Unknown ? 0 : fourcc4(arrayName(id));
         if constexpr (std::is_same_v<T, RawRecord>) {
-            for (const RawRecord& r : records) {
-                writeRaw(w_, r);
-                recordDone();
-            }
+            for (const RawRecord& r : records) writeUndecoded(r);
         } else if constexpr (T::decoded) {
             if constexpr (std::is_same_v<T, DIALRecord>) {
                 writeTopics(records);
@@ -143,14 +175,18 @@ private:
 
     RecordStore& store_;
     const WriteContext& ctx_;
-    FileSink& sink_;
+    platform::FileSink& sink_;
     Bytes out_;
     RecordWriter w_;
+    std::vector<Segment> segments_;
+    std::vector<std::string_view> views_;
+    std::size_t runStart_ = 0;  // where the current run of out_ begins
+    std::size_t sliced_ = 0;    // bytes of image slices waiting in segments_
     bool failed_ = false;
 };
 
 // Gathers the whole file in memory.
-class MemorySink : public FileSink {
+class MemorySink : public platform::FileSink {
 public:
     Bytes bytes;
     bool open(const std::string&) override { return true; }
@@ -171,7 +207,7 @@ std::uint32_t fileTypeForPath(std::string_view path) {
     return 0;
 }
 
-bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink) {
+bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, platform::FileSink& sink) {
     WriteContext ctx{fileType == 32, fileType, total};
     return ImageBuilder(store, ctx, sink).build();
 }
@@ -180,88 +216,6 @@ Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType
     MemorySink sink;
     writeRecords(store, total, fileType, sink);
     return std::move(sink.bytes);
-}
-
-struct ReplacingFileSink::State {
-    std::filesystem::path target, temp;
-    std::ofstream out;
-    bool existed = false;
-};
-
-ReplacingFileSink::ReplacingFileSink(std::size_t failAfter) : failAfter_(failAfter) {}
-
-ReplacingFileSink::~ReplacingFileSink() {
-    if (state_) abort();
-}
-
-bool ReplacingFileSink::open(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    state_ = std::make_unique<State>();
-    state_->target = platform::nativePath(path);
-    state_->existed = fs::exists(state_->target, ec);
-    if (state_->existed) {
-        std::ofstream probe(state_->target, std::ios::binary | std::ios::app);
-        if (!probe) {
-            state_.reset();
-            return false;
-        }
-    }
-    state_->temp = state_->target;
-    state_->temp += ".vornik-partial";
-    state_->out.open(state_->temp, std::ios::binary | std::ios::trunc);
-    if (!state_->out) {
-        state_.reset();
-        return false;
-    }
-    return true;
-}
-
-bool ReplacingFileSink::write(std::string_view piece) {
-    if (!state_) return false;
-    std::size_t n = piece.size();
-    if (failAfter_ != std::string::npos && written_ + n > failAfter_) n = failAfter_ - written_;
-    state_->out.write(piece.data(), static_cast<std::streamsize>(n));
-    written_ += n;
-    return static_cast<bool>(state_->out) && n == piece.size();
-}
-
-bool ReplacingFileSink::commit() {
-    namespace fs = std::filesystem;
-    if (!state_) return false;
-    state_->out.flush();
-    bool ok = static_cast<bool>(state_->out);
-    state_->out.close();
-    ok = ok && !state_->out.fail();
-    std::error_code ec;
-    if (ok && state_->existed) fs::permissions(state_->temp, fs::status(state_->target, ec).permissions(), ec);
-    if (ok) {
-        fs::rename(state_->temp, state_->target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(state_->temp, ec);
-    }
-    state_.reset();
-    return ok;
-}
-
-void ReplacingFileSink::abort() {
-    if (!state_) return;
-    state_->out.close();
-    std::error_code ec;
-    std::filesystem::remove(state_->temp, ec);
-    state_.reset();
-}
-
-bool replaceFile(const std::string& path, std::string_view bytes, std::size_t failAfter) {
-    ReplacingFileSink sink(failAfter);
-    if (!sink.open(path)) return false;
-    if (!sink.write(bytes)) {
-        sink.abort();
-        return false;
-    }
-    return sink.commit();
 }
 
 std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_t total, WriterServices services) {
@@ -274,23 +228,26 @@ std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_
         if (a != Answer::Yes) return -1;
     }
     std::uint32_t start = services.ticks.now();
-    ReplacingFileSink fileSink;
-    FileSink& sink = services.sink ? *services.sink : fileSink;
-    if (!sink.open(path)) return -1;
+    platform::ReplacingFileSink fileSink;
+    platform::FileSink& sink = services.sink ? *services.sink : fileSink;
+    auto refused = [&] {
+        if (services.failure) *services.failure = sink.error();
+        sink.abort();
+        return std::int64_t{-1};
+    };
+    if (!sink.open(path)) return refused();
     try {
-        if (!writeRecords(store, total, type, sink)) {
-            sink.abort();
-            return -1;
-        }
+        if (!writeRecords(store, total, type, sink)) return refused();
     } catch (const WriteError& e) {
         sink.abort();
         if (*e.what() != '\0') services.messages.show(e.what(), kTitle, Buttons::OK, e.kind() == WriteError::Kind::Warning ? Icon::Exclamation : Icon::None);
         return -1;
     } catch (const std::bad_alloc&) {
         sink.abort();
+        if (services.failure) *services.failure = {ENOMEM, path, platform::systemErrorText(ENOMEM)};
         return -1;
     }
-    if (!sink.commit()) return -1;
+    if (!sink.commit()) return refused();
     return static_cast<std::int64_t>(services.ticks.now() - start);
 }
 

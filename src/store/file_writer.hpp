@@ -6,45 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
 
 namespace vornik {
 
-// Receives a file as it is built, piece by piece in file order, and puts it in place only when
-// it is complete. Any false return ends the write; abort then leaves the target as it was.
-class FileSink {
-public:
-    virtual ~FileSink() = default;
-    virtual bool open(const std::string& path) = 0;
-    virtual bool write(std::string_view piece) = 0;
-    virtual bool commit() = 0;
-    virtual void abort() = 0;
-};
-
-// Writes to a temporary file beside the target and renames it over the target on commit. A
-// target we may not write (read-only, locked) is refused at open, not silently replaced.
-class ReplacingFileSink : public FileSink {
-public:
-    // failAfter: for tests, the number of bytes after which writing fails.
-    explicit ReplacingFileSink(std::size_t failAfter = std::string::npos);
-    ~ReplacingFileSink() override;
-    bool open(const std::string& path) override;
-    bool write(std::string_view piece) override;
-    bool commit() override;
-    void abort() override;
-
-private:
-    struct State;
-    std::unique_ptr<State> state_;
-    std::size_t failAfter_;
-    std::size_t written_ = 0;
-};
-
 struct WriterServices {
     platform::MessageBoxService& messages;
     platform::TickCounter& ticks;
-    FileSink* sink = nullptr;  // nullptr: a ReplacingFileSink
+    platform::FileSink* sink = nullptr;  // nullptr: the replacing writer
+    platform::FileError* failure = nullptr;  // when set, why the file could not be written
 };
 
 // The HEDR file type for a target: 1 for *.ESM and *.omwgame, 32 for *.ESS, 0 otherwise (*.omwaddon
@@ -59,14 +31,12 @@ Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType
 // Puts the store's records into a sink in the writer's order, in pieces of a few megabytes so the
 // output never needs a buffer the size of the file. Returns false when the sink failed; throws
 // WriteError when a record cannot be written.
-bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink);
-
-// Writes bytes to path through a ReplacingFileSink. Returns false, the target untouched, on failure.
-bool replaceFile(const std::string& path, std::string_view bytes, std::size_t failAfter = std::string::npos);
+bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, platform::FileSink& sink);
 
 // Writes the store to path. Returns the milliseconds taken, or -1 when nothing was written: the
 // user declined the savegame warning, the target cannot be replaced, or a record could not be
-// written. The target is then exactly as it was.
+// written. The target is then exactly as it was, and services.failure says why when the file
+// system refused.
 std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_t total, WriterServices services);
 
 }  // namespace vornik

@@ -48,6 +48,7 @@ void RecordStore::clearAll() {
         v.shrink_to_fit();
     });
     CurrentTopic.clear();
+    counted_.fill(0);
     spareSlots_ = true;
 }
 
@@ -59,7 +60,7 @@ void RecordStore::trim() {
 std::size_t RecordStore::count(ArrayId id) const {
     std::size_t n = 0;
     visit(id, [&](const auto& v) { n = v.size(); });
-    return n;
+    return n + counted_[static_cast<std::size_t>(id)];
 }
 
 }  // namespace vornik

@@ -3,6 +3,7 @@
 // store order, and the current topic.
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ ArrayId arrayForTag(Tag tag);
 // the unknown array are kept raw; a tag whose structure is not decoded yet goes to Unknown).
 bool isDecodedArray(ArrayId id);
 
+// A set of arrays, by ArrayId.
+using ArraySet = std::bitset<kArrayCount>;
+inline ArraySet everyArray() { return ArraySet().set(); }
+
 class RecordStore {
 public:
 #define VORNIK_MEMBER(tag, type) std::vector<type> tag;
@@ -66,8 +71,10 @@ public:
     // holds no record, so it is not kept as an element: counts are the same either way.
     bool hasSpareSlots() const { return spareSlots_; }
 
-    // The number of records an array holds.
+    // The number of records an array holds, with those a read only counted.
     std::size_t count(ArrayId id) const;
+    // A record the reader passed over without decoding it: counted, not held.
+    void countOnly(ArrayId id) { ++counted_[static_cast<std::size_t>(id)]; }
 
     // Calls f(id, vector) for one array, or for every array in store order.
     template <class F>
@@ -83,6 +90,7 @@ public:
 
 private:
     bool spareSlots_ = false;
+    std::array<std::size_t, kArrayCount> counted_{};
 };
 
 template <class F>

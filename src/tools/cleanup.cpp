@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/text_case.hpp"
 
 namespace vornik {
 namespace {
@@ -23,46 +22,48 @@ constexpr std::string_view kEllipsisMarker = "\x06XXThisIsAnEllipsisXX\x06";
 
 // The character of a find text the scan looks for first: one without case other than the
 // space, the commonest character of a text; else the first character.
-std::size_t anchorOf(std::string_view find) {
+std::size_t anchorOf(std::string_view find, const Letters& L) {
     for (std::size_t k = 0; k < find.size(); ++k) {
         const unsigned char c = uc(find[k]);
-        if (c != ' ' && lowerCase(c) == upperCase(c)) return k;
+        if (c != ' ' && !L.hasCase(c)) return k;
     }
     return 0;
 }
 
 // The leftmost match of find in text at or after from; npos when there is none (an empty find
 // text matches nothing).
-std::size_t findIgnoringCase(std::string_view text, std::string_view find, std::size_t from) {
+std::size_t findIgnoringCase(std::string_view text, std::string_view find, std::size_t from, const Letters& L) {
     if (find.empty() || find.size() > text.size()) return npos;
     const std::size_t last = text.size() - find.size();  // the last place a match can start
-    const std::size_t a = anchorOf(find);
-    const unsigned char anchor = lowerCase(uc(find[a]));
-    const bool caseless = upperCase(anchor) == anchor;
+    const std::size_t a = anchorOf(find, L);
+    const unsigned char anchor = L.lower(uc(find[a]));
+    const bool caseless = !L.hasCase(anchor);
     for (std::size_t i = from; i <= last; ++i) {
         if (caseless) {
             const void* p = std::memchr(text.data() + i + a, anchor, last - i + 1);
             if (p == nullptr) return npos;
             i = static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) - a;
-        } else if (lowerCase(uc(text[i + a])) != anchor) {
+        } else if (L.lower(uc(text[i + a])) != anchor) {
             continue;
         }
         std::size_t k = 0;
-        while (k < find.size() && lowerCase(text[i + k]) == lowerCase(find[k])) ++k;
+        while (k < find.size() && L.lower(text[i + k]) == L.lower(find[k])) ++k;
         if (k == find.size()) return i;
     }
     return npos;
 }
 
-bool contains(std::string_view text, std::string_view find) { return findIgnoringCase(text, find, 0) != npos; }
+bool contains(std::string_view text, std::string_view find, const Letters& L) {
+    return findIgnoringCase(text, find, 0, L) != npos;
+}
 
 // Every match, left to right, the scan resuming after each inserted replacement. Returns whether
 // anything matched; the text is rebuilt only then.
-bool replaceAll(Bytes& text, std::string_view find, std::string_view replace) {
-    std::size_t pos = findIgnoringCase(text, find, 0);
+bool replaceAll(Bytes& text, std::string_view find, std::string_view replace, const Letters& L) {
+    std::size_t pos = findIgnoringCase(text, find, 0, L);
     if (pos == npos) return false;
     if (find.size() == replace.size()) {  // in place: the scan resumes after each match all the same
-        for (; pos != npos; pos = findIgnoringCase(text, find, pos + find.size()))
+        for (; pos != npos; pos = findIgnoringCase(text, find, pos + find.size(), L))
             text.replace(pos, replace.size(), replace);
         return true;
     }
@@ -73,7 +74,7 @@ bool replaceAll(Bytes& text, std::string_view find, std::string_view replace) {
         out.append(text, done, pos - done);
         out.append(replace);
         done = pos + find.size();
-        pos = findIgnoringCase(text, find, done);
+        pos = findIgnoringCase(text, find, done, L);
     }
     out.append(text, done);
     text.swap(out);
@@ -81,22 +82,22 @@ bool replaceAll(Bytes& text, std::string_view find, std::string_view replace) {
 }
 
 // The leftmost match only.
-bool replaceFirst(Bytes& text, std::string_view find, std::string_view replace) {
-    const std::size_t pos = findIgnoringCase(text, find, 0);
+bool replaceFirst(Bytes& text, std::string_view find, std::string_view replace, const Letters& L) {
+    const std::size_t pos = findIgnoringCase(text, find, 0, L);
     if (pos == npos) return false;
     text.replace(pos, find.size(), replace);
     return true;
 }
 
 // Applies a replacement until the text holds no match of its find text.
-void replaceRepeatedly(Bytes& text, std::string_view find, std::string_view replace) {
-    while (replaceAll(text, find, replace)) {
+void replaceRepeatedly(Bytes& text, std::string_view find, std::string_view replace, const Letters& L) {
+    while (replaceAll(text, find, replace, L)) {
     }
 }
 
-void foldInto(std::string_view text, Bytes& folded) {
+void foldInto(std::string_view text, Bytes& folded, const Letters& L) {
     folded.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) folded[i] = lowerCase(text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i) folded[i] = L.lower(text[i]);
 }
 
 // The hash of three adjacent folded characters.
@@ -114,13 +115,13 @@ unsigned tripleAt(std::string_view folded, std::size_t at) {
 // the filter lacks cannot match, and its row is skipped without a search.
 class TableText {
 public:
-    explicit TableText(Bytes& text) : text_(text) { refold(); }
+    TableText(Bytes& text, const Letters& letters) : text_(text), letters_(letters) { refold(); }
 
     Bytes& text() { return text_; }
     const Bytes& folded() const { return folded_; }
     // After a change of the text other than in letter case.
     void refold() {
-        foldInto(text_, folded_);
+        foldInto(text_, folded_, letters_);
         for (std::size_t i = 0; i < folded_.size(); ++i) {
             set(singles_, uc(folded_[i]));
             if (i >= 2) set(triples_, tripleAt(folded_, i - 2));
@@ -139,6 +140,7 @@ private:
         return (bits[i >> 6] >> (i & 63) & 1) != 0;
     }
     Bytes& text_;
+    const Letters& letters_;
     Bytes folded_;
     std::array<std::uint64_t, (1u << kTripleBits) / 64> triples_{};
     std::array<std::uint64_t, 256 / 64> singles_{};
@@ -148,11 +150,11 @@ private:
 // for a find text shorter than three its characters) worked out once.
 class PreparedTable {
 public:
-    explicit PreparedTable(ReplacementTable rows) {
+    PreparedTable(ReplacementTable rows, const Letters& L) {
         for (const Replacement& r : rows) {
             Row row{r, {}, static_cast<std::uint32_t>(keys_.size()), 0, r.find.size() < 3,
-                    equalsIgnoringCase(r.find, r.replace)};
-            foldInto(r.find, row.folded);
+                    L.equalIgnoringCase(r.find, r.replace)};
+            foldInto(r.find, row.folded, L);
             if (row.bySingles) {
                 for (char c : row.folded) keys_.push_back(uc(c));
             } else {
@@ -213,16 +215,23 @@ private:
 
 constexpr Replacement kTempleRow[] = {{"temple", "Temple"}};
 
+// The tables with their find texts folded in the letters of a code page (they are ASCII, so the
+// three come out alike; a table of other letters would not).
 struct PreparedTables {
-    PreparedTable spelling{spellingTable()};
-    PreparedTable loreFirst{loreNamesFirstPart()};
-    PreparedTable temple{kTempleRow};
-    PreparedTable loreSecond{loreNamesSecondPart()};
-    PreparedTable slang{slangTable()};
+    explicit PreparedTables(const Letters& L)
+        : spelling(spellingTable(), L), loreFirst(loreNamesFirstPart(), L), temple(kTempleRow, L),
+          loreSecond(loreNamesSecondPart(), L), slang(slangTable(), L) {}
+    PreparedTable spelling, loreFirst, temple, loreSecond, slang;
 };
-const PreparedTables& preparedTables() {
-    static const PreparedTables tables;
-    return tables;
+const PreparedTables& preparedTables(CodePage page) {
+    static const PreparedTables win1250(lettersOf(CodePage::Win1250)), win1251(lettersOf(CodePage::Win1251)),
+        win1252(lettersOf(CodePage::Win1252));
+    switch (page) {
+        case CodePage::Win1250: return win1250;
+        case CodePage::Win1251: return win1251;
+        case CodePage::Win1252: break;
+    }
+    return win1252;
 }
 
 // Passes 16, 17 and 21, each row over the whole text in turn.
@@ -235,16 +244,16 @@ constexpr Replacement kQuoteBindsToPunctuation[] = {
     {"\" .", "\"."}, {"\" ,", "\","}, {"\" ?", "\"?"}, {"\" !", "\"!"}, {"\" :", "\":"}};
 
 // Pass 15: dashes.
-void fixDashes(Bytes& t, const CleanupOptions& o) {
+void fixDashes(Bytes& t, const CleanupOptions& o, const Letters& L) {
     if (!o.SingleDashes) {
-        replaceRepeatedly(t, "--", "-");
+        replaceRepeatedly(t, "--", "-", L);
         if (o.SpacedDashes) {
-            replaceAll(t, " -", " - ");
-            replaceAll(t, "- ", " - ");
+            replaceAll(t, " -", " - ", L);
+            replaceAll(t, "- ", " - ", L);
         }
     } else if (o.SpacedDashes) {
-        replaceAll(t, " --", " -- ");
-        replaceAll(t, "-- ", " -- ");
+        replaceAll(t, " --", " -- ", L);
+        replaceAll(t, "-- ", " -- ", L);
     }
 }
 
@@ -261,14 +270,14 @@ void trimSpaces(Bytes& t) {
 
 // Pass 19: every double quote becomes a marker with a space on each side; then, marker by marker
 // from the left, an opening quote drops the space after it and a closing quote the space before.
-void pairQuotes(Bytes& t, CleanupRun& run) {
+void pairQuotes(Bytes& t, CleanupRun& run, const Letters& L) {
     if (t.find('"') == npos) return;
-    replaceAll(t, "\"", Bytes(" ") + Bytes(kQuoteMarker) + " ");
+    replaceAll(t, "\"", Bytes(" ") + Bytes(kQuoteMarker) + " ", L);
     const Bytes opening = Bytes(kQuoteMarker) + " ";
     const Bytes closing = Bytes(" ") + Bytes(kQuoteMarker);
-    while (contains(t, kQuoteMarker)) {
+    while (contains(t, kQuoteMarker, L)) {
         const bool replaced =
-            run.openingQuoteExpected ? replaceFirst(t, opening, "\"") : replaceFirst(t, closing, "\"");
+            run.openingQuoteExpected ? replaceFirst(t, opening, "\"", L) : replaceFirst(t, closing, "\"", L);
         if (!replaced) break;  // not reached: every marker was inserted with its two spaces
         run.openingQuoteExpected = !run.openingQuoteExpected;
     }
@@ -276,82 +285,92 @@ void pairQuotes(Bytes& t, CleanupRun& run) {
 
 // The first step of each capitalisation round: the first occurrence of the text's first
 // character, which is that character itself, in upper case.
-void capitalizeFirst(Bytes& t) {
-    if (!t.empty()) t[0] = upperCase(t[0]);
+void capitalizeFirst(Bytes& t, const Letters& L) {
+    if (!t.empty()) t[0] = L.upper(t[0]);
 }
 
 // One round of pass 27 for one letter.
-void capitalizeRound(Bytes& t, char letter, bool afterEllipsis) {
-    const bool marked = !afterEllipsis && replaceAll(t, "...", kEllipsisMarker);
-    capitalizeFirst(t);
+void capitalizeRound(Bytes& t, char letter, bool afterEllipsis, const Letters& L) {
+    const bool marked = !afterEllipsis && replaceAll(t, "...", kEllipsisMarker, L);
+    capitalizeFirst(t, L);
     for (char mark : {'.', '?', '!'}) {
         const char find[3] = {mark, ' ', letter};
-        const char replace[3] = {mark, ' ', upperCase(letter)};
-        replaceAll(t, {find, 3}, {replace, 3});
+        const char replace[3] = {mark, ' ', L.upper(letter)};
+        replaceAll(t, {find, 3}, {replace, 3}, L);
     }
-    if (marked) replaceAll(t, kEllipsisMarker, "...");
+    if (marked) replaceAll(t, kEllipsisMarker, "...", L);
 }
 
-// Pass 27: a round for each letter a to z in order. A round changes nothing but the first
-// character unless its letter follows a full stop, question mark or exclamation mark and a space
-// somewhere, and the first character's change is the same in every round: so the first
+// The letters pass 27 capitalises after a full stop, question mark or exclamation mark: a to z
+// in Windows-1252, as the English tool always did; every small letter with a capital in the
+// other code pages, whose words are mostly written in letters beyond ASCII.
+bool capitalizedAfterSentence(unsigned char c, CodePage page, const Letters& L) {
+    if (page == CodePage::Win1252) return c >= 'a' && c <= 'z';
+    return L.upper(c) != c;
+}
+
+// Pass 27: a round for each such letter in order of its byte. A round changes nothing but the
+// first character unless its letter follows a full stop, question mark or exclamation mark and a
+// space somewhere, and the first character's change is the same in every round: so the first
 // character is capitalised once and only those letters' rounds run, still in order.
-void capitalizeSentences(Bytes& t, bool afterEllipsis) {
-    std::uint32_t letters = 0;
+void capitalizeSentences(Bytes& t, bool afterEllipsis, CodePage page, const Letters& L) {
+    std::array<bool, 256> letters{};
     for (std::size_t i = 0; i + 2 < t.size(); ++i) {
         if ((t[i] == '.' || t[i] == '?' || t[i] == '!') && t[i + 1] == ' ') {
-            const unsigned char c = lowerCase(uc(t[i + 2]));
-            if (c >= 'a' && c <= 'z') letters |= std::uint32_t{1} << (c - 'a');
+            const unsigned char c = L.lower(uc(t[i + 2]));
+            if (capitalizedAfterSentence(c, page, L)) letters[c] = true;
         }
     }
-    capitalizeFirst(t);
-    for (char letter = 'a'; letter <= 'z'; ++letter)
-        if ((letters >> (letter - 'a') & 1) != 0) capitalizeRound(t, letter, afterEllipsis);
+    capitalizeFirst(t, L);
+    for (unsigned c = 0; c < 256; ++c)
+        if (letters[c]) capitalizeRound(t, static_cast<char>(c), afterEllipsis, L);
 }
 
 }  // namespace
 
-void applyTable(Bytes& text, ReplacementTable rows) {
-    TableText t(text);
-    PreparedTable(rows).apply(t);
+void applyTable(Bytes& text, ReplacementTable rows, CodePage page) {
+    const Letters& L = lettersOf(page);
+    TableText t(text, L);
+    PreparedTable(rows, L).apply(t);
 }
 
-Bytes cleanupResponse(std::string_view text, const CleanupOptions& o, CleanupRun& run) {
+Bytes cleanupResponse(std::string_view text, const CleanupOptions& o, CleanupRun& run, CodePage page) {
+    const Letters& L = lettersOf(page);
     Bytes t(text);
-    if (o.RemoveLineBreaks) replaceAll(t, "\r\n", " ");  // 1
-    replaceAll(t, "\x85", "...");                         // 2: the ellipsis character
-    replaceAll(t, "....", "...");                         // 3: one scan; five dots become four
-    replaceAll(t, "\x92", "'");                           // 4: right single quotation mark
-    replaceAll(t, "`", "'");                              // 5
-    replaceAll(t, "@", "");                               // 6
-    replaceAll(t, "#", "");                               // 7
-    replaceAll(t, "\x94", "\"");                          // 8: right double quotation mark
-    replaceAll(t, "\x93", "\"");                          // 9: left double quotation mark
-    replaceAll(t, "\t", " ");                             // 10
-    if (o.SquareBrackets) {                               // 11
-        replaceAll(t, "(", "[");
-        replaceAll(t, ")", "]");
-        replaceAll(t, "{", "[");
-        replaceAll(t, "}", "]");
+    if (o.RemoveLineBreaks) replaceAll(t, "\r\n", " ", L);  // 1
+    replaceAll(t, "\x85", "...", L);                         // 2: the ellipsis character
+    replaceAll(t, "....", "...", L);                         // 3: one scan; five dots become four
+    replaceAll(t, "\x92", "'", L);                           // 4: right single quotation mark
+    replaceAll(t, "`", "'", L);                              // 5
+    replaceAll(t, "@", "", L);                               // 6
+    replaceAll(t, "#", "", L);                               // 7
+    replaceAll(t, "\x94", "\"", L);                          // 8: right double quotation mark
+    replaceAll(t, "\x93", "\"", L);                          // 9: left double quotation mark
+    replaceAll(t, "\t", " ", L);                             // 10
+    if (o.SquareBrackets) {                                  // 11
+        replaceAll(t, "(", "[", L);
+        replaceAll(t, ")", "]", L);
+        replaceAll(t, "{", "[", L);
+        replaceAll(t, "}", "]", L);
     }
-    replaceAll(t, "&", " and ");  // 12
-    replaceAll(t, "\x97", "-");   // 13: em dash
-    replaceAll(t, "\x06", "-");   // 14
-    fixDashes(t, o);              // 15
-    for (const Replacement& r : kSpaceAfterPunctuation) replaceAll(t, r.find, r.replace);     // 16
-    for (const Replacement& r : kNoSpaceBeforePunctuation) replaceAll(t, r.find, r.replace);  // 17
-    trimSpaces(t);                               // 18
-    if (o.FixQuoteSpaces) pairQuotes(t, run);    // 19
-    replaceRepeatedly(t, "  ", " ");             // 20
-    for (const Replacement& r : kQuoteBindsToPunctuation) replaceAll(t, r.find, r.replace);  // 21
-    const PreparedTables& tables = preparedTables();
-    TableText tt(t);
+    replaceAll(t, "&", " and ", L);  // 12
+    replaceAll(t, "\x97", "-", L);   // 13: em dash
+    replaceAll(t, "\x06", "-", L);   // 14
+    fixDashes(t, o, L);              // 15
+    for (const Replacement& r : kSpaceAfterPunctuation) replaceAll(t, r.find, r.replace, L);     // 16
+    for (const Replacement& r : kNoSpaceBeforePunctuation) replaceAll(t, r.find, r.replace, L);  // 17
+    trimSpaces(t);                                  // 18
+    if (o.FixQuoteSpaces) pairQuotes(t, run, L);    // 19
+    replaceRepeatedly(t, "  ", " ", L);             // 20
+    for (const Replacement& r : kQuoteBindsToPunctuation) replaceAll(t, r.find, r.replace, L);  // 21
+    const PreparedTables& tables = preparedTables(page);
+    TableText tt(t, L);
     if (o.AmericanSpelling) tables.spelling.apply(tt);  // 22
     tables.loreFirst.apply(tt);                         // 23
     if (o.CapitalizeTemple) tables.temple.apply(tt);    // 24
     tables.loreSecond.apply(tt);                        // 25
     if (o.RemoveSlang) tables.slang.apply(tt);          // 26
-    if (o.CapitalizeSentences) capitalizeSentences(t, o.CapitalizeAfterEllipsis);  // 27
+    if (o.CapitalizeSentences) capitalizeSentences(t, o.CapitalizeAfterEllipsis, page, L);  // 27
     return t;
 }
 

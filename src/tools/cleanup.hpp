@@ -3,8 +3,8 @@
 // text, some of them under the flags of CleanupOptions, with the replacement tables of
 // tools/cleanup_tables.hpp.
 //
-// The matching rule of every replacement: letters are compared without regard to case (the
-// whole Windows-1252 alphabet, see tools/text_case.hpp), a find text matches anywhere, also inside
+// The matching rule of every replacement: letters are compared without regard to case (every
+// letter of the session's code page, see format/code_page.hpp), a find text matches anywhere, also inside
 // a word, the scan goes left to right and resumes after each inserted replacement, and the
 // replacement is inserted exactly as written. Steps that take the first occurrence replace the
 // leftmost match only.
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "format/bytes.hpp"
+#include "format/code_page.hpp"
 #include "tools/cleanup_options.hpp"
 #include "tools/cleanup_tables.hpp"
 
@@ -25,11 +26,12 @@ struct CleanupRun {
     bool openingQuoteExpected = true;
 };
 
-// One response text through passes 1 to 27 under the options; returns the cleaned text. Updates
-// the run's quote expectation when FixQuoteSpaces is set.
-Bytes cleanupResponse(std::string_view text, const CleanupOptions& options, CleanupRun& run);
+// One response text, bytes in the code page, through passes 1 to 27 under the options; returns
+// the cleaned text. Updates the run's quote expectation when FixQuoteSpaces is set. The English
+// tables act on the Latin letters of every code page; nothing outside a match changes.
+Bytes cleanupResponse(std::string_view text, const CleanupOptions& options, CleanupRun& run, CodePage page);
 
 // Applies the rows of a table in order, each to the result of the row before it.
-void applyTable(Bytes& text, ReplacementTable rows);
+void applyTable(Bytes& text, ReplacementTable rows, CodePage page);
 
 }  // namespace vornik

@@ -33,4 +33,26 @@ Bytes dialogueText(const std::vector<INFORecord>& responses) {
     return out;
 }
 
+bool writeDialogueText(const std::vector<INFORecord>& responses, platform::FileSink& sink,
+                       std::optional<CodePage> utf8From) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    Bytes out, utf8;
+    auto write = [&] {
+        if (!utf8From) return sink.write(out);
+        utf8.clear();
+        appendUtf8(*utf8From, out, utf8);
+        return sink.write(utf8);
+    };
+    for (std::size_t i = 0; i < responses.size(); ++i) {
+        if (i > 0) out += "\r\n\r\n";
+        const INFORecord& r = responses[i];
+        appendResponseBlock(out, r.inam.text, r.topic, r.onam.text, r.name.text);
+        if (out.size() >= kPiece) {
+            if (!write()) return false;
+            out.clear();
+        }
+    }
+    return out.empty() || write();
+}
+
 }  // namespace vornik

@@ -4,9 +4,12 @@
 // Windows-1252 bytes as stored, CR LF line ends. Nothing is escaped: a quote or a line break
 // inside a text is written as it stands, so a text may run over several lines.
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "format/code_page.hpp"
+#include "platform/files.hpp"
 #include "records/dialogue.hpp"
 
 namespace vornik {
@@ -18,5 +21,11 @@ void appendResponseBlock(Bytes& out, std::string_view id, std::string_view topic
 // The whole file for the responses, in array order, deleted responses and journal entries
 // included. It ends with the CR LF after the last response text; empty for no responses.
 Bytes dialogueText(const std::vector<INFORecord>& responses);
+
+// The same file handed to a sink in pieces of about a megabyte, so that no buffer of its size is
+// needed (a topic's ID stands in every block of its responses). With utf8From the texts, bytes
+// of that code page, go out in UTF-8 (no byte-order mark). False when the sink failed.
+bool writeDialogueText(const std::vector<INFORecord>& responses, platform::FileSink& sink,
+                       std::optional<CodePage> utf8From = std::nullopt);
 
 }  // namespace vornik

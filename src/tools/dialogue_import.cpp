@@ -1,6 +1,5 @@
 #include "tools/dialogue_import.hpp"
 
-#include "tools/text_case.hpp"
 
 namespace vornik {
 
@@ -45,7 +44,8 @@ Bytes readResponseText(TextLines& in, bool removeLineBreaks) {
 }
 
 ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>& responses, bool removeLineBreaks,
-                                 const ImportHandlers& handlers) {
+                                 const ImportHandlers& handlers, CodePage page) {
+    const Letters& letters = lettersOf(page);
     TextLines in(file);
     ImportOutcome outcome;
     try {
@@ -56,7 +56,7 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
             for (std::size_t i = 0; i < responses.size(); ++i) {
                 INFORecord& response = responses[i];
                 std::string_view found = withoutEnclosingQuotes(in.next());
-                if (!equalsIgnoringCase(found, response.inam.text)) {
+                if (!letters.equalIgnoringCase(found, response.inam.text)) {
                     outcome.status = ImportOutcome::Status::Mismatch;
                     outcome.position = in.position();
                     outcome.requiredId = response.inam.text;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/code_page.hpp"
 #include "records/dialogue.hpp"
 
 namespace vornik {
@@ -74,10 +75,11 @@ struct ImportHandlers {
     std::function<void()> lastResponseDone;
 };
 
-// Puts the texts of the file into the responses under the size rule, every response whether its
-// text changed or not, until the file ends, an ID does not match or the file cannot be read on.
+// Puts the texts of the file (bytes in the code page) into the responses under the size rule,
+// every response whether its text changed or not, until the file ends, an ID does not match (IDs
+// compared without regard to case in the code page's letters) or the file cannot be read on.
 // Responses imported before a failure keep their new texts.
 ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>& responses, bool removeLineBreaks,
-                                 const ImportHandlers& handlers);
+                                 const ImportHandlers& handlers, CodePage page);
 
 }  // namespace vornik

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "tools/text_case.hpp"
 
 namespace vornik {
 
@@ -43,7 +42,8 @@ std::string_view withoutComment(std::string_view line) {
     return line.substr(first, line.find_last_not_of(' ') - first + 1);
 }
 
-bool matchesWildcard(std::string_view text, std::string_view pattern) {
+bool matchesWildcard(std::string_view text, std::string_view pattern, CodePage page) {
+    const Letters& letters = lettersOf(page);
     // Greedy matching with a return to the last "*": linear for patterns with one star between
     // literal runs, and never worse than text length times pattern length.
     std::size_t t = 0, p = 0;
@@ -52,7 +52,7 @@ bool matchesWildcard(std::string_view text, std::string_view pattern) {
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starT = t;
-        } else if (p < pattern.size() && lowerCase(pattern[p]) == lowerCase(text[t])) {
+        } else if (p < pattern.size() && letters.lower(pattern[p]) == letters.lower(text[t])) {
             ++p;
             ++t;
         } else if (starP != std::string_view::npos) {
@@ -66,20 +66,21 @@ bool matchesWildcard(std::string_view text, std::string_view pattern) {
     return p == pattern.size();
 }
 
-bool offersChoice(std::string_view line, std::int32_t n) {
+bool offersChoice(std::string_view line, std::int32_t n, CodePage page) {
     std::string number = std::to_string(n);
-    return matchesWildcard(line, "*Choice \"*\" " + number) || matchesWildcard(line, "*Choice \"*\" " + number + " *");
+    return matchesWildcard(line, "*Choice \"*\" " + number, page) ||
+           matchesWildcard(line, "*Choice \"*\" " + number + " *", page);
 }
 
 bool findLoops(std::vector<INFORecord>& responses,
-               const std::function<bool(INFORecord& response, std::int32_t choice)>& onLoop) {
+               const std::function<bool(INFORecord& response, std::int32_t choice)>& onLoop, CodePage page) {
     for (INFORecord& response : responses) {
         for (std::size_t slot = 0; slot < response.conditions.size(); ++slot) {
             const InfoCondition& condition = response.conditions[slot];
             if (!isChoiceCondition(condition) || response.bnam.text.size() <= 2) continue;
             std::int32_t n = choiceNumber(condition);
             for (const Bytes& line : choiceScriptLines(response.bnam.text)) {
-                if (!offersChoice(withoutComment(line), n)) continue;
+                if (!offersChoice(withoutComment(line), n, page)) continue;
                 if (!onLoop(response, n)) return false;
             }
         }

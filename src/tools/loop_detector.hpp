@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/code_page.hpp"
 #include "records/dialogue.hpp"
 
 namespace vornik {
@@ -26,12 +27,12 @@ std::vector<Bytes> choiceScriptLines(std::string_view script);
 std::string_view withoutComment(std::string_view line);
 
 // Whether text matches a pattern in which "*" stands for any run of characters, possibly empty,
-// and every other character matches itself, letters without regard to case.
-bool matchesWildcard(std::string_view text, std::string_view pattern);
+// and every other character matches itself, letters without regard to case (in the code page).
+bool matchesWildcard(std::string_view text, std::string_view pattern, CodePage page);
 
 // Whether a prepared line (comment already dropped) offers choice n: a Choice command with a
 // quoted text followed by the number as a whole word, at the end of the line or before a space.
-bool offersChoice(std::string_view line, std::int32_t n);
+bool offersChoice(std::string_view line, std::int32_t n, CodePage page);
 
 // Walks every response in array order and every condition slot 0 to 5. For each choice condition
 // of a response whose result script is longer than 2 characters, the script as it stands then is
@@ -39,6 +40,6 @@ bool offersChoice(std::string_view line, std::int32_t n);
 // (a response may be reported several times; each call sees its current texts). onLoop returns
 // false to end the walk. Returns false when onLoop ended it.
 bool findLoops(std::vector<INFORecord>& responses,
-               const std::function<bool(INFORecord& response, std::int32_t choice)>& onLoop);
+               const std::function<bool(INFORecord& response, std::int32_t choice)>& onLoop, CodePage page);
 
 }  // namespace vornik

@@ -13,20 +13,6 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kDescription = "***Description***";
 constexpr std::string_view kWriter = "***To be asigned***";
 
-constexpr std::array<unsigned char, 256> makeFoldTable() {
-    std::array<unsigned char, 256> t{};
-    for (unsigned c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
-    for (unsigned c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 0x20);
-    for (unsigned c = 0xC0; c <= 0xDE; ++c)
-        if (c != 0xD7) t[c] = static_cast<unsigned char>(c + 0x20);
-    t[0x8A] = 0x9A;
-    t[0x8C] = 0x9C;
-    t[0x8E] = 0x9E;
-    t[0x9F] = 0xFF;
-    return t;
-}
-constexpr std::array<unsigned char, 256> kFold = makeFoldTable();
-
 // Names that mark a clone when they occur anywhere in the folded name, and when they are the
 // whole folded name.
 constexpr std::string_view kCloneParts[] = {"guard", "adventurer", "sharpshooter"};
@@ -44,23 +30,8 @@ std::size_t List::count() const {
     return n;
 }
 
-unsigned char foldCase(unsigned char c) { return kFold[c]; }
-
-std::string foldCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(kFold[static_cast<unsigned char>(c)]);
-    return out;
-}
-
-bool equalsFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (kFold[static_cast<unsigned char>(a[i])] != kFold[static_cast<unsigned char>(b[i])]) return false;
-    return true;
-}
-
-bool isClone(std::string_view name) {
-    std::string folded = foldCase(name);
+bool isClone(std::string_view name, CodePage page) {
+    std::string folded = lettersOf(page).lowerCase(name);
     for (std::string_view part : kCloneParts)
         if (folded.find(part) != std::string::npos) return true;
     for (std::string_view whole : kCloneNames)
@@ -132,7 +103,9 @@ void Writer::fileHeading(std::string& out) const {
                    "\"http://www.w3.org/TR/html4/loose.dtd\">";
             out += "<html>\r\n\r\n<head>";
             out += "<meta http-equiv=\"Content-Language\" content=\"en-us\">\r\n";
-            out += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n";
+            out += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
+            out += charset_;
+            out += "\">\r\n";
             out += "<title>NPCs List for ";
             text(out, cellText_);
             out += " by Vornik</title>\r\n";
@@ -220,8 +193,9 @@ void Writer::fileEnd(std::string& out, std::size_t count) const {
     if (format_ == Format::Html) out += "\r\n</body>\r\n</html>";
 }
 
-std::string render(Format format, std::string_view cellText, const List& list, std::string_view downloadPage) {
-    Writer w(format, cellText, downloadPage);
+std::string render(Format format, std::string_view cellText, const List& list, std::string_view downloadPage,
+                   std::string_view charset) {
+    Writer w(format, cellText, downloadPage, charset);
     std::string out;
     w.fileHeading(out);
     for (const Cell& c : list.cells) {
@@ -256,10 +230,10 @@ std::pair<const std::uint32_t*, const std::uint32_t*> FoldedIndex::find(std::str
     std::string large;
     std::string_view key;
     if (id.size() <= sizeof small) {
-        for (std::size_t i = 0; i < id.size(); ++i) small[i] = static_cast<char>(kFold[static_cast<unsigned char>(id[i])]);
+        for (std::size_t i = 0; i < id.size(); ++i) small[i] = letters_->lower(id[i]);
         key = std::string_view(small, id.size());
     } else {
-        large = foldCase(id);
+        large = letters_->lowerCase(id);
         key = large;
     }
     auto it = groups_.find(key);
@@ -272,10 +246,9 @@ std::pair<const std::uint32_t*, const std::uint32_t*> FoldedIndex::find(std::str
 
 namespace vornik::npclist {
 
-void walk(const RecordStore& store, std::string_view cellText, bool clones,
-          const std::function<void(const Cell&)>& onCell) {
-    const FoldedIndex npcs(store.NPC_, [](const NPC_Record& n) -> std::string_view { return n.id(); });
-    const FoldedIndex factions(store.FACT, [](const FACTRecord& f) -> std::string_view { return f.name.text; });
+void walk(const RecordStore& store, std::string_view cellText, bool clones, const Walker& walker, CodePage page) {
+    const FoldedIndex npcs(store.NPC_, [](const NPC_Record& n) -> std::string_view { return n.id(); }, page);
+    const FoldedIndex factions(store.FACT, [](const FACTRecord& f) -> std::string_view { return f.name.text; }, page);
 
     // The faction text of an NPC: its faction ID, then the title of its rank in every faction
     // record of that ID. A rank beyond the ten slots has no title.
@@ -296,28 +269,41 @@ void walk(const RecordStore& store, std::string_view cellText, bool clones,
 
     if (cellText.empty()) return;
     Cell listed;
+    Npc entry;
     for (const CELLRecord& cell : store.CELL) {
         if (cell.cellName().find(cellText) == std::string::npos) continue;
         listed.name = cell.cellName();
         listed.hasRegion = cell.regionSize() != 0;
         listed.gridX = cell.gridX();
         listed.gridY = cell.gridY();
-        listed.npcs.clear();
+        bool started = false;
         for (const CellReference& ref : cell.references) {
             auto [b, e] = npcs.find(ref.id());
             for (auto p = b; p != e; ++p) {
                 const NPC_Record& n = store.NPC_[*p];
-                if (!clones && isClone(n.fullName.text)) continue;
-                listed.npcs.push_back({n.fullName.text, n.female() ? "F" : "M", n.race.text, n.npcClass.text, faction(n)});
+                if (!clones && isClone(n.fullName.text, page)) continue;
+                if (!started) {
+                    walker.cellStart(listed);
+                    started = true;
+                }
+                entry.name = n.fullName.text;
+                entry.gender = n.female() ? "F" : "M";
+                entry.race = n.race.text;
+                entry.npcClass = n.npcClass.text;
+                entry.faction = faction(n);
+                walker.npc(entry);
             }
         }
-        if (!listed.npcs.empty()) onCell(listed);
+        if (started) walker.cellEnd();
     }
 }
 
-List collect(const RecordStore& store, std::string_view cellText, bool clones) {
+List collect(const RecordStore& store, std::string_view cellText, bool clones, CodePage page) {
     List list;
-    walk(store, cellText, clones, [&](const Cell& c) { list.cells.push_back(c); });
+    walk(store, cellText, clones,
+         {[&](const Cell& c) { list.cells.push_back(c); }, [&](const Npc& n) { list.cells.back().npcs.push_back(n); },
+          [] {}},
+         page);
     return list;
 }
 

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "format/code_page.hpp"
+
 namespace vornik {
 class RecordStore;
 }
@@ -26,8 +28,10 @@ enum class Format { Text, PhpBB, Html };
 
 // The program's download page, linked from the HTML page. The one default of the setting.
 inline constexpr std::string_view kDefaultDownloadPage = "https://github.com/vornik-project/vornik/releases";
+// The charset the HTML page declares for a file of the default code page.
+inline constexpr std::string_view kDefaultCharset = "windows-1252";
 
-// One NPC entry: Windows-1252 bytes as stored in the records.
+// One NPC entry: bytes in the code page, as stored in the records.
 struct Npc {
     std::string name;
     std::string gender;   // "F" or "M"
@@ -53,15 +57,9 @@ struct List {
     bool operator==(const List&) const = default;
 };
 
-// Windows-1252 case folding: ASCII letters, 0xC0-0xDE to 0xE0-0xFE (except 0xD7), and the pairs
-// 0x8A/0x9A, 0x8C/0x9C, 0x8E/0x9E, 0x9F/0xFF, each folded to its small letter.
-unsigned char foldCase(unsigned char c);
-std::string foldCase(std::string_view s);
-bool equalsFolded(std::string_view a, std::string_view b);
-
 // Whether an NPC of this name is a clone (a guard, cattle, a generic worshipper…), compared
-// without regard to case.
-bool isClone(std::string_view name);
+// without regard to case in the code page's letters.
+bool isClone(std::string_view name, CodePage page);
 
 // The faction text of an NPC: "None" for a faction text of fewer than 2 characters; otherwise
 // the text, ", " and the rank titles found (see rankTitle), possibly none.
@@ -77,11 +75,13 @@ std::string htmlEscape(std::string_view text);
 void appendHtml(std::string& out, std::string_view text);  // htmlEscape, appended to out
 
 // Appends the pieces of one format to an output buffer. cellText is the typed text (the HTML
-// page names it); downloadPage is the address of the HTML page's link.
+// page names it); downloadPage is the address of the HTML page's link; charset the name the HTML
+// page declares for its bytes ("windows-1252", "windows-1251", "utf-8", …).
 class Writer {
 public:
-    Writer(Format format, std::string_view cellText, std::string_view downloadPage)
-        : format_(format), cellText_(cellText), downloadPage_(downloadPage) {}
+    Writer(Format format, std::string_view cellText, std::string_view downloadPage,
+           std::string_view charset = kDefaultCharset)
+        : format_(format), cellText_(cellText), downloadPage_(downloadPage), charset_(charset) {}
     void fileHeading(std::string& out) const;
     void cellStart(std::string& out, const Cell& cell) const;
     void npc(std::string& out, const Npc& npc) const;
@@ -94,24 +94,26 @@ private:
     Format format_;
     std::string_view cellText_;
     std::string_view downloadPage_;
+    std::string_view charset_;
 };
 
 // The whole file: heading, each cell with its NPCs, the total line.
 std::string render(Format format, std::string_view cellText, const List& list,
-                   std::string_view downloadPage = kDefaultDownloadPage);
+                   std::string_view downloadPage = kDefaultDownloadPage, std::string_view charset = kDefaultCharset);
 
-// Record IDs folded to one case, each listing the positions of its records in store order; built
-// once, then each lookup folds the ID looked up and finds its key by hash.
+// Record IDs folded to one case (in the letters of a code page), each listing the positions of its
+// records in store order; built once, then each lookup folds the ID looked up and finds its key
+// by hash.
 class FoldedIndex {
 public:
-    FoldedIndex() = default;
+    explicit FoldedIndex(CodePage page = kDefaultCodePage) : letters_(&lettersOf(page)) {}
     // id(record) gives a record's ID; positions count from 0 in the range's order.
     template <class Range, class GetId>
-    FoldedIndex(const Range& records, GetId id) {
+    FoldedIndex(const Range& records, GetId id, CodePage page) : letters_(&lettersOf(page)) {
         std::vector<std::pair<std::string, std::uint32_t>> entries;
         entries.reserve(std::size(records));
         std::uint32_t i = 0;
-        for (const auto& r : records) entries.emplace_back(foldCase(id(r)), i++);
+        for (const auto& r : records) entries.emplace_back(letters_->lowerCase(id(r)), i++);
         build(std::move(entries));
     }
     FoldedIndex(const FoldedIndex&) = delete;  // the map points into keys_
@@ -122,18 +124,28 @@ public:
 
 private:
     void build(std::vector<std::pair<std::string, std::uint32_t>> entries);
+    const Letters* letters_;
     std::vector<std::string> keys_;         // each folded ID once
     std::vector<std::uint32_t> positions_;  // grouped by key; each group in store order
     std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> groups_;  // key: [first, last)
 };
 
+// What the walk hands out, in list order: a cell's start before its first NPC listed (the cell
+// without NPCs), each NPC entry, and the cell's end after its last one. One entry at a time, so
+// that a cell's listing is never held whole.
+struct Walker {
+    std::function<void(const Cell& cell)> cellStart;
+    std::function<void(const Npc& npc)> npc;
+    std::function<void()> cellEnd;
+};
+
 // Walks the store: cells in store order whose name contains cellText (with case; an empty name
 // never matches), their references in list order, and for each reference the NPC_ records in
 // store order whose ID equals the reference's ID without regard to case; clones are skipped
-// unless clones is set. Each cell with at least one NPC listed is handed to onCell in turn.
-void walk(const RecordStore& store, std::string_view cellText, bool clones,
-          const std::function<void(const Cell&)>& onCell);
+// unless clones is set. A cell with no NPC listed hands out nothing. Texts, the cell text
+// included, are bytes in the code page.
+void walk(const RecordStore& store, std::string_view cellText, bool clones, const Walker& walker, CodePage page);
 // The whole walk as a list.
-List collect(const RecordStore& store, std::string_view cellText, bool clones);
+List collect(const RecordStore& store, std::string_view cellText, bool clones, CodePage page);
 
 }  // namespace vornik::npclist

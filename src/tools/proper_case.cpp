@@ -1,6 +1,5 @@
 #include "tools/proper_case.hpp"
 
-#include "tools/text_case.hpp"
 
 namespace vornik {
 namespace {
@@ -14,11 +13,12 @@ bool isWordSeparator(char c) {
 
 }  // namespace
 
-std::string properCase(std::string_view text) {
+std::string properCase(std::string_view text, CodePage page) {
+    const Letters& letters = lettersOf(page);
     std::string out(text);
     bool wordStart = true;
     for (char& c : out) {
-        c = wordStart ? upperCase(c) : lowerCase(c);
+        c = wordStart ? letters.upper(c) : letters.lower(c);
         wordStart = isWordSeparator(c);
     }
     return out;

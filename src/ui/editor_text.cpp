@@ -18,7 +18,7 @@ QString editorTextFromBytes(std::string_view bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     std::size_t start = 0;
-    auto flush = [&](std::size_t end) { text += platform::fromWindows1252(bytes.substr(start, end - start)); };
+    auto flush = [&](std::size_t end) { text += platform::fromRecordText(bytes.substr(start, end - start)); };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         char c = bytes[i];
         if (c != '\r' && c != '\n') continue;
@@ -39,7 +39,7 @@ std::string bytesFromEditorText(const QString& raw) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(raw.size()));
     qsizetype start = 0;
-    auto flush = [&](qsizetype end) { bytes += platform::toWindows1252(raw.mid(start, end - start)); };
+    auto flush = [&](qsizetype end) { bytes += platform::toRecordText(raw.mid(start, end - start)); };
     for (qsizetype i = 0; i < raw.size(); ++i) {
         char16_t u = raw[i].unicode();
         const char* replacement = nullptr;

@@ -15,6 +15,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Vornik"));
     setModal(true);
+    setFont(useUiFont());
     setFixedSize(twipsX(this, 5355), twipsY(this, 1695));
 
     auto label = [this](const char* name, const QString& text, int left, int top, int width, int height) {
@@ -47,13 +48,11 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     // The version of the program, as the build gives it.
     version->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersion));
 
-    fitFont(this, [this, title](const QFont& f) {
-        setFont(f);
-        QFont big = f;
-        big.setPointSizeF(f.pointSizeF() * 1.5);
-        big.setBold(true);
-        title->setFont(big);
-    });
+    QFont big = font();
+    big.setPointSizeF(font().pointSizeF() * 1.5);
+    big.setBold(true);
+    title->setFont(big);
+    fitCaptions(this);
 }
 
 }  // namespace vornik::ui

@@ -8,6 +8,7 @@
 #include "tools/dialogue_import.hpp"
 #include "tools/proper_case.hpp"
 #include "ui/editor_text.hpp"
+#include "ui/long_text.hpp"
 #include "ui/twips.hpp"
 #include "ui/ui_font.hpp"
 
@@ -15,13 +16,14 @@ namespace vornik::ui {
 
 QString actorCaption(const std::string& actorName) {
     if (actorName == "Journal Entry") return QStringLiteral("Journal Entry");
-    return QStringLiteral("Actor: ") + platform::fromWindows1252(properCase(actorName));
+    return QStringLiteral("Actor: ") + platform::fromRecordText(properCase(actorName, platform::textCodePage()));
 }
 
 frmINFO::frmINFO(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmINFO"));
     setWindowTitle(QStringLiteral("Dialogue Editing"));
     setModal(true);
+    setFont(useUiFont());
     setFixedSize(twipsX(this, 5775), twipsY(this, 3195));
 
     // Created in tab order: txtINFO, lblLength, cmdAccept, cmdCancel, lblActor, lblTopic.
@@ -60,14 +62,14 @@ frmINFO::frmINFO(QWidget* owner) : QDialog(owner) {
     // Cancel, Esc and the close box hide the window without touching ResponseText.
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-    fitFont(this, [this](const QFont& f) { setFont(f); });
+    fitCaptions(this);
 }
 
 void frmINFO::showModal() {
     setEditorBytes(txtINFO_, ResponseText);
     textChanged();  // also when the text is the same as last time
-    lblTopic_->setText(QStringLiteral("Topic: ") + platform::fromWindows1252(TopicName));
-    lblActor_->setText(actorCaption(ActorName));
+    setElidedText(lblTopic_, QStringLiteral("Topic: ") + platform::fromRecordText(TopicName));
+    setElidedText(lblActor_, actorCaption(ActorName));
     txtINFO_->setFocus();
     exec();
 }

@@ -7,6 +7,7 @@
 #include "ui/qt_services.hpp"
 #include "tools/proper_case.hpp"
 #include "ui/editor_text.hpp"
+#include "ui/long_text.hpp"
 #include "ui/twips.hpp"
 #include "ui/ui_font.hpp"
 
@@ -16,6 +17,7 @@ frmINFO2::frmINFO2(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmINFO2"));
     setWindowTitle(QStringLiteral("Vornik"));
     setModal(true);
+    setFont(useUiFont());
     setFixedSize(twipsX(this, 5775), twipsY(this, 4110));
 
     auto label = [this](const char* name, const QString& text, int left, int top, int width, bool freeText) {
@@ -56,7 +58,7 @@ frmINFO2::frmINFO2(QWidget* owner) : QDialog(owner) {
     connect(cancel, &QPushButton::clicked, this, [this] { finish(platform::ChoiceOutcome::Cancel); });
     connect(skip, &QPushButton::clicked, this, [this] { finish(platform::ChoiceOutcome::Skip); });
 
-    fitFont(this, [this](const QFont& f) { setFont(f); });
+    fitCaptions(this);
 }
 
 void frmINFO2::showModal(platform::ChoiceFields& fields) {
@@ -65,8 +67,9 @@ void frmINFO2::showModal(platform::ChoiceFields& fields) {
     setEditorBytes(txtINFO_, fields.text);
     setEditorBytes(txtResult_, fields.result);
     lblChoice_->setText(QStringLiteral("Choice: ") + QString::number(fields.choice));
-    lblTopic_->setText(QStringLiteral("Topic: ") + platform::fromWindows1252(fields.topic));
-    lblActor_->setText(QStringLiteral("Actor: ") + platform::fromWindows1252(properCase(fields.actor)));
+    setElidedText(lblTopic_, QStringLiteral("Topic: ") + platform::fromRecordText(fields.topic));
+    setElidedText(lblActor_,
+                  QStringLiteral("Actor: ") + platform::fromRecordText(properCase(fields.actor, platform::textCodePage())));
     txtINFO_->setFocus();
     exec();
     fields.outcome = outcome_;

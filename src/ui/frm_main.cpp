@@ -5,20 +5,29 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
 #include "ui/qt_services.hpp"
+#include "ui/frame.hpp"
 #include "ui/frm_about.hpp"
 #include "ui/icon.hpp"
+#include "ui/long_text.hpp"
 #include "ui/twips.hpp"
 #include "ui/ui_font.hpp"
 
@@ -70,16 +79,17 @@ struct ToolMenuSpec {
     const char* name;
     const char* caption;
     ToolCommand command;  // the same command as the button
+    const char* keys;     // the shortcut shown beside the caption; empty: none
 };
 // The Edit menu; "-" is the separator.
 constexpr ToolMenuSpec kEditMenu[] = {
-    {"mnuExport", "&Export Dialogue", ToolCommand::ExportDialogue},
-    {"mnuImport", "&Import Dialogue", ToolCommand::ImportDialogue},
-    {"mnuList", "Export NPC &List", ToolCommand::NpcList},
-    {"mnuLoops", "&Detect Loops", ToolCommand::DetectLoops},
-    {"mnuJunk2", "-", ToolCommand::DetectLoops},
-    {"mnuClean", "&Morrowindize Dialogue", ToolCommand::Morrowindize},
-    {"mnuOptions", "Morrowindization O&ptions", ToolCommand::CleanupOptions},
+    {"mnuExport", "&Export Dialogue", ToolCommand::ExportDialogue, "Ctrl+E"},
+    {"mnuImport", "&Import Dialogue", ToolCommand::ImportDialogue, "Ctrl+I"},
+    {"mnuList", "Export NPC &List", ToolCommand::NpcList, "Ctrl+L"},
+    {"mnuLoops", "&Detect Loops", ToolCommand::DetectLoops, ""},
+    {"mnuJunk2", "-", ToolCommand::DetectLoops, ""},
+    {"mnuClean", "&Morrowindize Dialogue", ToolCommand::Morrowindize, "Ctrl+M"},
+    {"mnuOptions", "Morrowindization O&ptions", ToolCommand::CleanupOptions, "Ctrl+P"},
 };
 
 // Where the count panel puts a label pair: Left of the name, Left of the count, Top, and the
@@ -104,15 +114,31 @@ CountCell countCell(std::size_t index) {
 
 bool isSavegameLabel(std::size_t index) { return index > kTotalLabel; }
 
+// The one local file a drag brings; empty when it brings anything else or several.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+    return urls.front().toLocalFile();
+}
+
+// The file-name part of a path of either kind of separator.
+QString fileNamePart(const QString& path) {
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
 }  // namespace
 
 frmMain::frmMain(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vornik"));
     setWindowIcon(programIcon());
+    setAcceptDrops(true);
+    setFont(useUiFont());
     build();
     buildMenus();
-    session_.log.onChange = [this] { lblLog_->setText(platform::displayText(session_.log.text())); };
+    session_.log.onChange = [this] { showLog(); };
     session_.log.onRepaint = [this] { lblLog_->repaint(); };
     qApp->installEventFilter(this);
     refresh();
@@ -155,10 +181,10 @@ void frmMain::build() {
     client_->setFixedSize(twipsX(client_, kClientWidth), twipsY(client_, kClientHeight));
 
     // The command column.
-    QGroupBox* frames[std::size(kFrames)];
+    Frame* frames[std::size(kFrames)];
     for (std::size_t i = 0; i < std::size(kFrames); ++i) {
         const FrameSpec& f = kFrames[i];
-        frames[i] = new QGroupBox(QString::fromLatin1(f.caption), client_);
+        frames[i] = new Frame(QString::fromLatin1(f.caption), client_);
         frames[i]->setObjectName(QString::fromLatin1(f.name));
         place(frames[i], client_, f.left, f.top, f.width, f.height);
     }
@@ -198,10 +224,11 @@ void frmMain::build() {
     clones->setChecked(session_.npcList.chkClones);
     connect(clones, &QCheckBox::toggled, this, [this](bool on) { session_.npcList.chkClones = on; });
 
-    // The log.
+    // The log: one line per entry, so that its six entries always show, the newest at the bottom.
     lblLog_ = label(QStringLiteral("lblLog"), QString(), 60, 5520, 7155, 1455);
-    lblLog_->setWordWrap(true);
     lblLog_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblLog_->setIndent(0);
+    lblLog_->setContentsMargins(twipsX(client_, 45), twipsY(client_, 15), twipsX(client_, 45), 0);
     lblLog_->setAutoFillBackground(true);
     QPalette logPalette = lblLog_->palette();
     logPalette.setColor(QPalette::Window, Qt::white);
@@ -237,23 +264,30 @@ void frmMain::build() {
     QLabel* saves = label(QStringLiteral("lblSaves"), QStringLiteral("Savegames Specific"), 6240, 4800, 975, 435);
     saves->setWordWrap(true);
 
-    fitFont(client_, [this](const QFont& f) { client_->setFont(f); });
+    fitCaptions(client_);
 }
 
 void frmMain::buildMenus() {
-    auto action = [this](QMenu* menu, const char* name, const char* caption) {
+    // The menus show the Ctrl shortcuts beside their captions. The keys themselves are the
+    // window's (handleShortcut, with its own rules of what fires when): bound to the menu widget
+    // alone, which never holds the focus, the actions' shortcuts never fire.
+    auto action = [this](QMenu* menu, const char* name, const char* caption, const char* keys = "") {
         QAction* a = menu->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
+        if (*keys) {
+            a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+            a->setShortcutContext(Qt::WidgetShortcut);
+        }
         return a;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    mnuOpen_ = action(file, "mnuOpen", "&Open");
-    mnuSave_ = action(file, "mnuSave", "&Save");
-    mnuSaveAs_ = action(file, "mnuSaveAs", "&Save as");
-    mnuClose_ = action(file, "mnuClose", "&Close");
+    mnuOpen_ = action(file, "mnuOpen", "&Open", "Ctrl+O");
+    mnuSave_ = action(file, "mnuSave", "&Save", "Ctrl+S");
+    mnuSaveAs_ = action(file, "mnuSaveAs", "&Save as", "Ctrl+Shift+S");
+    mnuClose_ = action(file, "mnuClose", "&Close", "Ctrl+C");
     file->addSeparator()->setObjectName(QStringLiteral("mnuJunk1"));
-    mnuExit_ = action(file, "mnuExit", "E&xit");
+    mnuExit_ = action(file, "mnuExit", "E&xit", "Ctrl+X");
     connect(mnuOpen_, &QAction::triggered, this, [this] { open(); });
     connect(mnuSave_, &QAction::triggered, this, [this] { save(); });
     connect(mnuSaveAs_, &QAction::triggered, this, [this] { saveAs(); });
@@ -268,7 +302,7 @@ void frmMain::buildMenus() {
             edit->addSeparator()->setObjectName(QString::fromLatin1(row.name));
             continue;
         }
-        QAction* a = action(edit, row.name, row.caption);
+        QAction* a = action(edit, row.name, row.caption, row.keys);
         ToolCommand command = row.command;
         connect(a, &QAction::triggered, this, [this, command] { runTool(command); });
         fileActions_.push_back(a);
@@ -276,16 +310,35 @@ void frmMain::buildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    connect(action(help, "mnuAbout", "&About"), &QAction::triggered, this, [this] { showAbout(); });
+    connect(action(help, "mnuAbout", "&About", "Ctrl+A"), &QAction::triggered, this, [this] { showAbout(); });
+}
+
+void frmMain::showLog() {
+    // Each entry on one line: a long file name loses its middle rather than pushing the newest
+    // entries out of the box. The whole log is the tool-tip while anything is shortened.
+    const QString full = platform::displayText(session_.log.text());
+    const QFontMetrics fm(lblLog_->font());
+    const int width = lblLog_->contentsRect().width();
+    QStringList lines = full.split(QLatin1Char('\n'));
+    bool shortened = false;
+    for (QString& line : lines) {
+        QString fitted = fitLogLine(line, fm, width);
+        shortened = shortened || fitted != line;
+        line = fitted;
+    }
+    lblLog_->setText(lines.join(QLatin1Char('\n')));
+    lblLog_->setToolTip(shortened ? full.trimmed() : QString());
 }
 
 void frmMain::refresh() {
-    lblLog_->setText(platform::displayText(session_.log.text()));
+    showLog();
     for (std::size_t i = 0; i < kCountLabels; ++i)
         lblCount_[i]->setText(QString::fromStdString(session_.counts()[i]));
     bool loaded = session_.fileLoaded();
     for (QWidget* w : fileButtons_) w->setEnabled(loaded);
     for (QAction* a : fileActions_) a->setEnabled(loaded);
+    setWindowTitle(loaded ? fileNamePart(platform::pathFromCore(session_.CurrentFile)) + QStringLiteral(" - Vornik")
+                          : QStringLiteral("Vornik"));
 }
 
 void frmMain::run(const std::function<void()>& command) {
@@ -370,6 +423,24 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         if (handleShortcut(key->key(), key->modifiers())) return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+    const QString file = droppedFile(event->mimeData());
+    if (file.isEmpty()) return;
+    event->acceptProposedAction();
+    // Opened once the drop has ended, so that the program the file came from is not held while
+    // Open asks its questions.
+    const std::string path = platform::pathToCore(QDir::toNativeSeparators(file));
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

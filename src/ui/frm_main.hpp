@@ -1,7 +1,8 @@
 #pragma once
 // frmMain, the main window: the command column with its three frames, the NPC list's options,
 // the log, the record-count panel and the menus. It forwards every command to the session and
-// shows what the session holds afterwards.
+// shows what the session holds afterwards. Its title names the loaded file ("Balmora Quests.esp
+// - Vornik"), or reads "Vornik" alone.
 //
 // Controls carry their names as object names. The count panel's two indexed label arrays are
 // "lblCount_0" … "lblCount_56" and "lblRecName_0" … "lblRecName_56", each label also carrying its
@@ -64,6 +65,10 @@ protected:
     // The window sees every key press before the focused control.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A data file dropped on the window is opened as Open opens the file chosen.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Runs a command to completion: an error that escapes it is reported in a message box, and
@@ -71,6 +76,7 @@ private:
     void run(const std::function<void()>& command);
     void build();
     void buildMenus();
+    void showLog();
     QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* tip, int left, int top);
     QLabel* label(const QString& name, const QString& caption, int left, int top, int width, int height);
 

@@ -72,6 +72,7 @@ frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Vornik Options"));
     setModal(true);
+    setFont(useUiFont());
     setFixedSize(twipsX(this, 4290), twipsY(this, 1995));
 
     QWidget* previous = nullptr;
@@ -108,7 +109,7 @@ frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    fitFont(this, [this](const QFont& f) { setFont(f); });
+    fitCaptions(this);
 }
 
 void frmOptions::capToggled(bool on) {

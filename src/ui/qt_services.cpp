@@ -12,12 +12,7 @@
 namespace vornik::platform {
 namespace {
 
-// The characters of the bytes 0x80 to 0x9F; the rest of Windows-1252 is ISO 8859-1.
-constexpr char16_t kHighTable[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
+CodePage gTextCodePage = kDefaultCodePage;
 
 QString fromUtf8(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -33,31 +28,40 @@ QString lineBreaks(QString text) { return text.replace(QStringLiteral("\r\n"), Q
 
 }  // namespace
 
-QString fromWindows1252(std::string_view bytes) {
+CodePage textCodePage() { return gTextCodePage; }
+void setTextCodePage(CodePage page) { gTextCodePage = page; }
+
+QString fromCodePage(std::string_view bytes, CodePage page) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (char ch : bytes) {
-        auto b = static_cast<unsigned char>(ch);
-        text += QChar(b >= 0x80 && b < 0xA0 ? kHighTable[b - 0x80] : char16_t(b));
-    }
+    for (char ch : bytes) text += QChar(static_cast<char16_t>(characterOf(page, static_cast<unsigned char>(ch))));
     return text;
 }
 
-std::string toWindows1252(const QString& text) {
+std::string toCodePage(const QString& text, CodePage page) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (QChar c : text) {
-        char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-            bytes += static_cast<char>(u);
-            continue;
-        }
-        char out = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kHighTable[i] == u) out = static_cast<char>(0x80 + i);
-        bytes += out;
+        const std::optional<unsigned char> b = byteOf(page, c.unicode());
+        bytes += b ? static_cast<char>(*b) : '?';
     }
     return bytes;
+}
+
+QString fromRecordText(std::string_view bytes) { return fromCodePage(bytes, gTextCodePage); }
+std::string toRecordText(const QString& text) { return toCodePage(text, gTextCodePage); }
+
+std::optional<QChar> firstUnheldCharacter(const QString& text) {
+    for (QChar c : text)
+        if (!byteOf(gTextCodePage, c.unicode())) return c;
+    return std::nullopt;
+}
+
+QString unheldCharacterMessage(QChar c) {
+    return QStringLiteral("The character \"") + c + QStringLiteral("\" (") +
+           QString::fromStdString(codePointName(c.unicode())) + QStringLiteral(") cannot be written in ") +
+           QString::fromLatin1(charsetName(gTextCodePage).data(), static_cast<qsizetype>(charsetName(gTextCodePage).size())) +
+           QStringLiteral(", the code page of the file. Choose another code page in File, Encoding, or leave it out.");
 }
 
 QString pathFromCore(std::string_view path) { return fromUtf8(path); }
@@ -71,8 +75,9 @@ std::string pathToCore(const QString& path) {
 }
 
 QString displayText(std::string_view text) {
-    // File names are UTF-8 on every system (platform/native.hpp); record texts are Windows-1252.
-    return lineBreaks(isValidUtf8(text) ? fromUtf8(text) : fromWindows1252(text));
+    // File names are UTF-8 on every system (platform/native.hpp); record texts are in the file's
+    // code page.
+    return lineBreaks(isValidUtf8(text) ? fromUtf8(text) : fromRecordText(text));
 }
 
 Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) {
@@ -108,12 +113,12 @@ Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons
 std::string QtInputBox::ask(std::string_view prompt, std::string_view title, std::string_view defaultText) {
     bool ok = false;
     QString answer = QInputDialog::getText(owner_, displayText(title), displayText(prompt), QLineEdit::Normal,
-                                           fromWindows1252(defaultText), &ok);
-    return ok ? toWindows1252(answer) : std::string();
+                                           fromRecordText(defaultText), &ok);
+    return ok ? toRecordText(answer) : std::string();
 }
 
 QStringList QtFileDialog::nameFilters(std::string_view filter) {
-    QStringList pieces = fromWindows1252(filter).split(QLatin1Char('|'));
+    QStringList pieces = fromCodePage(filter, CodePage::Win1252).split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
         QStringList patterns;

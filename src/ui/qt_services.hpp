@@ -4,9 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "format/code_page.hpp"
 #include "platform/services.hpp"
 
 class QFileDialog;
@@ -14,11 +16,23 @@ class QWidget;
 
 namespace vornik::platform {
 
-// Windows-1252 bytes to text and back. The five bytes Windows-1252 leaves undefined stand for the
+// The code page of the record texts the window shows and takes: the session's, set by the main
+// window at start and whenever the Encoding menu changes it.
+CodePage textCodePage();
+void setTextCodePage(CodePage page);
+
+// Bytes in a code page to text and back. The bytes a code page leaves undefined stand for the
 // control characters of the same number, so every byte string comes back unchanged; a character
-// Windows-1252 cannot hold becomes '?'.
-QString fromWindows1252(std::string_view bytes);
-std::string toWindows1252(const QString& text);
+// the code page cannot hold becomes '?'.
+QString fromCodePage(std::string_view bytes, CodePage page);
+std::string toCodePage(const QString& text, CodePage page);
+// The same in the window's code page.
+QString fromRecordText(std::string_view bytes);
+std::string toRecordText(const QString& text);
+// The first character of a text the window's code page cannot hold; nothing when it holds all.
+std::optional<QChar> firstUnheldCharacter(const QString& text);
+// The message a refused character gets: the character, its number and the code page.
+QString unheldCharacterMessage(QChar c);
 
 // File paths as the core holds them: UTF-8 (platform/native.hpp turns them into the system's own
 // form where a file is opened), with the system's separators.
@@ -26,8 +40,8 @@ QString pathFromCore(std::string_view path);
 std::string pathToCore(const QString& path);
 
 // A text of the core as shown to the user. Log lines and messages carry file names (the system's
-// own names) among record texts (Windows-1252): a text that is valid UTF-8 is shown as UTF-8
-// (plain ASCII is both), any other as Windows-1252. Line ends CR LF become line breaks.
+// own names) among record texts (the window's code page): a text that is valid UTF-8 is shown as
+// UTF-8 (plain ASCII is both), any other in the code page. Line ends CR LF become line breaks.
 QString displayText(std::string_view text);
 
 class QtMessageBox : public MessageBoxService {

@@ -69,6 +69,7 @@ private slots:
     void responseEditorLengthAndOk();
     void responseEditorActorCaptions();
     void responseEditorKeepsBytesAroundAnEdit();
+    void longTopicsAndActorsElide();
     void choiceEditorLayoutAndOutcomes();
     void choiceEditorKeepsBytesAroundAnEdit();
     void loopCheckThroughTheWindow();
@@ -191,6 +192,45 @@ void DialogueEditorsTest::responseEditorKeepsBytesAroundAnEdit() {
                    click(w, "cmdAccept");
                });
     QCOMPARE(got, "X" + bytes);
+}
+
+void DialogueEditorsTest::longTopicsAndActorsElide() {
+    // Long IDs end in "…" inside the label and show whole as its tool-tip; short ones need none.
+    const std::string topic = "mer_cs_mushrooms_shipment_for_the_tower_of_tel_vos";
+    const std::string actor = "dagoth_ur_heart_chamber_guardian_of_red_mountain";
+    auto check = [&](QWidget* w) {
+        const std::pair<const char*, QString> labels[] = {
+            {"lblTopic", QStringLiteral("Topic: ") + QString::fromStdString(topic)},
+            {"lblActor", QStringLiteral("Actor: Dagoth_ur_heart_chamber_guardian_of_red_mountain")},
+        };
+        for (const auto& [name, full] : labels) {
+            auto* l = child<QLabel>(w, name);
+            QVERIFY2(l->text().endsWith(QChar(0x2026)), name);
+            QVERIFY(full.startsWith(l->text().chopped(1)));
+            QCOMPARE(l->toolTip(), full);
+            QVERIFY(ui::captionShowsWhole(l));
+        }
+    };
+    ui::QtResponseEditor info;
+    whileModal([&] { info.edit(actor, topic, "x"); },
+               [&](QWidget* w) {
+                   check(w);
+                   click(w, "cmdCancel");
+               });
+    whileModal([&] { info.edit("fargoth", "Greeting 1", "x"); },
+               [&](QWidget* w) {
+                   QVERIFY(child<QLabel>(w, "lblTopic")->toolTip().isEmpty());
+                   click(w, "cmdCancel");
+               });
+    ui::QtChoiceEditor choice;
+    choice.load();
+    platform::ChoiceFields fields{actor, topic, "Pick.", "", 1, "1", {}};
+    whileModal([&] { choice.show(fields); },
+               [&](QWidget* w) {
+                   check(w);
+                   click(w, "cmdSkip");
+               });
+    choice.unload();
 }
 
 void DialogueEditorsTest::choiceEditorLayoutAndOutcomes() {

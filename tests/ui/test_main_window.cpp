@@ -3,7 +3,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QToolTip>
+#include <QUrl>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +16,12 @@
 #include <filesystem>
 
 #include "store/file_reader.hpp"
+#include "ui/frame.hpp"
+#include "ui/frm_about.hpp"
+#include "ui/frm_info.hpp"
+#include "ui/frm_info2.hpp"
+#include "ui/frm_options.hpp"
+#include "ui/long_text.hpp"
 #include "ui/twips.hpp"
 #include "ui/ui_font.hpp"
 #include "window_fixture.hpp"
@@ -50,6 +60,23 @@ QRect twips(const WindowHarness& h, int left, int top, int width, int height) {
     return ui::twipsRect(h.window.client(), left, top, width, height);
 }
 
+// Drags a list of files onto the window and drops them there; returns whether the window took
+// the drag.
+bool dropFiles(QWidget& window, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    const QPoint at = window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QCoreApplication::processEvents();  // the file opens once the drop has ended
+    return drop.isAccepted();
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -61,12 +88,19 @@ private slots:
     void countPanel();
     void menus();
     void captionsShowWhole();
+    void everyWindowUsesOneLegibleFont();
+    void framesHoldTheirControls();
+    void toolTipsWrap();
+    void titleNamesTheOpenFile();
+    void dropOpensTheFile();
     void enablingFollowsTheFileState();
     void shortcuts_data();
     void shortcuts();
     void shortcutsWaitForModalWindows();
+    void shortcutsShownInMenusDoNotFireThere();
     void buttonsAndMenusRunTheTools();
     void logShowsTheNewestLines();
+    void logShowsTheNewestLineWholeWithLongNames();
     void logIsRepaintedAfterTheFirstLine();
     void countsAfterOpenAndClose();
     void fileCommandsFromTheMenus();
@@ -180,6 +214,7 @@ void MainWindowTest::menus() {
     struct Item {
         const char* name;
         const char* caption;  // "-" for a separator
+        const char* keys = "";  // the shortcut shown beside it
     };
     struct Menu {
         const char* name;
@@ -189,22 +224,22 @@ void MainWindowTest::menus() {
     const std::vector<Menu> menus = {
         {"mnuFile",
          "&File",
-         {{"mnuOpen", "&Open"},
-          {"mnuSave", "&Save"},
-          {"mnuSaveAs", "&Save as"},
-          {"mnuClose", "&Close"},
+         {{"mnuOpen", "&Open", "Ctrl+O"},
+          {"mnuSave", "&Save", "Ctrl+S"},
+          {"mnuSaveAs", "&Save as", "Ctrl+Shift+S"},
+          {"mnuClose", "&Close", "Ctrl+C"},
           {"mnuJunk1", "-"},
-          {"mnuExit", "E&xit"}}},
+          {"mnuExit", "E&xit", "Ctrl+X"}}},
         {"mnuEdit",
          "&Edit",
-         {{"mnuExport", "&Export Dialogue"},
-          {"mnuImport", "&Import Dialogue"},
-          {"mnuList", "Export NPC &List"},
+         {{"mnuExport", "&Export Dialogue", "Ctrl+E"},
+          {"mnuImport", "&Import Dialogue", "Ctrl+I"},
+          {"mnuList", "Export NPC &List", "Ctrl+L"},
           {"mnuLoops", "&Detect Loops"},
           {"mnuJunk2", "-"},
-          {"mnuClean", "&Morrowindize Dialogue"},
-          {"mnuOptions", "Morrowindization O&ptions"}}},
-        {"mnuHelp", "&Help", {{"mnuAbout", "&About"}}},
+          {"mnuClean", "&Morrowindize Dialogue", "Ctrl+M"},
+          {"mnuOptions", "Morrowindization O&ptions", "Ctrl+P"}}},
+        {"mnuHelp", "&Help", {{"mnuAbout", "&About", "Ctrl+A"}}},
     };
     QList<QAction*> bar = h.window.menuBar()->actions();
     QCOMPARE(bar.size(), qsizetype(menus.size()));
@@ -220,8 +255,7 @@ void MainWindowTest::menus() {
             QCOMPARE(a->objectName(), QString::fromLatin1(item.name));
             if (item.caption == std::string_view("-")) QVERIFY(a->isSeparator());
             else QCOMPARE(a->text(), QString::fromLatin1(item.caption));
-            // No shortcut shows in the menus: the window handles the Ctrl keys itself.
-            QVERIFY(a->shortcut().isEmpty());
+            QCOMPARE(a->shortcut(), QKeySequence(QString::fromLatin1(item.keys)));
         }
     }
 }
@@ -229,6 +263,108 @@ void MainWindowTest::menus() {
 void MainWindowTest::captionsShowWhole() {
     WindowHarness h;
     QCOMPARE(ui::clippedCaptions(h.window.client()), QStringList());
+}
+
+void MainWindowTest::everyWindowUsesOneLegibleFont() {
+    // Tahoma's metrics are what the layouts were drawn for: with it every control, the menus
+    // included, keeps the one size.
+    QVERIFY2(ui::bundledFaceLoaded(), "Wine's Tahoma (fonts-wine) was not found");
+    WindowHarness h;
+    ui::frmAbout about;
+    ui::frmINFO info;
+    ui::frmINFO2 info2;
+    ui::frmOptions options;
+    auto* title = about.findChild<QWidget*>(QStringLiteral("lblTitle"));  // the About title is larger
+    for (QWidget* window : std::initializer_list<QWidget*>{&h.window, &about, &info, &info2, &options}) {
+        QList<QWidget*> controls = window->findChildren<QWidget*>();
+        controls << window;
+        for (QWidget* c : controls) {
+            QVERIFY2(c->font().pointSizeF() >= ui::kUiPointSize, qPrintable(c->objectName()));
+            if (c != title) QCOMPARE(c->font().family(), QStringLiteral("Tahoma"));
+        }
+        QCOMPARE(ui::clippedCaptions(window), QStringList());
+    }
+}
+
+void MainWindowTest::framesHoldTheirControls() {
+    WindowHarness h;
+    const QList<ui::Frame*> frames = h.window.findChildren<ui::Frame*>();
+    QCOMPARE(frames.size(), 3);
+    for (ui::Frame* frame : frames) {
+        const QRect box = frame->contentsBox();
+        QVERIFY(box.top() > frame->captionRect().bottom());
+        QVERIFY(frame->borderRect().top() < frame->captionRect().bottom());  // the caption sits on the line
+        for (QWidget* c : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(box.contains(c->geometry()), qPrintable(c->objectName()));
+    }
+}
+
+void MainWindowTest::toolTipsWrap() {
+    struct Case {
+        const char* text;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"Short.", "Short."},
+        {"Remove spaces after the beginning quote and before the finishing quote. This function is still a BETA.",
+         "Remove spaces after the beginning quote and before the\nfinishing quote. This function is still a BETA."},
+        {"Two\nlines", "Two\nlines"},
+        {"See C:\\Morrowind\\Data_Files\\Balmora_Quests_and_the_Scriptorium_of_the_Vornik_Scribes.esp now",
+         "See\nC:\\Morrowind\\Data_Files\\Balmora_Quests_and_the_Scriptorium_of_the_Vornik_Scribes.esp\nnow"},
+    };
+    for (const Case& c : cases) QCOMPARE(ui::wrapToolTip(QString::fromLatin1(c.text)), QString::fromLatin1(c.wrapped));
+
+    // The tool-tip shows wrapped; the property keeps the text as set.
+    WindowHarness h;
+    h.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+    QWidget* optPHP = h.control(QStringLiteral("optPHP"));
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), optPHP->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(optPHP, &help);
+    QCOMPARE(QToolTip::text(), ui::wrapToolTip(optPHP->toolTip()));
+    QVERIFY(QToolTip::text().contains(QLatin1Char('\n')));
+    QVERIFY(!optPHP->toolTip().contains(QLatin1Char('\n')));
+    QToolTip::hideText();
+}
+
+void MainWindowTest::titleNamesTheOpenFile() {
+    TempDir dir;
+    WindowHarness h;
+    QCOMPARE(h.window.windowTitle(), QStringLiteral("Vornik"));
+    h.window.openFile(dir.write("Balmora Quests.esp", file({tes3(0)})));
+    QCOMPARE(h.window.windowTitle(), QStringLiteral("Balmora Quests.esp - Vornik"));
+    h.dialog.answers = {dir.at("Copy.esm")};
+    h.window.saveAs();
+    QCOMPARE(h.window.windowTitle(), QStringLiteral("Copy.esm - Vornik"));
+    h.window.closeFile();
+    QCOMPARE(h.window.windowTitle(), QStringLiteral("Vornik"));
+}
+
+void MainWindowTest::dropOpensTheFile() {
+    TempDir dir;
+    WindowHarness h;
+    const std::string plugin = dir.write("Balmora Quests.esp", file({tes3(1), kLand}));
+    QVERIFY(dropFiles(h.window, {QString::fromStdString(plugin)}));
+    QCOMPARE(h.lines, (std::vector<std::string>{
+                          "-Reading \"Balmora Quests.esp\"...",
+                          "-Read 2 records from \"Balmora Quests.esp\" successfully in 0.000 seconds.",
+                      }));
+    QVERIFY(h.session.fileLoaded());
+    QCOMPARE(h.count(44), QStringLiteral("2"));
+    QCOMPARE(h.session.dialog().initDir, dir.path().string());  // as after Open
+    QVERIFY(h.dialog.seen.empty());                              // no dialog asked
+
+    // Open's checks hold: a file that is no data file is refused as Open refuses it.
+    QVERIFY(dropFiles(h.window, {QString::fromStdString(dir.write("notes.txt", "x"))}));
+    QCOMPARE(h.messages.shown.back().text, std::string(kInvalidNameMessage));
+    QCOMPARE(h.lines.back(), std::string("-Failed reading \"notes.txt\"."));
+    QCOMPARE(h.session.CurrentFile, plugin);
+
+    // Several files, or none from the disk, are not taken.
+    h.lines.clear();
+    QVERIFY(!dropFiles(h.window, {QString::fromStdString(plugin), QString::fromStdString(plugin)}));
+    QVERIFY(!dropFiles(h.window, {}));
+    QVERIFY(h.lines.empty());
 }
 
 void MainWindowTest::enablingFollowsTheFileState() {
@@ -332,6 +468,21 @@ void MainWindowTest::shortcutsWaitForModalWindows() {
     QVERIFY(h.dialog.seen.empty());
 }
 
+void MainWindowTest::shortcutsShownInMenusDoNotFireThere() {
+    // The keys are the window's: from an open menu Ctrl+O opens nothing, and the menu stays.
+    TempDir dir;
+    WindowHarness h;
+    h.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+    auto* menu = h.window.findChild<QMenu*>(QStringLiteral("mnuFile"));
+    menu->popup(h.window.mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QTest::keyClick(menu, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(h.dialog.seen.empty());
+    QVERIFY(menu->isVisible());
+    menu->close();
+}
+
 void MainWindowTest::buttonsAndMenusRunTheTools() {
     TempDir dir;
     WindowHarness h;
@@ -366,6 +517,30 @@ void MainWindowTest::logShowsTheNewestLines() {
     h.session.log.append("-Reading \"<b>x</b>.esp\"...");
     QCOMPARE(h.control<QLabel>(QStringLiteral("lblLog"))->textFormat(), Qt::PlainText);
     QVERIFY(h.logText().endsWith(QStringLiteral("-Reading \"<b>x</b>.esp\"...\n")));
+}
+
+void MainWindowTest::logShowsTheNewestLineWholeWithLongNames() {
+    WindowHarness h;
+    auto* log = h.control<QLabel>(QStringLiteral("lblLog"));
+    const std::string name = std::string(96, 'n') + ".esp";  // 100 characters
+    const std::string finished = "-Finished writing \"" + name + "\" in 0.000 seconds. 2 records have been written.";
+    for (int i = 0; i < 3; ++i) {
+        h.session.log.append("-Writing \"" + name + "\"...");
+        h.session.log.append(finished);
+    }
+    // Six entries, one line each, all of them in the box; the newest at the bottom keeps what
+    // was done and the result, the file name losing its middle.
+    QVERIFY(ui::captionShowsWhole(log));
+    const QStringList shown = log->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(shown.size(), 6);
+    QVERIFY(shown.back().startsWith(QStringLiteral("-Finished writing \"nnn")));
+    QVERIFY(shown.back().endsWith(QStringLiteral("n.esp\" in 0.000 seconds. 2 records have been written.")));
+    QVERIFY(shown.back().contains(QChar(0x2026)));
+    QVERIFY(log->toolTip().endsWith(QString::fromStdString(finished)));
+    // Short lines stand as they are, and need no tool-tip.
+    for (int i = 0; i < 6; ++i) h.session.log.append("-Closed \"a.esp\" successfully.");
+    QVERIFY(!log->text().contains(QChar(0x2026)));
+    QVERIFY(log->toolTip().isEmpty());
 }
 
 void MainWindowTest::logIsRepaintedAfterTheFirstLine() {

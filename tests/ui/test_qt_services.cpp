@@ -76,9 +76,18 @@ private slots:
 void QtServicesTest::windows1252() {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    QCOMPARE(toWindows1252(fromWindows1252(all)), all);
-    QCOMPARE(fromWindows1252("\x80\x93\x94\x9F\xE9\x81"), QString::fromUtf8("\u20AC\u201C\u201D\u0178\u00E9\u0081"));
-    QCOMPARE(toWindows1252(QString::fromUtf8("\u2014 \u4E2D")), std::string("\x97 ?"));
+    for (CodePage page : {CodePage::Win1250, CodePage::Win1251, CodePage::Win1252})
+        QCOMPARE(toCodePage(fromCodePage(all, page), page), all);
+    QCOMPARE(fromCodePage("\x80\x93\x94\x9F\xE9\x81", CodePage::Win1252),
+             QString::fromUtf8("\u20AC\u201C\u201D\u0178\u00E9\u0081"));
+    QCOMPARE(toCodePage(QString::fromUtf8("\u2014 \u4E2D"), CodePage::Win1252), std::string("\x97 ?"));
+    QCOMPARE(fromCodePage("\xFF \xED\xE5", CodePage::Win1251), QString::fromUtf8("я не"));
+    // The window's code page decides what record texts show and what typing may hold.
+    setTextCodePage(CodePage::Win1250);
+    QCOMPARE(fromRecordText("\xB3\x9C"), QString::fromUtf8("łś"));
+    QCOMPARE(firstUnheldCharacter(QString::fromUtf8("łś я")), std::optional<QChar>(QChar(0x44F)));
+    QCOMPARE(firstUnheldCharacter(QString::fromUtf8("łś")), std::optional<QChar>());
+    setTextCodePage(kDefaultCodePage);
 }
 
 void QtServicesTest::displayText() {

@@ -1,0 +1,95 @@
+// Generates crafted data files that stress memory and time, for the memory table of bench/crafted:
+//
+//   vornik_gencrafted CASE OUT [N] [BYTES]
+//
+//   long-topic     one topic whose ID is BYTES long (default 1,000,000), then N empty responses
+//                  (default 2,000)
+//   empty-infos    one topic, then N empty responses (default 1,000,000)
+//   references     one cell holding N references of a bare FRMR each (default 1,000,000)
+//   npc-list       one NPC whose name is BYTES long (default 512 KB), placed N times in one cell
+//                  named "Crafted" (default 5,000)
+//   quotes         one response whose text is BYTES double quotes (default 256 KB)
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using Bytes = std::string;
+
+Bytes u32(std::uint32_t v) {
+    Bytes b(4, '\0');
+    std::memcpy(b.data(), &v, 4);
+    return b;
+}
+Bytes sub(const char* tag, std::string_view value) {
+    return Bytes(tag, 4) + u32(static_cast<std::uint32_t>(value.size())) + Bytes(value);
+}
+Bytes z(std::string_view s) { return Bytes(s) + '\0'; }
+Bytes record(const char* tag, std::string_view data) {
+    return Bytes(tag, 4) + u32(static_cast<std::uint32_t>(data.size())) + u32(0) + u32(0) + Bytes(data);
+}
+Bytes header(std::uint32_t records) {
+    Bytes hedr = u32(0x3FA66666) + u32(0) + Bytes(32, '\0') + Bytes(256, '\0') + u32(records);
+    return record("TES3", sub("HEDR", hedr));
+}
+Bytes cellData() { return u32(1) + u32(0) + u32(0); }  // an interior
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: vornik_gencrafted CASE OUT [N] [BYTES]\n";
+        return 2;
+    }
+    const std::string_view kind = argv[1];
+    auto arg = [&](int i, std::size_t fallback) {
+        return argc > i ? static_cast<std::size_t>(std::strtoull(argv[i], nullptr, 10)) : fallback;
+    };
+    Bytes body;
+    std::uint32_t records = 0;
+    if (kind == "long-topic" || kind == "empty-infos") {
+        const bool longTopic = kind == "long-topic";
+        const std::size_t n = arg(3, longTopic ? 2000 : 1000000);
+        const std::size_t idBytes = longTopic ? arg(4, 1000000) : 1;
+        body += record("DIAL", sub("NAME", z(Bytes(idBytes, 't'))) + sub("DATA", Bytes(1, '\0')));
+        const Bytes empty = record("INFO", "");
+        body.reserve(body.size() + n * empty.size());
+        for (std::size_t i = 0; i < n; ++i) body += empty;
+        records = static_cast<std::uint32_t>(n + 1);
+    } else if (kind == "references") {
+        const std::size_t n = arg(3, 1000000);
+        Bytes data = sub("NAME", z("Crafted")) + sub("DATA", cellData());
+        const Bytes ref = sub("FRMR", u32(1));
+        data.reserve(data.size() + n * ref.size());
+        for (std::size_t i = 0; i < n; ++i) data += ref;
+        body = record("CELL", data);
+        records = 1;
+    } else if (kind == "npc-list") {
+        const std::size_t n = arg(3, 5000), nameBytes = arg(4, 512 * 1024);
+        body += record("NPC_", sub("NAME", z("n")) + sub("FNAM", z(Bytes(nameBytes, 'N'))));
+        Bytes data = sub("NAME", z("Crafted")) + sub("DATA", cellData());
+        const Bytes ref = sub("FRMR", u32(1)) + sub("NAME", z("n"));
+        for (std::size_t i = 0; i < n; ++i) data += ref;
+        body += record("CELL", data);
+        records = 2;
+    } else if (kind == "quotes") {
+        const std::size_t n = arg(4, 256 * 1024);
+        body += record("DIAL", sub("NAME", z("Quotes")) + sub("DATA", Bytes(1, '\0')));
+        body += record("INFO", sub("INAM", z("1")) + sub("NAME", Bytes(n, '"')));
+        records = 2;
+    } else {
+        std::cerr << "unknown case " << kind << "\n";
+        return 2;
+    }
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    const Bytes head = header(records);
+    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    return out ? 0 : 1;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// Files as the core writes them: every file Vornik writes is replaced whole through one writer.
+// Failures come back with the system's error number and text and the path concerned, never as an
+// exception.
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vornik::platform {
+
+// Why a file operation failed. number is a POSIX error number (errno); 0 means no failure.
+struct FileError {
+    int number = 0;
+    std::string path;    // the file (or folder) concerned
+    std::string reason;  // the system's error text, or a more precise one ("is a directory")
+    explicit operator bool() const { return number != 0; }
+    // "PATH: REASON"
+    std::string describe() const;
+};
+
+// The system's text for an error number ("No space left on device").
+std::string systemErrorText(int number);
+
+// Receives a file as it is built, piece by piece in file order, and puts it in place only when
+// it is complete. Any false return ends the write; abort then leaves the target as it was. After
+// a false return error() says why.
+class FileSink {
+public:
+    virtual ~FileSink() = default;
+    virtual bool open(const std::string& path) = 0;
+    virtual bool write(std::string_view piece) = 0;
+    // Several pieces in file order, in as few system calls as the sink can manage.
+    virtual bool writePieces(std::span<const std::string_view> pieces) {
+        for (std::string_view p : pieces)
+            if (!write(p)) return false;
+        return true;
+    }
+    virtual bool commit() = 0;
+    virtual void abort() = 0;
+    virtual FileError error() const { return {}; }
+};
+
+// The one replacing writer. open creates a temporary file in the target's folder (exclusively,
+// never through a link; unnamed where the system allows it, so that a killed process leaves
+// nothing behind); commit flushes it to the disk, renames it over the target and syncs the
+// folder. A failure at any point leaves the target byte for byte as it was and no temporary
+// behind.
+//
+// A target that is a symbolic link is written at the link's final destination, and the link
+// stays (a dangling link gets its destination created). A folder, or a file whose permission bits
+// allow no writing, is refused at open whoever runs the program: being allowed to replace the
+// folder's entry is not leave to overwrite a read-only file. A device or a pipe cannot be
+// replaced and is written into directly. The new file takes the old one's permission bits (and
+// owner, where allowed).
+class ReplacingFileSink : public FileSink {
+public:
+    ReplacingFileSink();
+    ~ReplacingFileSink() override;
+    ReplacingFileSink(const ReplacingFileSink&) = delete;
+    ReplacingFileSink& operator=(const ReplacingFileSink&) = delete;
+    bool open(const std::string& path) override;
+    bool write(std::string_view piece) override;
+    bool writePieces(std::span<const std::string_view> pieces) override;
+    bool commit() override;
+    void abort() override;
+    FileError error() const override { return error_; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    FileError error_;
+};
+
+// Writes bytes to path through a ReplacingFileSink. Returns no error when the file is in place;
+// otherwise the target is untouched.
+FileError replaceFile(const std::string& path, std::string_view bytes);
+
+// Whether two paths name the same file: the same device and inode, or the same path once every
+// link is resolved. False when either does not exist.
+bool sameFile(const std::string& a, const std::string& b);
+
+}  // namespace vornik::platform

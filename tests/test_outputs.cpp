@@ -1,0 +1,220 @@
+// The replacing writer every output goes through: a failure at any point leaves the old file byte
+// for byte and no temporary behind; links are written through and kept; read-only targets are
+// refused whoever runs the program; concurrent saves and killed processes never leave a mix.
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "cli_runner.hpp"
+#include "fixture.hpp"
+#include "platform/files.hpp"
+#include "store/file_reader.hpp"
+#include "store/file_writer.hpp"
+
+namespace vornik {
+namespace {
+using namespace test;
+namespace fs = std::filesystem;
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The real writer, failing once n bytes have gone through (the first n reach the temporary).
+class FailingSink : public platform::FileSink {
+public:
+    explicit FailingSink(std::size_t n) : left_(n) {}
+    bool open(const std::string& path) override { return real_.open(path); }
+    bool write(std::string_view piece) override {
+        const std::size_t n = std::min(left_, piece.size());
+        left_ -= n;
+        return real_.write(piece.substr(0, n)) && n == piece.size();
+    }
+    bool commit() override { return real_.commit(); }
+    void abort() override { real_.abort(); }
+
+private:
+    platform::ReplacingFileSink real_;
+    std::size_t left_;
+};
+
+TEST(Outputs, AFailureAtAnyByteLeavesTheOldFileAndNoTemporary) {
+    TempDir dir;
+    platform::ScriptedMessageBox messages;
+    platform::ScriptedTicks ticks;
+    RecordStore store;
+    std::uint32_t counter = 0, prompt = 0;
+    ASSERT_TRUE(readImage(file({tes3(1), record("GMST", {sub("NAME", z("sX")), sub("STRV", "text")})}), store,
+                          counter, {messages, ticks}, prompt));
+    const std::string path = dir.write("keep.esp", "the old file");
+    for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{300}}) {
+        FailingSink failing(n);
+        EXPECT_EQ(writeFile(path, store, counter, {messages, ticks, &failing}), -1) << n;
+        EXPECT_EQ(readBytes(path), "the old file");
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"keep.esp"});
+    }
+}
+
+TEST(Outputs, LinksAreWrittenThroughAndKept) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "real");
+    const std::string real = dir.write("real/plugin.esp", "old");
+    fs::create_symlink("real/plugin.esp", dir.path() / "link.esp");
+    fs::create_symlink("link.esp", dir.path() / "link2.esp");  // a link to a link
+    ASSERT_FALSE(platform::replaceFile(dir.at("link2.esp"), "new"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.esp"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link2.esp"));
+    EXPECT_EQ(readBytes(real), "new");
+
+    // A dangling link: its destination is created, the link stays.
+    fs::create_symlink("real/new.esp", dir.path() / "dangling.esp");
+    ASSERT_FALSE(platform::replaceFile(dir.at("dangling.esp"), "made"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "dangling.esp"));
+    EXPECT_EQ(readBytes(dir.at("real/new.esp")), "made");
+    EXPECT_EQ(namesIn(dir.path() / "real"), (std::vector<std::string>{"new.esp", "plugin.esp"}));
+}
+
+TEST(Outputs, RefusedTargetsStayAsTheyWere) {
+    TempDir dir;
+    // Read-only, refused also for the superuser, whom the system would let through.
+    const std::string readOnly = dir.write("read-only.esp", "keep");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+    platform::FileError e = platform::replaceFile(readOnly, "lost");
+    EXPECT_EQ(e.number, EACCES);
+    EXPECT_EQ(e.path, readOnly);
+    EXPECT_EQ(readBytes(readOnly), "keep");
+
+    fs::create_directory(dir.path() / "folder.esp");
+    EXPECT_EQ(platform::replaceFile(dir.at("folder.esp"), "x").number, EISDIR);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "folder.esp"));
+
+    e = platform::replaceFile(dir.at("no such folder/x.esp"), "x");
+    EXPECT_EQ(e.number, ENOENT);
+    EXPECT_EQ(e.reason, "No such file or directory");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"folder.esp", "read-only.esp"}));
+}
+
+TEST(Outputs, TheTemporaryIsOurOwn) {
+    TempDir dir;
+    // A name as long as the system allows saves like any other.
+    const std::string longName = std::string(251, 'n') + ".esp";
+    ASSERT_FALSE(platform::replaceFile(dir.at(longName), "long"));
+    EXPECT_EQ(readBytes(dir.at(longName)), "long");
+
+    // Files and links of the names an older writer used are neither consumed nor followed.
+    const std::string victim = dir.write("victim.txt", "victim");
+    dir.write("x.esp.vornik-partial", "a user's own file");
+    fs::create_symlink("victim.txt", dir.path() / "y.esp.vornik-partial");
+    ASSERT_FALSE(platform::replaceFile(dir.at("x.esp"), "x"));
+    ASSERT_FALSE(platform::replaceFile(dir.at("y.esp"), "y"));
+    EXPECT_EQ(readBytes(dir.at("x.esp.vornik-partial")), "a user's own file");
+    EXPECT_EQ(readBytes(victim), "victim");
+
+    // The replaced file keeps its permission bits.
+    const std::string shared = dir.write("shared.esp", "old");
+    fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_FALSE(platform::replaceFile(shared, "new"));
+    EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(Outputs, ConcurrentSavesOntoOneTargetLeaveOneWholeFile) {
+    TempDir dir;
+    const std::string target = dir.at("race.esp");
+    const Bytes a(300000, 'a'), b(200000, 'b');
+    for (int round = 0; round < 20; ++round) {
+        platform::FileError ea, eb;
+        std::thread ta([&] { ea = platform::replaceFile(target, a); });
+        std::thread tb([&] { eb = platform::replaceFile(target, b); });
+        ta.join();
+        tb.join();
+        ASSERT_FALSE(ea) << ea.describe();
+        ASSERT_FALSE(eb) << eb.describe();
+        const Bytes now = readBytes(target);
+        ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+        ASSERT_EQ(namesIn(dir.path()), std::vector<std::string>{"race.esp"});
+    }
+}
+
+TEST(Outputs, AKilledWriterLeavesNothingBehind) {
+    TempDir dir;
+    const std::string target = dir.write("killed.esp", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::ReplacingFileSink sink;
+        if (sink.open(target)) sink.write(Bytes(1 << 20, 'x'));
+        ::raise(SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(readBytes(target), "old");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"killed.esp"});
+}
+
+// A file system of 64 KB: every output that does not fit fails with the system's reason and
+// leaves the old file as it was.
+class FullDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mount_ = dir_.path() / "small";
+        fs::create_directory(mount_);
+        if (::mount("tmpfs", mount_.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "no small file system can be mounted here";
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_) ::umount2(mount_.c_str(), MNT_DETACH);
+    }
+    TempDir dir_;
+    fs::path mount_;
+    bool mounted_ = false;
+};
+
+TEST_F(FullDisk, EveryOutputFailsWholeAndSaysWhy) {
+    // A plugin of about 100 KB of responses: its export and its NPC list do not fit either.
+    Bytes dialogue = record("DIAL", {sub("NAME", z("Topic")), sub("DATA", Bytes(1, '\0'))});
+    for (int i = 0; i < 200; ++i)
+        dialogue += record("INFO", {sub("INAM", z("id" + std::to_string(i))), sub("NAME", Bytes(500, 'w'))});
+    Bytes refs;
+    for (int i = 0; i < 400; ++i) refs += cat({sub("FRMR", u32(static_cast<std::uint32_t>(i))), sub("NAME", z("n"))});
+    const Bytes npc = record("NPC_", {sub("NAME", z("n")), sub("FNAM", z(Bytes(300, 'N')))});
+    const Bytes cell = record("CELL", {sub("NAME", z("Crafted")), sub("DATA", cat({u32(1), i32(0), i32(0)})), refs});
+    const std::string plugin = dir_.write("big.esp", file({tes3(203), npc, cell, dialogue}));
+
+    const Bytes old(20000, 'o');
+    const std::string out = (mount_ / "out.esp").string(), text = (mount_ / "out.txt").string();
+    std::ofstream(out, std::ios::binary) << old;
+    std::ofstream(text, std::ios::binary) << old;
+    struct Case {
+        std::vector<std::string> args;
+        std::string target;
+    };
+    for (const Case& c : std::vector<Case>{{{"convert", plugin, out}, out},
+                                           {{"export-dialogue", plugin, text}, text},
+                                           {{"npc-list", plugin, text, "--cell", "Crafted"}, text}}) {
+        CliResult r = runCli(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_NE(r.err.find("-Could not write \"" + c.target + "\": No space left on device."), std::string::npos)
+            << c.args[0] << ": " << r.err;
+        EXPECT_EQ(readBytes(c.target), old) << c.args[0];
+        EXPECT_EQ(namesIn(mount_), (std::vector<std::string>{"out.esp", "out.txt"})) << c.args[0];
+    }
+}
+
+}  // namespace
+}  // namespace vornik
