@@ -53,7 +53,7 @@ FileError lastFailure(const std::string& path) { return failure(errorNumber(GetL
 std::string folderPart(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
     if (slash == std::string::npos) return ".";
-    return path.substr(0, slash + 1);
+    return path.substr(0, slash);
 }
 
 // A short name of our own for a temporary: the target's name plays no part.
@@ -99,7 +99,7 @@ bool ReplacingFileSink::open(const std::string& path) {
     }
     const std::string folder = folderPart(path);
     for (int attempt = 0; attempt < 100 && s->file == INVALID_HANDLE_VALUE; ++attempt) {
-        std::wstring temp = nativePath(folder + temporaryName()).wstring();
+        std::wstring temp = nativePath(folder + "\\" + temporaryName()).wstring();
         s->file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (s->file != INVALID_HANDLE_VALUE) s->temp = std::move(temp);
@@ -147,8 +147,17 @@ bool ReplacingFileSink::commit() {
     if (!CloseHandle(file)) return fail();
     // The temporary is hidden while it is being written; the file in place is not.
     SetFileAttributesW(s.temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!MoveFileExW(s.temp.c_str(), s.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return fail();
+    // Another program (a virus scanner, an indexer, a second save) may hold the target for a
+    // moment: the move is tried again for a while before it counts as failed.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(s.temp.c_str(), s.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+        const DWORD code = GetLastError();
+        if (attempt == 100 || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) {
+            SetLastError(code);
+            return fail();
+        }
+        Sleep(10);
+    }
     s.temp.clear();
     state_.reset();
     return true;
