@@ -2,10 +2,12 @@
 // counts by tag, LAND and CELL holding most of the bytes, ~300,000 references, ~24,000 responses
 // with texts that give the dialogue tools and the clean-up real work.
 //
-//   vornik_genmaster OUT [--scale S] [--land-bytes N]
+//   vornik_genmaster OUT [--scale S] [--land-bytes N] [--cyrillic 1]
 //
 // --scale multiplies every record count (2.4 gives the largest community master's 115,864
-// records); --land-bytes sets the size of each LAND record's data (27,000 by default).
+// records); --land-bytes sets the size of each LAND record's data (27,000 by default);
+// --cyrillic 1 writes the small letters of the response texts as Windows-1251 Cyrillic ones (a to
+// z as а to щ), the file of a Russian edition, whose texts are mostly beyond ASCII.
 
 #include <cstdint>
 #include <cstdio>
@@ -92,15 +94,17 @@ Bytes id(const char* prefix, std::uint32_t n) { return Bytes(prefix) + std::to_s
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: vornik_genmaster OUT [--scale S] [--land-bytes N]\n";
+        std::cerr << "usage: vornik_genmaster OUT [--scale S] [--land-bytes N] [--cyrillic 1]\n";
         return 2;
     }
     double scale = 1.0;
     std::size_t landBytes = 27000;
+    bool cyrillic = false;
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string opt = argv[i];
         if (opt == "--scale") scale = std::atof(argv[i + 1]);
         else if (opt == "--land-bytes") landBytes = static_cast<std::size_t>(std::atol(argv[i + 1]));
+        else if (opt == "--cyrillic") cyrillic = std::atoi(argv[i + 1]) != 0;
     }
     auto n = [&](double count) { return static_cast<std::uint32_t>(count * scale + 0.5); };
     Rng rng;
@@ -213,6 +217,9 @@ int main(int argc, char** argv) {
             Bytes text;
             int sentences = 1 + static_cast<int>(rng.below(4));
             for (int s = 0; s < sentences; ++s) text += sentence(rng, 6 + static_cast<int>(rng.below(14)));
+            if (cyrillic)
+                for (char& c : text)
+                    if (c >= 'a' && c <= 'z') c = static_cast<char>(0xE0 + (c - 'a'));
             Bytes d = sub("INAM", z(id("1", t * 100000 + k))) + sub("PNAM", z(k ? id("1", t * 100000 + k - 1) : ""));
             d += sub("NNAM", z(k + 1 < count ? id("1", t * 100000 + k + 1) : ""));
             d += sub("DATA", u32(t % 5 == 4 ? 4 : 0) + i32(0) + Bytes(1, '\xFF') + Bytes(1, '\xFF') + Bytes(1, '\xFF') + Bytes(1, '\0'));

@@ -164,13 +164,23 @@ TEST_F(ImportTest, OverLongTexts) {
     expectSizesTrue();
 }
 
-TEST_F(ImportTest, AMismatchStopsTheImport) {
+// What a failed import says after its own text: the line and what was expected there, and the
+// known limit when the failure came right after a response text.
+const std::string kLimit =
+    "\r\n\r\nIf a line inside the response text before ends in a double quote, the text ended there: the text "
+    "file cannot tell such a line from a text's last line. Move that quote, or join the line with the next one.";
+std::string expectedAt(std::size_t line, std::string_view expected) {
+    return "\r\n\r\nLine " + std::to_string(line) + ": expected " + std::string(expected) + ".";
+}
+
+TEST_F(ImportTest, AMismatchStopsTheImportAndChangesNothing) {
     ASSERT_TRUE(h.load(makePlugin({makeTopic("t", {{"1", "old"}, {"2", "old"}, {"3", "old"}})})));
     // The text of block 1 holds a line that ends in a quote: joining stops there, the lines after
     // it are taken for the empty lines and the next ID.
     Bytes text = blocks({block("1", "new \"quoted\"\r\nrest\r\nmore\r\nend"), block("2", "x"), block("3", "x")});
+    h.lines.clear();
     EXPECT_EQ(import(text), CommandResult::Failed);
-    EXPECT_EQ(at(0).name.text, "new \"quoted");
+    EXPECT_EQ(at(0).name.text, "old");
     EXPECT_EQ(at(1).name.text, "old");
     ASSERT_EQ(h.messages.shown.size(), 2u);
     // The read position is the byte after the line read as block 2's ID ("end\"").
@@ -178,12 +188,18 @@ TEST_F(ImportTest, AMismatchStopsTheImport) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%zX", after);
     EXPECT_EQ(h.messages.shown[1].text, "The file has been edited incorrectly. Current offset: 0x" + std::string(hex) +
-                                            ". Required ID: 2. Found ID: nd");
+                                            ". Required ID: 2. Found ID: nd" +
+                                            expectedAt(7, "the ID of response 2, \"2\", between double quotes") +
+                                            kLimit);
     EXPECT_EQ(h.messages.shown[1].title, "Vornik");
-    EXPECT_EQ(h.last(), "-An error occured during dialogue importing.");
+    EXPECT_EQ(h.lines, std::vector<std::string>{"-An error occured during dialogue importing."});  // said once
 
-    EXPECT_EQ(import(blocks({block("1", "a"), block("20", "b")})), CommandResult::Failed);
-    EXPECT_NE(h.messages.shown.back().text.find(". Required ID: 2. Found ID: 20"), std::string::npos);
+    // An ID quoted in the message is cut to 80 characters.
+    const Bytes longId(200000, 'L');
+    EXPECT_EQ(import(blocks({block("1", "a"), block(longId, "b")})), CommandResult::Failed);
+    const std::string& message = h.messages.shown.back().text;
+    EXPECT_NE(message.find(". Required ID: 2. Found ID: " + longId.substr(0, 80) + "...\r\n"), std::string::npos);
+    EXPECT_LT(message.size(), 1000u);
 }
 
 TEST_F(ImportTest, RunTimeFailures) {
@@ -193,20 +209,21 @@ TEST_F(ImportTest, RunTimeFailures) {
         std::snprintf(b, sizeof b, "%zX", position);
         return "An error occured  at Offset 0x" + std::string(b) + " while importing the dialogue.\r\n\r\n" + error;
     };
-    const Bytes whole = blocks({block("1", "a"), block("2", "b")});
     const Bytes first = block("1", "a") + "\r\n\r\n";
     struct Case {
         const char* what;
         Bytes text;
         std::string message;
-        bool imported;  // whether every response was imported and the success line logged first
     };
     const Case cases[] = {
-        // After the success line matching starts again: the empty line is an ID line too short.
-        {"an extra empty line after the last block", whole + "\r\n",
-         at(whole.size() + 3, "5: Invalid procedure call or argument"), true},
-        {"fewer blocks than responses", first, at(first.size() + 1, "62: Input past end of file"), false},
-        {"an ID line shorter than its quotes", "\"\r\n", at(4, "5: Invalid procedure call or argument"), false},
+        {"fewer blocks than responses", first,
+         at(first.size() + 1, "62: Input past end of file") +
+             expectedAt(7, "the ID of response 2, \"2\", between double quotes") + kLimit},
+        {"an ID line shorter than its quotes", "\"\r\n",
+         at(4, "5: Invalid procedure call or argument") +
+             expectedAt(1, "the ID of response 1, \"1\", between double quotes")},
+        {"a text that never ends", blocks({block("1", "a"), "\"2\"\r\n\"t\"\r\n\"a\"\r\n\"open\r\n"}),
+         at(first.size() + 23, "62: Input past end of file") + expectedAt(11, "the text of response 2 between double quotes")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,11 +233,40 @@ TEST_F(ImportTest, RunTimeFailures) {
         ASSERT_EQ(h.messages.shown.size(), 2u);
         EXPECT_EQ(h.messages.shown[1].text, c.message);
         EXPECT_EQ(h.messages.shown[1].buttons, platform::Buttons::OK);
-        // No failure line is logged.
-        EXPECT_EQ(h.lines, c.imported ? std::vector<std::string>{"-Imported 2 responses to \"Plugin.esp\" successfully."}
-                                      : std::vector<std::string>{});
+        EXPECT_EQ(h.lines, std::vector<std::string>{});  // no line logged, no success first
+        EXPECT_EQ(this->at(0).name.text, "old");
     }
-    EXPECT_EQ(this->at(0).name.text, "a");  // imported before the failures
+}
+
+// Files as people's editors leave them: empty lines at the end, a byte-order mark, LF line ends.
+TEST_F(ImportTest, TextFilesAsEditorsLeaveThem) {
+    ASSERT_TRUE(h.load(makePlugin({makeTopic("t", {{"1", "old"}, {"2", "old"}})})));
+    const Bytes whole = blocks({block("1", "a"), block("2", "two\r\nlines")});
+    Bytes lf = whole;
+    for (std::size_t p; (p = lf.find("\r\n")) != Bytes::npos;) lf.replace(p, 2, "\n");
+    struct Case {
+        const char* what;
+        Bytes text;
+    };
+    const Case cases[] = {
+        {"one empty line at the end", whole + "\r\n"},
+        {"the empty lines between blocks at the end", whole + "\r\n\r\n\r\n"},
+        {"a byte-order mark", "\xEF\xBB\xBF" + whole},
+        {"LF line ends", lf},
+        {"LF line ends and empty lines at the end", lf + "\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.lines.clear();
+        EXPECT_EQ(import(c.text), CommandResult::Done);
+        EXPECT_EQ(h.lines, std::vector<std::string>{"-Imported 2 responses to \"Plugin.esp\" successfully."});
+        EXPECT_EQ(at(0).name.text, "a");
+        EXPECT_EQ(at(1).name.text, "two\r\nlines");  // an LF file's line breaks come back as the game's
+        replaceResponseText(h.session.store.INFO[0], "old");
+    }
+    // A lone LF in a file that holds CR LF stays part of its line.
+    EXPECT_EQ(import(blocks({block("1", "a\nb"), block("2", "c")})), CommandResult::Done);
+    EXPECT_EQ(at(0).name.text, "a\nb");
 }
 
 TEST_F(ImportTest, ARepeatedFileIsMatchedAgainFromTheFirstResponse) {
@@ -242,6 +288,7 @@ TEST_F(ImportTest, CancelAndAStoreWithoutResponses) {
     ASSERT_TRUE(h.load(makePlugin({record("DIAL", {sub("NAME", z("t")), sub("DATA", Bytes(1, '\0'))})})));
     EXPECT_EQ(import(block("1", "x")), CommandResult::Failed);
     EXPECT_NE(h.messages.shown.back().text.find("\r\n\r\n9: "), std::string::npos);
+    EXPECT_EQ(import("\r\n"), CommandResult::Done);  // empty lines alone: nothing to import
 }
 
 }  // namespace

@@ -38,26 +38,34 @@ TEST(FileCommands, DialogSettingsCarryFromCommandToCommand) {
     EXPECT_TRUE(s.dialog().fileName.empty());
     EXPECT_TRUE(s.dialog().filter.empty());
 
-    s.dialog().defaultExt = ".txt";  // as the dialogue export leaves it
+    // Save As suggests a plugin, whatever extension the export left.
+    s.dialog().defaultExt = ".txt";
     h.dialog.answers = {dir.at("out/b.esp")};
     s.saveAs();
     const auto& saveAs = h.dialog.seen[1];
     EXPECT_EQ(saveAs.initDir, dir.path().string());
-    EXPECT_EQ(saveAs.defaultExt, ".txt");
+    EXPECT_EQ(saveAs.defaultExt, ".esp");
     EXPECT_EQ(saveAs.filterIndex, 2);
     EXPECT_EQ(saveAs.flags, 2u);
     EXPECT_EQ(s.dialog().initDir, (dir.path() / "out").string());
 
-    // Open sets flags, file name and filter, and keeps the filter index; cancelling keeps the folder.
+    // Open shows another filter list than Save As: it starts at its first filter, not at Save
+    // As' plugin filter (its second would be the master files); the name typed gets no extension.
+    // Cancelling keeps the folder.
     h.dialog.answers = {""};
     s.open();
     const auto& reopen = h.dialog.seen[2];
     EXPECT_EQ(reopen.flags, 4100u);
-    EXPECT_EQ(reopen.filterIndex, 2);
-    EXPECT_EQ(reopen.defaultExt, ".txt");
+    EXPECT_EQ(reopen.filterIndex, 1);
+    EXPECT_EQ(reopen.defaultExt, "");
     EXPECT_EQ(reopen.initDir, (dir.path() / "out").string());
     EXPECT_EQ(s.dialog().initDir, (dir.path() / "out").string());
     EXPECT_EQ(s.CurrentFile, dir.at("out/b.esp"));
+    // Between two Opens the filter the user chose is kept.
+    s.dialog().filterIndex = 3;
+    h.dialog.answers = {""};
+    s.open();
+    EXPECT_EQ(h.dialog.seen[3].filterIndex, 3);
 
     // A file opened without the dialog (named on the command line) sets the folder the same way.
     std::filesystem::create_directory(dir.path() / "cli");

@@ -254,9 +254,11 @@ TEST_F(NpcListTest, DialogSettingsAndCancelling) {
     EXPECT_EQ(h.dialog.seen[0].flags, 6u);
     EXPECT_EQ(h.dialog.seen[0].fileName, "");
     EXPECT_EQ(h.dialog.seen[0].filter, "Text Files (*.txt)|*.txt|All Files (*.*)| *.*");
+    EXPECT_EQ(h.dialog.seen[0].defaultExt, ".txt");
+    EXPECT_EQ(h.dialog.seen[0].filterIndex, 1);  // another list than the last dialog's
     EXPECT_EQ(h.dialog.seen[1].filter, "HTML files (*.htm, *.html)|*.htm;*.html|All Files (*.*)| *.*");
-    EXPECT_EQ(h.dialog.seen[1].defaultExt, ".txt");
-    EXPECT_EQ(h.dialog.seen[1].filterIndex, 2);
+    EXPECT_EQ(h.dialog.seen[1].defaultExt, ".html");
+    EXPECT_EQ(h.dialog.seen[1].filterIndex, 1);
 }
 
 TEST_F(NpcListTest, NoNpcListedWritesTheHeadingAndTotal) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "cli_runner.hpp"
+#include "dialogue_fixture.hpp"
 #include "fixture.hpp"
 #include "platform/files.hpp"
 #include "store/file_reader.hpp"
@@ -174,6 +175,75 @@ TEST(Outputs, AKilledWriterLeavesNothingBehind) {
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(readBytes(target), "old");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"killed.esp"});
+}
+
+// A plugin of one topic with one response, and a cell with one NPC in it.
+Bytes smallPlugin() {
+    const Bytes topic = record("DIAL", {sub("NAME", z("Topic")), sub("DATA", Bytes(1, '\0'))});
+    const Bytes info = record("INFO", {sub("INAM", z("1")), sub("NAME", "Hello.")});
+    const Bytes npc = record("NPC_", {sub("NAME", z("n")), sub("FNAM", z("Name"))});
+    const Bytes cell = record("CELL", {sub("NAME", z("Town")), sub("DATA", cat({u32(1), i32(0), i32(0)})),
+                                       sub("FRMR", u32(1)), sub("NAME", z("n"))});
+    return file({tes3(4), npc, cell, topic, info});
+}
+
+TEST(Outputs, AnInputWithoutRecordsReplacesNothing) {
+    TempDir dir;
+    const std::string empty = dir.write("Empty.esp", ""), text = dir.write("in.txt", "\"1\"\r\n");
+    const std::string out = dir.write("Out.esp", "months of work");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"convert", empty, out}, {"morrowindize", empty, out}, {"import-dialogue", empty, text, out}}) {
+        CliResult r = runCli(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("-Nothing has been read from \"Empty.esp\": it holds no records. Nothing has been written."),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(readBytes(out), "months of work") << args[0];
+    }
+}
+
+TEST(Outputs, TextsNeverReplaceTheDataFileBeingWorkedOn) {
+    TempDir dir;
+    const Bytes plugin = smallPlugin();
+    const std::string p = dir.write("P.esp", plugin);
+    fs::create_symlink("P.esp", dir.path() / "link.txt");
+    fs::create_hard_link(p, dir.path() / "hard.txt");
+    const std::string refused =
+        "The file chosen is the data file being worked on (\"P.esp\"). Nothing has been written: choose another file.";
+    for (const std::string& target : {p, dir.at("link.txt"), dir.at("hard.txt"), dir.at("./P.esp")}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"export-dialogue", p, target}, {"npc-list", p, target, "--cell", "Town"}}) {
+            CliResult r = runCli(args);
+            EXPECT_EQ(r.status, 1) << args[0] << " " << target;
+            EXPECT_NE(r.err.find(refused), std::string::npos) << r.err;
+            EXPECT_EQ(readBytes(p), plugin) << args[0] << " " << target;
+        }
+    }
+    // Saving a data file onto itself stays allowed.
+    EXPECT_EQ(runCli({"convert", p, p}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.txt"));
+}
+
+// A standard output that cannot be written (a full disk, > /dev/full) fails the command.
+TEST(Outputs, AStandardOutputThatFailsFailsTheCommand) {
+    struct Full : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+    } full;
+    std::ostream out(&full);
+    TempDir dir;
+    const std::string p = dir.write("P.esp", smallPlugin());
+    // A response that answers choice 1 and offers it again: a loop to print.
+    const std::string loop = dir.write("Loop.esp", makePlugin({makeTopic("t", {{"1", "x", "a", "Choice \"A\" 1",
+                                                                               {choiceCondition(1)}}})}));
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"info", p}, {"loops", loop}}) {
+        args.insert(args.begin(), "vornik-cli");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        std::ostringstream err;
+        out.clear();
+        EXPECT_EQ(cli::run(static_cast<int>(argv.size()), argv.data(), out, err), 1) << args[1];
+        EXPECT_NE(err.str().find("The standard output could not be written"), std::string::npos) << err.str();
+    }
 }
 
 // A file system of 64 KB: every output that does not fit fails with the system's reason and

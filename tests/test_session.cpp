@@ -121,17 +121,20 @@ TEST_F(SessionTest, OpenMWContentFilesOpenAndSave) {
     EXPECT_EQ(readBytes(dir.at("Game.OMWGAME")), file({tes3(0, {}, 1)}));
 }
 
-TEST_F(SessionTest, SaveAsSavegameAnsweredNoLeavesAnEmptyFile) {
-    ASSERT_TRUE(s.openPath(dir.write("a.esp", file({tes3(0)}))));
+// A Save As that writes nothing leaves nothing behind and keeps the current file, so that the
+// next Save goes where the last good one went.
+TEST_F(SessionTest, AFailedSaveAsKeepsTheCurrentFile) {
+    const std::string a = dir.write("a.esp", file({tes3(0)}));
+    ASSERT_TRUE(s.openPath(a));
     h.messages.answers = {Answer::No};
-    EXPECT_FALSE(s.saveAsPath(dir.at("new.ess")));
+    EXPECT_FALSE(s.saveAsPath(dir.at("new.ess")));  // declined at the savegame warning
     EXPECT_EQ(last(), "-Nothing has been written.");
-    EXPECT_TRUE(std::filesystem::exists(dir.at("new.ess")));
-    EXPECT_EQ(std::filesystem::file_size(dir.at("new.ess")), 0u);
-    EXPECT_EQ(s.CurrentFile, dir.at("new.ess"));
-    h.messages.answers = {Answer::No};
-    EXPECT_FALSE(s.save());
-    EXPECT_EQ(last(), "-An error occured. Nothing has been written.");
+    EXPECT_EQ(h.lines[h.lines.size() - 2], "-Writing \"new.ess\"...");
+    EXPECT_FALSE(std::filesystem::exists(dir.at("new.ess")));
+    EXPECT_FALSE(s.saveAsPath(dir.at("no such folder/b.esp")));
+    EXPECT_EQ(s.CurrentFile, a);
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(last(), "-Finished writing \"a.esp\" in 0.000 seconds. 1 records have been written.");
 }
 
 TEST_F(SessionTest, ExitEmptiesEveryArray) {

@@ -1,10 +1,11 @@
 #include "app/dialogue_commands.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
+#include "platform/file_image.hpp"
 #include "platform/files.hpp"
-#include "platform/native.hpp"
 #include <algorithm>
 #include <new>
 
@@ -56,11 +57,15 @@ std::string unheldCharacterMessage(std::string_view utf8, const Utf8Failure& fai
 CommandResult exportDialogue(Session& s) {
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kOverwritePrompt;
-    d.filter = kDialogueTextFilter;
-    d.defaultExt = ".txt";
+    d.setFilter(kDialogueTextFilter, ".txt");
     s.platform().dialog.showSave();
     if (d.fileName.empty()) return CommandResult::Cancelled;
     d.initDir = folderOf(d.fileName);
+    if (isCurrentDataFile(s, d.fileName)) {
+        s.platform().messages.show(overDataFileMessage(s), kTitle, Buttons::OK, Icon::Exclamation);
+        s.log.append("-An error occured during dialogue exporting.");
+        return CommandResult::Failed;
+    }
 
     const auto& responses = s.store.INFO;
     // Through the replacing writer: a failure (or a store without responses) leaves a file of that
@@ -92,7 +97,7 @@ std::string editResponse(Session& s, const std::string& actor, const std::string
 CommandResult importDialogue(Session& s) {
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
-    d.filter = kDialogueTextFilter;
+    d.setFilter(kDialogueTextFilter, ".txt");
     s.platform().dialog.showOpen();
     if (trimBlanks(d.fileName).empty()) return CommandResult::Cancelled;
     d.initDir = folderOf(d.fileName);
@@ -100,32 +105,29 @@ CommandResult importDialogue(Session& s) {
     bool removeLineBreaks =
         messages.show("Do you want to remove line breaks?", kTitle, Buttons::YesNo, Icon::None) == Answer::Yes;
 
-    std::ifstream in(platform::nativePath(d.fileName), std::ios::binary);
     ImportOutcome outcome;
-    if (!in) {
+    platform::FileImage file;
+    if (platform::loadFileImage(d.fileName, file) != platform::ImageStatus::Loaded) {
         outcome.status = ImportOutcome::Status::Failed;
         outcome.position = 1;
-        outcome.errorNumber = 53;
-        outcome.description = "File not found";
+        outcome.errorNumber = file.error.number == ENOENT ? 53 : file.error.number;
+        outcome.description = file.error.describe();
     } else {
-        in.seekg(0, std::ios::end);
-        Bytes file(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-        in.seekg(0);
-        in.read(file.data(), static_cast<std::streamsize>(file.size()));
-        file.resize(static_cast<std::size_t>(in.gcount()));
+        std::string_view input(file.bytes.get(), file.size);
         // A UTF-8 file is read as the code page's bytes; a character the code page cannot hold
         // stops the import before any response has changed.
-        Bytes utf8;  // the file's UTF-8 text, byte-order mark skipped, when it was converted
+        Bytes utf8;       // the file's UTF-8 text, byte-order mark skipped, when it was converted
+        Bytes converted;  // that text in the code page
         std::size_t skipped = 0;
         if (s.textEncoding == TextEncoding::Utf8) {
-            if (std::string_view(file).starts_with(kUtf8ByteOrderMark)) skipped = kUtf8ByteOrderMark.size();
-            utf8 = file.substr(skipped);
-            file.clear();
-            if (const auto failure = appendFromUtf8(s.codePage, utf8, file)) {
+            if (input.starts_with(kUtf8ByteOrderMark)) skipped = kUtf8ByteOrderMark.size();
+            utf8 = Bytes(input.substr(skipped));
+            if (const auto failure = appendFromUtf8(s.codePage, utf8, converted)) {
                 messages.show(unheldCharacterMessage(utf8, *failure, s.codePage), kTitle, Buttons::OK, Icon::None);
                 s.log.append("-An error occured during dialogue importing.");
                 return CommandResult::Failed;
             }
+            input = converted;
         }
         bool noToAll = false;
         ImportHandlers handlers;
@@ -147,25 +149,34 @@ CommandResult importDialogue(Session& s) {
             s.log.append("-Imported " + std::to_string(s.store.INFO.size()) + " responses to " + quotedFileName(s) +
                          " successfully.");
         };
-        outcome = importDialogueText(file, s.store.INFO, removeLineBreaks, handlers, s.codePage);
+        outcome = importDialogueText(input, s.store.INFO, removeLineBreaks, handlers, s.codePage);
         // The place named is the file's: past the byte-order mark, as many characters in as the
         // converted text's place.
         if (s.textEncoding == TextEncoding::Utf8 && outcome.position > 0)
             outcome.position = skipped + utf8OffsetOfCharacter(utf8, outcome.position - 1) + 1;
     }
 
+    // Where the file went wrong and what was expected there; and the known limit of the format
+    // when a text of several lines came just before.
+    std::string where;
+    if (outcome.line > 0) where = "\r\n\r\nLine " + std::to_string(outcome.line) + ": expected " + outcome.expected + ".";
+    if (outcome.rightAfterText)
+        where += "\r\n\r\nIf a line inside the response text before ends in a double quote, the text ended there: "
+                 "the text file cannot tell such a line from a text's last line. Move that quote, or join the line "
+                 "with the next one.";
     switch (outcome.status) {
         case ImportOutcome::Status::Done: return CommandResult::Done;
         case ImportOutcome::Status::Mismatch:
             messages.show("The file has been edited incorrectly. Current offset: 0x" + hex(outcome.position) +
-                              ". Required ID: " + outcome.requiredId + ". Found ID: " + outcome.foundId,
+                              ". Required ID: " + shortenedForMessage(outcome.requiredId) +
+                              ". Found ID: " + shortenedForMessage(outcome.foundId) + where,
                           kTitle, Buttons::OK, Icon::None);
             s.log.append("-An error occured during dialogue importing.");
             return CommandResult::Failed;
         case ImportOutcome::Status::Failed:
             messages.show("An error occured  at Offset 0x" + hex(outcome.position) +
                               " while importing the dialogue.\r\n\r\n" + std::to_string(outcome.errorNumber) + ": " +
-                              outcome.description,
+                              outcome.description + where,
                           kTitle, Buttons::OK, Icon::None);
             return CommandResult::Failed;
     }

@@ -102,12 +102,16 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kHideReadOnly | platform::FileDialogSettings::kOverwritePrompt;
     d.fileName.clear();
-    d.filter = controls.optHTML ? kHtmlFilter : kTextFilter;
+    d.setFilter(controls.optHTML ? kHtmlFilter : kTextFilter, controls.optHTML ? ".html" : ".txt");
     s.platform().dialog.showSave();
     if (d.fileName.empty()) return NpcListOutcome::Stopped;
     const std::string path = d.fileName;
     const std::string title = d.fileTitle;
     d.initDir = folderOf(path);
+    if (isCurrentDataFile(s, path)) {
+        messages.show(overDataFileMessage(s), "Vornik", platform::Buttons::OK, platform::Icon::Exclamation);
+        return NpcListOutcome::Failed;
+    }
 
     const std::string cellText = s.platform().input.ask(kPrompt, "Vornik", "");
     if (cellText.empty()) return NpcListOutcome::Stopped;

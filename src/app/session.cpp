@@ -66,6 +66,15 @@ std::array<std::size_t, kCountLabels> panelOrder() {
     return order;
 }
 
+bool isCurrentDataFile(const Session& session, const std::string& path) {
+    return !session.CurrentFile.empty() && platform::sameFile(path, session.CurrentFile);
+}
+
+std::string overDataFileMessage(const Session& session) {
+    return "The file chosen is the data file being worked on (\"" + Session::fileNameOnDisk(session.CurrentFile) +
+           "\"). Nothing has been written: choose another file.";
+}
+
 std::string writeFailureLine(const platform::FileError& e) {
     return "-Could not write \"" + e.path + "\": " + e.reason + ".";
 }
@@ -138,7 +147,7 @@ void Session::open() {
     auto& d = dialog();
     d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
     d.fileName.clear();
-    d.filter = kOpenFilter;
+    d.setFilter(kOpenFilter, "");  // the name typed is the file opened
     platform_.dialog.showOpen();
     std::string chosen = trimBlanks(d.fileName);
     if (chosen.empty()) return;
@@ -214,7 +223,7 @@ void Session::saveAs() {
     auto& d = dialog();
     d.flags = platform::FileDialogSettings::kOverwritePrompt;
     d.fileName.clear();
-    d.filter = kSaveFilter;
+    d.setFilter(kSaveFilter, ".esp");
     d.filterIndex = 2;
     platform_.dialog.showSave();
     if (trimBlanks(d.fileName).empty()) return;
@@ -222,13 +231,10 @@ void Session::saveAs() {
 }
 
 bool Session::saveAsPath(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::exists(platform::nativePath(path), ec)) {
-        std::ofstream create(platform::nativePath(path), std::ios::binary);
-    }
-    CurrentFile = path;
+    // No empty file is made in the target's place beforehand: a save that fails leaves nothing
+    // behind, and the file being worked on stays the current one.
     std::string name = fileNameOnDisk(path);
+    if (name.empty()) name = path.substr(path.find_last_of("/\\") + 1);
     log.append("-Writing \"" + name + "\"...");
     log.repaint();
     dialog().initDir = folderOf(path);
@@ -240,6 +246,7 @@ bool Session::saveAsPath(const std::string& path) {
         if (failure) log.append(writeFailureLine(failure));
         return false;
     }
+    CurrentFile = path;
     log.append("-Finished writing \"" + fileNameOnDisk(path) + "\" in " + formatSeconds(t) + " seconds. " +
                std::to_string(total) + " records have been written.");
     return true;

@@ -98,11 +98,20 @@ private:
     std::array<std::string, kCountLabels> counts_;
 };
 
+// What a command that ran out of memory shows; the program goes on.
+inline constexpr const char* kOutOfMemoryMessage = "Vornik has encountered an error number #7: Out of memory.";
+
 // What the commands that read a file without saving it need decoded; the records of every other
 // array are only counted. The header is always among them: Open's log line reads its record count.
 ArraySet headerArrays();    // the counts alone
 ArraySet dialogueArrays();  // topics and responses
 ArraySet npcListArrays();   // cells, NPCs and factions
+
+// Whether a text or page about to be written would land on the data file being worked on (the
+// same file, also through links or under another name): it must not replace it.
+bool isCurrentDataFile(const Session& session, const std::string& path);
+// The message that refuses such an output.
+std::string overDataFileMessage(const Session& session);
 
 // The log line that says why a file could not be written: its path and the system's reason.
 std::string writeFailureLine(const platform::FileError& e);

@@ -39,7 +39,7 @@ void addCleanupCommands(CLI::App& app, Action& action) {
     cmd->callback([args, &action] {
         action = [args](Console& c) {
             applyCommon(c, args->common);
-            if (!c.session.openPath(args->in)) return 1;
+            if (!openToSave(c, args->in)) return 1;
             c.session.cleanup = args->options;
             // No at every "Clean Up" question: an over-long result keeps the saved text.
             c.messages.yesNoCancel = platform::Answer::No;

@@ -1,12 +1,15 @@
 #include "cli/cli.hpp"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <iostream>
+#include <new>
 
 #include "app/version.hpp"
+#include "platform/files.hpp"
 #include "platform/memory.hpp"
 
 namespace vornik::cli {
@@ -55,6 +58,24 @@ std::optional<std::string> argumentInCodePage(const std::string& argument, CodeP
     return std::nullopt;
 }
 
+bool openToSave(Console& c, const std::string& path) {
+    if (!c.session.openPath(path)) return false;
+    if (c.session.fileLoaded()) return true;
+    c.session.log.append("-Nothing has been read from \"" + Session::fileNameOnDisk(path) +
+                         "\": it holds no records. Nothing has been written.");
+    return false;
+}
+
+bool outputWritten(Console& c) {
+    errno = 0;
+    c.out.flush();
+    if (c.out) return true;
+    const int number = errno ? errno : EIO;
+    c.messages.show("The standard output could not be written: " + platform::systemErrorText(number) + ".", "Vornik",
+                    platform::Buttons::OK, platform::Icon::Critical);
+    return false;
+}
+
 int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd) {
     std::setlocale(LC_NUMERIC, "");
     CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd, .omwaddon, "
@@ -83,7 +104,13 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd
     }
     if (!action) return 2;
     auto console = std::make_unique<Console>(out, err);
-    int status = action(*console);
+    int status = 1;
+    try {
+        status = action(*console);
+    } catch (const std::bad_alloc&) {
+        // No allocation failure ends the program: it is the out-of-memory message.
+        console->messages.show(kOutOfMemoryMessage, "Vornik", platform::Buttons::OK, platform::Icon::Critical);
+    }
     if (atEnd == AtEnd::Leave) {
         out.flush();
         err.flush();

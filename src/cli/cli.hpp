@@ -47,6 +47,12 @@ TextEncoding textEncodingNamed(const std::string& encoding);
 // the code page cannot hold; the message then says which.
 std::optional<std::string> argumentInCodePage(const std::string& argument, CodePage page, std::string& message);
 
+// Opens a data file for a command that saves: false (logged) when it could not be read, or when
+// it yielded no records, so that no empty file takes the place of OUT.
+bool openToSave(Console& c, const std::string& path);
+// Flushes the standard output; false, with a message, when it could not be written (a full disk).
+bool outputWritten(Console& c);
+
 // A command: registers itself and sets the action run when it is chosen; the action returns the
 // exit status (0 success, 1 failure).
 using Action = std::function<int(Console&)>;

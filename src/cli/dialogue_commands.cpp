@@ -49,7 +49,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
     impCmd->callback([imp, &action] {
         action = [imp](Console& c) {
             applyCommon(c, imp->common);
-            if (!c.session.openPath(imp->in)) return 1;
+            if (!openToSave(c, imp->in)) return 1;
             platform::ConsoleResponseEditor editor;
             c.session.platform().responseEditor = &editor;
             c.dialog.next = imp->text;
@@ -79,7 +79,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
             c.session.platform().choiceEditor = &editor;
             CommandResult r = detectLoops(c.session);
             c.session.platform().choiceEditor = nullptr;
-            if (r != CommandResult::Done) return 1;
+            if (!outputWritten(c) || r != CommandResult::Done) return 1;
             return loops->failOnLoops && editor.showings > 0 ? 3 : 0;
         };
     });

@@ -22,7 +22,7 @@ void addFileCommands(CLI::App& app, Action& action) {
             if (!c.session.openPath(info->in, headerArrays())) return 1;
             for (std::size_t i : panelOrder())
                 c.out << countLabelCaption(i) << ' ' << c.session.counts()[i] << '\n';
-            return 0;
+            return outputWritten(c) ? 0 : 1;
         };
     });
 
@@ -34,7 +34,7 @@ void addFileCommands(CLI::App& app, Action& action) {
     convCmd->callback([conv, &action] {
         action = [conv](Console& c) {
             applyCommon(c, conv->common);
-            if (!c.session.openPath(conv->in)) return 1;
+            if (!openToSave(c, conv->in)) return 1;
             return c.session.saveAsPath(conv->out) ? 0 : 1;
         };
     });

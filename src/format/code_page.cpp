@@ -1,7 +1,10 @@
 #include "format/code_page.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace vornik {
@@ -83,6 +86,38 @@ void appendUtf8Character(char32_t c, std::string& out) {
     }
 }
 
+namespace {
+
+// The conversions' tables of a code page: each byte's UTF-8 bytes (up to three; the fourth holds
+// their count), and the byte of each character below U+0800 (a two-byte UTF-8 sequence at most),
+// -1 for one the code page lacks. The rest, a few signs of the U+2000 rows, is looked up.
+struct Utf8Tables {
+    std::array<std::array<char, 4>, 256> utf8{};
+    std::array<std::int16_t, 0x800> byteOf{};
+    explicit Utf8Tables(const detail::CodePageTable& t) {
+        byteOf.fill(-1);
+        for (unsigned b = 0; b < 256; ++b) {
+            std::string s;
+            appendUtf8Character(t.unicode[b], s);
+            std::copy(s.begin(), s.end(), utf8[b].begin());
+            utf8[b][3] = static_cast<char>(s.size());
+            if (t.unicode[b] < 0x800) byteOf[t.unicode[b]] = static_cast<std::int16_t>(b);
+        }
+    }
+};
+
+const Utf8Tables& utf8TablesOf(CodePage page) {
+    static const Utf8Tables win1250(detail::kWindows1250), win1251(detail::kWindows1251), win1252(detail::kWindows1252);
+    switch (page) {
+        case CodePage::Win1250: return win1250;
+        case CodePage::Win1251: return win1251;
+        case CodePage::Win1252: break;
+    }
+    return win1252;
+}
+
+}  // namespace
+
 std::string_view codePageName(CodePage page) { return namesOf(page).name; }
 std::string_view charsetName(CodePage page) { return namesOf(page).charset; }
 
@@ -121,18 +156,21 @@ std::optional<unsigned char> byteOf(CodePage page, char32_t character) {
 }
 
 void appendUtf8(CodePage page, std::string_view bytes, std::string& out) {
-    const detail::CodePageTable& t = tableOf(page);
-    out.reserve(out.size() + bytes.size() + bytes.size() / 8);
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        // A run of ASCII goes over as it stands.
-        std::size_t j = i;
-        while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) < 0x80) ++j;
-        out.append(bytes, i, j - i);
-        if (j == bytes.size()) break;
-        appendUtf8Character(t.unicode[static_cast<unsigned char>(bytes[j])], out);
-        i = j + 1;
+    const Utf8Tables& t = utf8TablesOf(page);
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() * 3);  // the most a byte can take
+    char* p = out.data() + start;
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            *p++ = ch;
+        } else {
+            const std::array<char, 4>& u = t.utf8[c];
+            std::memcpy(p, u.data(), 3);
+            p += u[3];
+        }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string toUtf8(CodePage page, std::string_view bytes) {
@@ -142,21 +180,41 @@ std::string toUtf8(CodePage page, std::string_view bytes) {
 }
 
 std::optional<Utf8Failure> appendFromUtf8(CodePage page, std::string_view utf8, std::string& out) {
-    out.reserve(out.size() + utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        std::size_t j = i;
-        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
-        out.append(utf8, i, j - i);
-        if (j == utf8.size()) break;
-        const auto [c, n] = decodeAt(utf8, j);
-        if (n == 0) return Utf8Failure{j, c, true};
-        const std::optional<unsigned char> b = byteOf(page, c);
-        if (!b) return Utf8Failure{j, c, false};
-        out += static_cast<char>(*b);
-        i = j + n;
+    const Utf8Tables& t = utf8TablesOf(page);
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());  // one byte for each character, never more
+    char* p = out.data() + start;
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+    std::optional<Utf8Failure> failure;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = at(i);
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // Two bytes, the letters of all three code pages: straight from the table.
+        if (c >= 0xC2 && c < 0xE0 && i + 1 < utf8.size() && (at(i + 1) & 0xC0) == 0x80) {
+            const unsigned ch = (c & 0x1Fu) << 6 | (at(i + 1) & 0x3Fu);
+            if (t.byteOf[ch] < 0) {
+                failure = Utf8Failure{i, ch, false};
+                break;
+            }
+            *p++ = static_cast<char>(t.byteOf[ch]);
+            i += 2;
+            continue;
+        }
+        const auto [ch, n] = decodeAt(utf8, i);
+        const std::optional<unsigned char> b = n == 0 ? std::nullopt : byteOf(page, ch);
+        if (!b) {
+            failure = Utf8Failure{i, ch, n == 0};
+            break;
+        }
+        *p++ = static_cast<char>(*b);
+        i += n;
     }
-    return std::nullopt;
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    return failure;
 }
 
 std::size_t utf8OffsetOfCharacter(std::string_view utf8, std::size_t n) {

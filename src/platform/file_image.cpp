@@ -1,7 +1,9 @@
 #include "platform/file_image.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <new>
 
 #if defined(__linux__)
 #include <fcntl.h>
@@ -159,7 +161,10 @@ ImageStatus readOpen(int fd, std::size_t size, FileImage& image, const ImageOpti
     while (got < size) {
         ssize_t n = read(fd, bytes.get() + got, size - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return ImageStatus::CannotRead;
+        if (n <= 0) {
+            image.error.number = n < 0 ? errno : EIO;
+            return ImageStatus::CannotRead;
+        }
         got += static_cast<std::size_t>(n);
     }
     image.bytes = std::move(bytes);
@@ -172,35 +177,71 @@ ImageStatus readOpen(int fd, std::size_t size, FileImage& image, const ImageOpti
 
 }  // namespace
 
-ImageStatus loadFileImage(const std::string& path, FileImage& image, const ImageOptions& options) {
-    image = {};
+namespace {
+
+ImageStatus load(const std::string& path, FileImage& image, const ImageOptions& options) {
 #if defined(__linux__)
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ImageStatus::CannotOpen;
+    // Not blocking: a pipe is refused below, not waited on.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        image.error.number = errno;
+        return ImageStatus::CannotOpen;
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        image.error.number = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        if (!S_ISDIR(st.st_mode)) image.error.reason = "Not a regular file";
         close(fd);
         return ImageStatus::CannotRead;
     }
+    fcntl(fd, F_SETFL, 0);
     const auto size = static_cast<std::size_t>(st.st_size);
     if (size >= options.smallestMapped && size > 0 && mapLeased(fd, size, image)) return ImageStatus::Loaded;
-    ImageStatus status = readOpen(fd, size, image, options);
+    ImageStatus status;
+    try {
+        status = readOpen(fd, size, image, options);
+    } catch (const std::bad_alloc&) {
+        image.error.number = ENOMEM;
+        status = ImageStatus::CannotRead;
+    }
     close(fd);
     return status;
 #else
     std::ifstream in(nativePath(path), std::ios::binary);
-    if (!in) return ImageStatus::CannotOpen;
+    if (!in) {
+        image.error.number = ENOENT;
+        return ImageStatus::CannotOpen;
+    }
     in.seekg(0, std::ios::end);
     std::streamoff end = in.tellg();
     if (end < 0) return ImageStatus::CannotRead;
     in.seekg(0, std::ios::beg);
     const auto size = static_cast<std::size_t>(end);
-    std::shared_ptr<char[]> bytes = allocateImage(size, options.memory);
+    std::shared_ptr<char[]> bytes;
+    try {
+        bytes = allocateImage(size, options.memory);
+    } catch (const std::bad_alloc&) {
+        image.error.number = ENOMEM;
+        return ImageStatus::CannotRead;
+    }
     if (size > 0 && !in.read(bytes.get(), end)) return ImageStatus::CannotRead;
     image.bytes = std::move(bytes);
     image.size = size;
     return ImageStatus::Loaded;
 #endif
+}
+
+}  // namespace
+
+ImageStatus loadFileImage(const std::string& path, FileImage& image, const ImageOptions& options) {
+    image = {};
+    const ImageStatus status = load(path, image, options);
+    if (status != ImageStatus::Loaded) {
+        if (image.error.number == 0) image.error.number = EIO;
+        if (image.error.reason.empty()) image.error.reason = systemErrorText(image.error.number);
+        image.error.path = path;
+    }
+    return status;
 }
 
 }  // namespace vornik::platform

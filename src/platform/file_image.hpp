@@ -10,12 +10,15 @@
 #include <memory_resource>
 #include <string>
 
+#include "platform/files.hpp"
+
 namespace vornik::platform {
 
 struct FileImage {
     std::shared_ptr<const char[]> bytes;  // nullptr for an empty file
     std::size_t size = 0;
     bool mapped = false;  // mapped rather than read
+    FileError error;      // when not loaded: why, with the path
 };
 
 enum class ImageStatus { Loaded, CannotOpen, CannotRead };
@@ -27,7 +30,9 @@ struct ImageOptions {
     std::pmr::memory_resource* memory = nullptr;
 };
 
-// Loads the file at path into image.
+// Loads the file at path into image. Only a regular file is loaded: a folder, a pipe or a device
+// is refused at once, without waiting on it. Running out of memory is a failure (ENOMEM) like
+// any other.
 ImageStatus loadFileImage(const std::string& path, FileImage& image, const ImageOptions& options = {});
 
 }  // namespace vornik::platform

@@ -4,8 +4,6 @@
 
 namespace vornik::platform {
 
-std::string FileError::describe() const { return path + ": " + reason; }
-
 std::string systemErrorText(int number) { return std::generic_category().message(number); }
 
 FileError replaceFile(const std::string& path, std::string_view bytes) {

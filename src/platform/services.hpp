@@ -54,7 +54,18 @@ struct FileDialogSettings {
     std::string filter;       // "description|patterns|description|patterns…"
     int filterIndex = 0;      // 1-based; 0 means the first
     std::string initDir;
-    std::string defaultExt;
+    std::string defaultExt;   // ".esp": added to a name typed without an extension in a save dialog
+    std::string shownFilter;  // the filter list of the last command's dialog (Open empties filter)
+
+    // A command's filter list and its default extension. The filter index carries over only
+    // from a dialog that showed the same list; with another list the dialog starts at its first
+    // filter (a Save As' index 2 must not pick the master files in Open's list).
+    void setFilter(std::string filterList, std::string extension) {
+        if (filterList != shownFilter) filterIndex = 1;
+        shownFilter = filterList;
+        filter = std::move(filterList);
+        defaultExt = std::move(extension);
+    }
 };
 
 // The one common file dialog every command shares.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,36 @@
 
 namespace vornik {
 
+// A topic's ID as its responses hold it: one copy, shared by every response of the topic, so
+// that a long ID does not stand once in memory for each of its responses.
+class TopicId {
+public:
+    TopicId() = default;
+    TopicId(std::string_view id) : id_(std::make_shared<const std::string>(id)) {}
+    TopicId(const std::string& id) : TopicId(std::string_view(id)) {}
+    TopicId(const char* id) : TopicId(std::string_view(id)) {}
+    const std::string& str() const { return id_ ? *id_ : none(); }
+    operator const std::string&() const { return str(); }
+    std::size_t size() const { return str().size(); }
+    bool empty() const { return str().empty(); }
+    friend bool operator==(const TopicId& a, const TopicId& b) { return a.id_ == b.id_ || a.str() == b.str(); }
+    friend bool operator==(const TopicId& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const TopicId& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const TopicId& a, const char* b) { return a.str() == b; }
+
+private:
+    static const std::string& none() {
+        static const std::string none;
+        return none;
+    }
+    std::shared_ptr<const std::string> id_;
+};
+
 // What a record reader may need to know: the current topic, which the DIAL reader sets and the
-// INFO reader copies into each response.
+// INFO reader gives each response (topic: the same ID, shared).
 struct ReadContext {
     std::string& currentTopic;
+    TopicId topic = TopicId(currentTopic);
 };
 
 // What a record writer may need to know about the file being written.

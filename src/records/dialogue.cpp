@@ -38,11 +38,13 @@ void readRecord(SubrecordReader& r, DIALRecord& rec, ReadContext& ctx) {
     // A topic whose ID cannot be read holds the empty ID, and so do the responses after it: the
     // writer then keeps them with this topic rather than with the one before.
     ctx.currentTopic.clear();
+    ctx.topic = {};
     while (r.next()) {
         switch (r.tag()) {
             case NAME:
                 rec.name = readTopicId(r);
                 ctx.currentTopic = rec.name.text;
+                ctx.topic = TopicId(rec.name.text);
                 break;
             case DATA:
                 if (r.size() == kOldDialData) {
@@ -68,7 +70,7 @@ void writeRecord(RecordWriter& w, const DIALRecord& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx) {
-    rec.topic = ctx.currentTopic;
+    rec.topic = ctx.topic;
     std::size_t conditions = 0;
     while (r.next()) {
         switch (r.tag()) {

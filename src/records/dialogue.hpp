@@ -58,7 +58,7 @@ struct InfoCondition {
 
 // One response of a topic.
 struct INFORecord : RecordBase {
-    Bytes topic;  // CurrentTopic when the record was read; not part of the record's bytes
+    TopicId topic;  // CurrentTopic when the record was read; not part of the record's bytes
     TextField inam;  // the response's own ID
     TextField pnam;  // the response before this one in the topic's chain; empty for the first
     TextField nnam;  // the response after this one; empty for the last

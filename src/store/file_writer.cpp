@@ -54,13 +54,13 @@ void writeTyped(RecordWriter& w, Tag tag, const T& rec, const WriteContext& ctx)
 template <class Info>
 std::unordered_map<std::string_view, std::vector<const Info*>> indexByTopic(const std::vector<Info>& infos) {
     std::unordered_map<std::string_view, std::vector<const Info*>> index;
-    for (const Info& info : infos) index[info.topic].push_back(&info);
+    for (const Info& info : infos) index[info.topic.str()].push_back(&info);
     return index;
 }
 
 class ImageBuilder {
 public:
-    ImageBuilder(RecordStore& store, const WriteContext& ctx, platform::FileSink& sink)
+    ImageBuilder(RecordStore& store, const WriteContext& ctx, FileSink& sink)
         : store_(store), ctx_(ctx), sink_(sink), w_(out_) {}
 
     bool build() {
@@ -175,7 +175,7 @@ private:
 
     RecordStore& store_;
     const WriteContext& ctx_;
-    platform::FileSink& sink_;
+    FileSink& sink_;
     Bytes out_;
     RecordWriter w_;
     std::vector<Segment> segments_;
@@ -186,7 +186,7 @@ private:
 };
 
 // Gathers the whole file in memory.
-class MemorySink : public platform::FileSink {
+class MemorySink : public FileSink {
 public:
     Bytes bytes;
     bool open(const std::string&) override { return true; }
@@ -207,7 +207,7 @@ std::uint32_t fileTypeForPath(std::string_view path) {
     return 0;
 }
 
-bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, platform::FileSink& sink) {
+bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink) {
     WriteContext ctx{fileType == 32, fileType, total};
     return ImageBuilder(store, ctx, sink).build();
 }
@@ -229,7 +229,7 @@ std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_
     }
     std::uint32_t start = services.ticks.now();
     platform::ReplacingFileSink fileSink;
-    platform::FileSink& sink = services.sink ? *services.sink : fileSink;
+    FileSink& sink = services.sink ? *services.sink : fileSink;
     auto refused = [&] {
         if (services.failure) *services.failure = sink.error();
         sink.abort();

@@ -15,8 +15,8 @@ namespace vornik {
 struct WriterServices {
     platform::MessageBoxService& messages;
     platform::TickCounter& ticks;
-    platform::FileSink* sink = nullptr;  // nullptr: the replacing writer
-    platform::FileError* failure = nullptr;  // when set, why the file could not be written
+    FileSink* sink = nullptr;  // nullptr: the replacing writer
+    FileError* failure = nullptr;  // when set, why the file could not be written
 };
 
 // The HEDR file type for a target: 1 for *.ESM and *.omwgame, 32 for *.ESS, 0 otherwise (*.omwaddon
@@ -31,7 +31,7 @@ Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType
 // Puts the store's records into a sink in the writer's order, in pieces of a few megabytes so the
 // output never needs a buffer the size of the file. Returns false when the sink failed; throws
 // WriteError when a record cannot be written.
-bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, platform::FileSink& sink);
+bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink);
 
 // Writes the store to path. Returns the milliseconds taken, or -1 when nothing was written: the
 // user declined the savegame warning, the target cannot be replaced, or a record could not be

@@ -1,8 +1,11 @@
 #include "tools/cleanup.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 
@@ -13,11 +16,10 @@ constexpr std::size_t npos = std::string_view::npos;
 
 unsigned char uc(char c) { return static_cast<unsigned char>(c); }
 
-// Marker words that stand in for quotes and ellipses while the quote and capitalisation passes
-// (19 and 27) run. Each holds the control character 0x06, which no text holds any more by then:
-// pass 14 has replaced every 0x06 by a dash, and no later pass inserts one. So a marker is never
-// confused with anything a response says.
-constexpr std::string_view kQuoteMarker = "\x06XXThisIsAQuoteXX\x06";
+// The marker word that stands in for ellipses while the capitalisation pass (27) runs. It holds
+// the control character 0x06, which no text holds any more by then: pass 14 has replaced every
+// 0x06 by a dash, and no later pass inserts one. So the marker is never confused with anything a
+// response says. (The quote pass needs no marker: see pairQuotes.)
 constexpr std::string_view kEllipsisMarker = "\x06XXThisIsAnEllipsisXX\x06";
 
 // The character of a find text the scan looks for first: one without case other than the
@@ -53,10 +55,6 @@ std::size_t findIgnoringCase(std::string_view text, std::string_view find, std::
     return npos;
 }
 
-bool contains(std::string_view text, std::string_view find, const Letters& L) {
-    return findIgnoringCase(text, find, 0, L) != npos;
-}
-
 // Every match, left to right, the scan resuming after each inserted replacement. Returns whether
 // anything matched; the text is rebuilt only then.
 bool replaceAll(Bytes& text, std::string_view find, std::string_view replace, const Letters& L) {
@@ -81,18 +79,10 @@ bool replaceAll(Bytes& text, std::string_view find, std::string_view replace, co
     return true;
 }
 
-// The leftmost match only.
-bool replaceFirst(Bytes& text, std::string_view find, std::string_view replace, const Letters& L) {
-    const std::size_t pos = findIgnoringCase(text, find, 0, L);
-    if (pos == npos) return false;
-    text.replace(pos, find.size(), replace);
-    return true;
-}
-
-// Applies a replacement until the text holds no match of its find text.
-void replaceRepeatedly(Bytes& text, std::string_view find, std::string_view replace, const Letters& L) {
-    while (replaceAll(text, find, replace, L)) {
-    }
+// Replacing a doubled character by a single one until none is left (passes 15 and 20) leaves one
+// of each run: done in one walk.
+void collapseRuns(Bytes& t, char c) {
+    t.erase(std::unique(t.begin(), t.end(), [c](char a, char b) { return a == c && b == c; }), t.end());
 }
 
 void foldInto(std::string_view text, Bytes& folded, const Letters& L) {
@@ -123,12 +113,17 @@ public:
     void refold() {
         foldInto(text_, folded_, letters_);
         for (std::size_t i = 0; i < folded_.size(); ++i) {
-            set(singles_, uc(folded_[i]));
-            if (i >= 2) set(triples_, tripleAt(folded_, i - 2));
+            set(bits_, singleKey(uc(folded_[i])));
+            if (i >= 2) set(bits_, tripleAt(folded_, i - 2));
         }
     }
-    bool mayHoldTriple(unsigned key) const { return test(triples_, key); }
-    bool mayHoldSingle(unsigned char c) const { return test(singles_, c); }
+    // Filter keys: the hashes of runs of three come first, then the single characters, then one
+    // key the filter never holds.
+    static constexpr unsigned singleKey(unsigned char c) { return (1u << kTripleBits) + c; }
+    static constexpr unsigned kNeverHeld = (1u << kTripleBits) + 256;
+    bool mayHold(unsigned key) const { return test(bits_, key); }
+    bool mayHoldTriple(unsigned key) const { return test(bits_, key); }
+    bool mayHoldSingle(unsigned char c) const { return test(bits_, singleKey(c)); }
 
 private:
     template <std::size_t N>
@@ -142,8 +137,7 @@ private:
     Bytes& text_;
     const Letters& letters_;
     Bytes folded_;
-    std::array<std::uint64_t, (1u << kTripleBits) / 64> triples_{};
-    std::array<std::uint64_t, 256 / 64> singles_{};
+    std::array<std::uint64_t, (kNeverHeld + 64) / 64> bits_{};
 };
 
 // A table with each row's folded find text and filter keys (the hashes of its runs of three, or
@@ -162,18 +156,51 @@ public:
                     keys_.push_back(static_cast<std::uint16_t>(tripleAt(row.folded, i)));
             }
             row.keyCount = static_cast<std::uint32_t>(keys_.size()) - row.firstKey;
+            firstKeys_.push_back(row.folded.empty() ? TableText::kNeverHeld
+                                 : row.bySingles    ? TableText::singleKey(uc(row.folded[0]))
+                                                    : keys_[row.firstKey]);
             rows_.push_back(std::move(row));
         }
+        if (rows_.size() > kMaxRows) throw std::logic_error("a clean-up table has too many rows");
     }
 
     // Applies the rows in order, each to the result of the row before it: every match, left to
     // right, the scan resuming after each one.
+    //
+    // The rows are indexed by their first characters (the first run of three, or the first
+    // character of a shorter find text): one pass over that index, without a branch per row,
+    // marks the rows the text may hold, and only those are looked at. After a row has changed
+    // the text, the rows after it are marked again from the text's new form.
     void apply(TableText& t) const {
-        for (const Row& row : rows_) {
-            if (row.folded.empty() || !mayOccur(row, t)) continue;
+        Candidates candidates{};
+        mark(t, 0, candidates);
+        for (std::size_t word = 0; word < candidates.size(); ++word) {
+            while (candidates[word] != 0) {
+                const auto index = static_cast<std::uint32_t>(word * 64 + std::countr_zero(candidates[word]));
+                candidates[word] &= candidates[word] - 1;
+                if (applyRow(rows_[index], t)) mark(t, index + 1, candidates);
+            }
+        }
+    }
+
+private:
+    struct Row;
+    static constexpr std::size_t kMaxRows = 1024;
+    using Candidates = std::array<std::uint64_t, kMaxRows / 64>;
+
+    // Marks the rows from `from` on whose first characters the text may hold.
+    void mark(const TableText& t, std::uint32_t from, Candidates& c) const {
+        for (std::uint32_t i = from; i < firstKeys_.size(); ++i)
+            c[i >> 6] |= std::uint64_t{t.mayHold(firstKeys_[i])} << (i & 63);
+    }
+
+    // Applies one row; returns whether the text changed other than in letter case.
+    bool applyRow(const Row& row, TableText& t) const {
+        {
+            if (!mayOccur(row, t)) return false;
             const std::size_t n = row.folded.size();
             std::size_t pos = t.folded().find(row.folded);
-            if (pos == npos) continue;
+            if (pos == npos) return false;
             Bytes& text = t.text();
             const std::string_view replace = row.r.replace;
             if (replace.size() == n) {
@@ -191,11 +218,12 @@ public:
                 text.swap(out);
             }
             // A row that changes only the case of what it finds leaves the folded copy as it was.
-            if (!row.caseOnly) t.refold();
+            if (row.caseOnly) return false;
+            t.refold();
+            return true;
         }
     }
 
-private:
     struct Row {
         Replacement r;
         Bytes folded;
@@ -211,6 +239,7 @@ private:
     }
     std::vector<Row> rows_;
     std::vector<std::uint16_t> keys_;
+    std::vector<std::uint32_t> firstKeys_;  // the index: each row's first filter key, in table order
 };
 
 constexpr Replacement kTempleRow[] = {{"temple", "Temple"}};
@@ -246,7 +275,7 @@ constexpr Replacement kQuoteBindsToPunctuation[] = {
 // Pass 15: dashes.
 void fixDashes(Bytes& t, const CleanupOptions& o, const Letters& L) {
     if (!o.SingleDashes) {
-        replaceRepeatedly(t, "--", "-", L);
+        collapseRuns(t, '-');
         if (o.SpacedDashes) {
             replaceAll(t, " -", " - ", L);
             replaceAll(t, "- ", " - ", L);
@@ -270,17 +299,23 @@ void trimSpaces(Bytes& t) {
 
 // Pass 19: every double quote becomes a marker with a space on each side; then, marker by marker
 // from the left, an opening quote drops the space after it and a closing quote the space before.
-void pairQuotes(Bytes& t, CleanupRun& run, const Letters& L) {
-    if (t.find('"') == npos) return;
-    replaceAll(t, "\"", Bytes(" ") + Bytes(kQuoteMarker) + " ", L);
-    const Bytes opening = Bytes(kQuoteMarker) + " ";
-    const Bytes closing = Bytes(" ") + Bytes(kQuoteMarker);
-    while (contains(t, kQuoteMarker, L)) {
-        const bool replaced =
-            run.openingQuoteExpected ? replaceFirst(t, opening, "\"", L) : replaceFirst(t, closing, "\"", L);
-        if (!replaced) break;  // not reached: every marker was inserted with its two spaces
+// The markers are taken in the order they stand (no text holds the marker's 0x06), so the same
+// comes out of one walk: each quote in turn becomes a space and the quote when an opening one is
+// expected, the quote and a space otherwise.
+void pairQuotes(Bytes& t, CleanupRun& run) {
+    const std::size_t quotes = static_cast<std::size_t>(std::count(t.begin(), t.end(), '"'));
+    if (quotes == 0) return;
+    Bytes out;
+    out.reserve(t.size() + quotes);
+    for (const char c : t) {
+        if (c != '"') {
+            out += c;
+            continue;
+        }
+        out += run.openingQuoteExpected ? std::string_view(" \"") : std::string_view("\" ");
         run.openingQuoteExpected = !run.openingQuoteExpected;
     }
+    t.swap(out);
 }
 
 // The first step of each capitalisation round: the first occurrence of the text's first
@@ -360,8 +395,8 @@ Bytes cleanupResponse(std::string_view text, const CleanupOptions& o, CleanupRun
     for (const Replacement& r : kSpaceAfterPunctuation) replaceAll(t, r.find, r.replace, L);     // 16
     for (const Replacement& r : kNoSpaceBeforePunctuation) replaceAll(t, r.find, r.replace, L);  // 17
     trimSpaces(t);                                  // 18
-    if (o.FixQuoteSpaces) pairQuotes(t, run, L);    // 19
-    replaceRepeatedly(t, "  ", " ", L);             // 20
+    if (o.FixQuoteSpaces) pairQuotes(t, run);       // 19
+    collapseRuns(t, ' ');                           // 20
     for (const Replacement& r : kQuoteBindsToPunctuation) replaceAll(t, r.find, r.replace, L);  // 21
     const PreparedTables& tables = preparedTables(page);
     TableText tt(t, L);

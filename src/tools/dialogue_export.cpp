@@ -28,12 +28,12 @@ Bytes dialogueText(const std::vector<INFORecord>& responses) {
     for (std::size_t i = 0; i < responses.size(); ++i) {
         if (i > 0) out += "\r\n\r\n";
         const INFORecord& r = responses[i];
-        appendResponseBlock(out, r.inam.text, r.topic, r.onam.text, r.name.text);
+        appendResponseBlock(out, r.inam.text, r.topic.str(), r.onam.text, r.name.text);
     }
     return out;
 }
 
-bool writeDialogueText(const std::vector<INFORecord>& responses, platform::FileSink& sink,
+bool writeDialogueText(const std::vector<INFORecord>& responses, FileSink& sink,
                        std::optional<CodePage> utf8From) {
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     Bytes out, utf8;
@@ -46,7 +46,7 @@ bool writeDialogueText(const std::vector<INFORecord>& responses, platform::FileS
     for (std::size_t i = 0; i < responses.size(); ++i) {
         if (i > 0) out += "\r\n\r\n";
         const INFORecord& r = responses[i];
-        appendResponseBlock(out, r.inam.text, r.topic, r.onam.text, r.name.text);
+        appendResponseBlock(out, r.inam.text, r.topic.str(), r.onam.text, r.name.text);
         if (out.size() >= kPiece) {
             if (!write()) return false;
             out.clear();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "format/code_page.hpp"
-#include "platform/files.hpp"
+#include "format/sink.hpp"
 #include "records/dialogue.hpp"
 
 namespace vornik {
@@ -25,7 +25,7 @@ Bytes dialogueText(const std::vector<INFORecord>& responses);
 // The same file handed to a sink in pieces of about a megabyte, so that no buffer of its size is
 // needed (a topic's ID stands in every block of its responses). With utf8From the texts, bytes
 // of that code page, go out in UTF-8 (no byte-order mark). False when the sink failed.
-bool writeDialogueText(const std::vector<INFORecord>& responses, platform::FileSink& sink,
+bool writeDialogueText(const std::vector<INFORecord>& responses, FileSink& sink,
                        std::optional<CodePage> utf8From = std::nullopt);
 
 }  // namespace vornik

@@ -3,15 +3,25 @@
 
 namespace vornik {
 
+TextLines::TextLines(std::string_view text) : text_(text) {
+    lineEnd_ = text.find("\r\n") == std::string_view::npos ? std::string_view("\n") : std::string_view("\r\n");
+    if (text.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+}
+
+bool TextLines::onlyEmptyLinesLeft() const {
+    return text_.find_first_not_of("\r\n", pos_) == std::string_view::npos;
+}
+
 std::string_view TextLines::next() {
+    ++line_;
     if (atEnd()) throw TextFileError(62, "Input past end of file");
     std::string_view rest = text_.substr(pos_);
-    std::size_t end = rest.find("\r\n");
+    std::size_t end = rest.find(lineEnd_);
     if (end == std::string_view::npos) {
         pos_ = text_.size();
         return rest;
     }
-    pos_ += end + 2;
+    pos_ += end + lineEnd_.size();
     return rest.substr(0, end);
 }
 
@@ -43,47 +53,88 @@ Bytes readResponseText(TextLines& in, bool removeLineBreaks) {
     return undoubleQuotes(withoutEnclosingQuotes(t));
 }
 
+std::string shortenedForMessage(std::string_view text) {
+    constexpr std::size_t kShown = 80;
+    std::string s(text.substr(0, kShown));
+    if (text.size() > kShown) s += "...";
+    return s;
+}
+
+namespace {
+std::string quoted(std::string_view id) { return "\"" + shortenedForMessage(id) + "\""; }
+}  // namespace
+
 ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>& responses, bool removeLineBreaks,
                                  const ImportHandlers& handlers, CodePage page) {
     const Letters& letters = lettersOf(page);
     TextLines in(file);
     ImportOutcome outcome;
+    // Every block of the file, checked before anything is changed: the response it belongs to
+    // and its text.
+    struct Block {
+        std::size_t response;
+        Bytes text;
+    };
+    std::vector<Block> blocks;
+    std::size_t textEnd = 0;  // the line on which the text read last ended
+    std::string expected;
+    auto fail = [&](ImportOutcome::Status status) {
+        outcome.status = status;
+        outcome.position = in.position();
+        outcome.line = in.line();
+        outcome.expected = expected;
+        // The lines right after a text: its empty lines and the next ID.
+        outcome.rightAfterText = textEnd > 0 && in.line() <= textEnd + 3;
+        return outcome;
+    };
     try {
         // Without responses no block can be matched: a file with any line in it is an error,
         // not a pass that never ends.
-        if (responses.empty() && !in.atEnd()) throw TextFileError(9, "Subscript out of range");
-        while (!in.atEnd()) {
+        if (responses.empty() && !in.onlyEmptyLinesLeft()) {
+            expected = "nothing, since the data file holds no responses";
+            in.next();
+            throw TextFileError(9, "Subscript out of range");
+        }
+        while (!in.onlyEmptyLinesLeft()) {
             for (std::size_t i = 0; i < responses.size(); ++i) {
-                INFORecord& response = responses[i];
+                const INFORecord& response = responses[i];
+                const std::string n = std::to_string(i + 1);
+                expected = "the ID of response " + n + ", " + quoted(response.inam.text) + ", between double quotes";
                 std::string_view found = withoutEnclosingQuotes(in.next());
                 if (!letters.equalIgnoringCase(found, response.inam.text)) {
-                    outcome.status = ImportOutcome::Status::Mismatch;
-                    outcome.position = in.position();
+                    fail(ImportOutcome::Status::Mismatch);
                     outcome.requiredId = response.inam.text;
                     outcome.foundId = Bytes(found);
                     return outcome;
                 }
-                in.next();  // the topic
-                in.next();  // the actor
-                Bytes text = readResponseText(in, removeLineBreaks);
-                if (text.size() > kMaxResponseLength) {
-                    if (handlers.overLong) text = handlers.overLong(response, std::move(text));
-                    if (text.size() > kMaxResponseLength) text.resize(kMaxResponseLength);
-                }
-                replaceResponseText(response, std::move(text));
-                if (i + 1 == responses.size()) {
-                    if (handlers.lastResponseDone) handlers.lastResponseDone();
-                } else {
+                expected = "the topic of response " + n;
+                in.next();
+                expected = "the actor of response " + n;
+                in.next();
+                expected = "the text of response " + n + " between double quotes";
+                blocks.push_back({i, readResponseText(in, removeLineBreaks)});
+                textEnd = in.line();
+                if (i + 1 < responses.size()) {
+                    expected = "an empty line after response " + n;
                     in.next();  // the two empty lines between blocks
                     in.next();
                 }
             }
         }
     } catch (const TextFileError& e) {
-        outcome.status = ImportOutcome::Status::Failed;
-        outcome.position = in.position();
+        fail(ImportOutcome::Status::Failed);
         outcome.errorNumber = e.number();
         outcome.description = e.what();
+        return outcome;
+    }
+    for (Block& b : blocks) {
+        INFORecord& response = responses[b.response];
+        if (b.text.size() > kMaxResponseLength) {
+            if (handlers.overLong) b.text = handlers.overLong(response, std::move(b.text));
+            if (b.text.size() > kMaxResponseLength) b.text.resize(kMaxResponseLength);
+        }
+        replaceResponseText(response, std::move(b.text));
+        if (b.response + 1 == responses.size() && handlers.lastResponseDone) handlers.lastResponseDone();
     }
     return outcome;
 }

@@ -30,20 +30,30 @@ private:
     int number_;
 };
 
-// The lines of a text file held in memory. A line ends at CR LF; a lone CR or LF is part of its
-// line, so texts that hold them come back as they were written. The last line may lack its CR LF.
+// The lines of a dialogue text file held in memory, as people's editors leave it. A line ends at
+// CR LF; a lone CR or LF is part of its line, so texts that hold them come back as they were
+// written, unless the file holds no CR LF at all: then it was saved with LF line ends, and a line
+// ends at LF. A leading UTF-8 byte-order mark is skipped. The last line may lack its line end.
+// This is the one place where the file's bytes become lines.
 class TextLines {
 public:
-    explicit TextLines(std::string_view text) : text_(text) {}
+    explicit TextLines(std::string_view text);
     bool atEnd() const { return pos_ >= text_.size(); }
-    // The next line without its CR LF. Throws TextFileError (62) at the end of the file.
+    // Whether all that is left is empty lines.
+    bool onlyEmptyLinesLeft() const;
+    // The next line without its line end. Throws TextFileError (62) at the end of the file.
     std::string_view next();
-    // The 1-based number of the next byte to read.
+    // The 1-based number of the next byte to read, counted in the file as it stands.
     std::size_t position() const { return pos_ + 1; }
+    // The 1-based number of the line read last (0 before the first), or of the line looked for
+    // past the end.
+    std::size_t line() const { return line_; }
 
 private:
     std::string_view text_;
+    std::string_view lineEnd_;
     std::size_t pos_ = 0;
+    std::size_t line_ = 0;
 };
 
 // A line without its first and its last character (the enclosing quotes, whatever they are).
@@ -58,6 +68,9 @@ Bytes undoubleQuotes(std::string_view text);
 // and doubled quotes undoubled.
 Bytes readResponseText(TextLines& in, bool removeLineBreaks);
 
+// A text as a message quotes it: its first 80 characters, and "..." when it is longer.
+std::string shortenedForMessage(std::string_view text);
+
 struct ImportOutcome {
     enum class Status { Done, Mismatch, Failed };
     Status status = Status::Done;
@@ -65,6 +78,11 @@ struct ImportOutcome {
     Bytes requiredId, foundId; // mismatch
     int errorNumber = 0;       // failed
     std::string description;   // failed
+    std::size_t line = 0;      // mismatch, failed: the line of the file where it went wrong
+    std::string expected;      // mismatch, failed: what that line should have held
+    // The failure came within the three lines after a response text: a line inside that text
+    // that ended in a double quote may have ended it early, the known limit of this format.
+    bool rightAfterText = false;
 };
 
 struct ImportHandlers {
@@ -76,9 +94,10 @@ struct ImportHandlers {
 };
 
 // Puts the texts of the file (bytes in the code page) into the responses under the size rule,
-// every response whether its text changed or not, until the file ends, an ID does not match (IDs
-// compared without regard to case in the code page's letters) or the file cannot be read on.
-// Responses imported before a failure keep their new texts.
+// every response whether its text changed or not, until the file ends (empty lines at its end are
+// left alone); IDs are compared without regard to case in the code page's letters. The whole
+// file is read and checked first: when an ID does not match or the file cannot be read on, no
+// response is changed and no handler is called.
 ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>& responses, bool removeLineBreaks,
                                  const ImportHandlers& handlers, CodePage page);
 

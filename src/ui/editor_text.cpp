@@ -58,6 +58,19 @@ std::string bytesFromEditorText(const QString& raw) {
     return bytes;
 }
 
+bool editorsHoldTheirText(QWidget* owner, std::initializer_list<const QPlainTextEdit*> boxes) {
+    for (const QPlainTextEdit* box : boxes) {
+        QString raw = box->document()->toRawText();
+        // The line breaks stand for bytes of their own.
+        raw.remove(QChar(kParagraph)).remove(QChar(kLineSeparator)).remove(QChar(kLoneCR));
+        if (const std::optional<QChar> c = platform::firstUnheldCharacter(raw)) {
+            platform::showUnheldCharacter(owner, *c);
+            return false;
+        }
+    }
+    return true;
+}
+
 void setEditorBytes(QPlainTextEdit* box, std::string_view bytes) { box->setPlainText(editorTextFromBytes(bytes)); }
 
 std::string editorBytes(const QPlainTextEdit* box) { return bytesFromEditorText(box->document()->toRawText()); }

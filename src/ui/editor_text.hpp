@@ -6,8 +6,10 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <initializer_list>
 
 class QPlainTextEdit;
+class QWidget;
 
 namespace vornik::ui {
 
@@ -18,6 +20,10 @@ QString editorTextFromBytes(std::string_view bytes);
 // The bytes for a box's raw text (QTextDocument::toRawText: paragraph breaks as U+2029). A
 // paragraph break becomes CR LF; a character Windows-1252 cannot hold becomes '?'.
 std::string bytesFromEditorText(const QString& raw);
+
+// Whether every character typed in the boxes can be written in the window's code page; when one
+// cannot, says so in a message box over owner and gives false (the text stays to be mended).
+bool editorsHoldTheirText(QWidget* owner, std::initializer_list<const QPlainTextEdit*> boxes);
 
 // Fills a box with bytes, and reads its bytes back.
 void setEditorBytes(QPlainTextEdit* box, std::string_view bytes);

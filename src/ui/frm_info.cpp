@@ -83,6 +83,8 @@ void frmINFO::textChanged() {
 void frmINFO::accept() {
     // Enter on a disabled OK must not accept a text that is too long.
     if (!cmdAccept_->isEnabled()) return;
+    // A character the code page cannot hold is refused, not written as '?'.
+    if (!editorsHoldTheirText(this, {txtINFO_})) return;
     ResponseText = editorBytes(txtINFO_);
     QDialog::accept();
 }

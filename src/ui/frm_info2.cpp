@@ -77,6 +77,8 @@ void frmINFO2::showModal(platform::ChoiceFields& fields) {
 }
 
 void frmINFO2::finish(platform::ChoiceOutcome outcome) {
+    // A character the code page cannot hold is refused, not written as '?'.
+    if (outcome == platform::ChoiceOutcome::Accept && !editorsHoldTheirText(this, {txtINFO_, txtResult_})) return;
     outcome_ = outcome;
     if (outcome == platform::ChoiceOutcome::Accept && fields_) {
         fields_->text = editorBytes(txtINFO_);

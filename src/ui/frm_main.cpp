@@ -1,5 +1,7 @@
 #include "ui/frm_main.hpp"
 
+#include <new>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
+#include <QActionGroup>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -114,6 +118,21 @@ CountCell countCell(std::size_t index) {
 
 bool isSavegameLabel(std::size_t index) { return index > kTotalLabel; }
 
+// File, Encoding: the code pages of the game's editions, in CodePage order.
+struct EncodingSpec {
+    CodePage page;
+    const char* name;
+    const char* caption;
+};
+constexpr EncodingSpec kEncodings[] = {
+    {CodePage::Win1250, "mnuEncoding1250", "Windows-125&0 (Polish, Czech)"},
+    {CodePage::Win1251, "mnuEncoding1251", "Windows-125&1 (Russian)"},
+    {CodePage::Win1252, "mnuEncoding1252", "Windows-125&2 (English, French, German)"},
+};
+// The settings kept between runs.
+const QString kEncodingKey = QStringLiteral("encoding");
+const QString kUtf8TextKey = QStringLiteral("utf8TextFiles");
+
 // The one local file a drag brings; empty when it brings anything else or several.
 QString droppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
@@ -141,6 +160,10 @@ frmMain::frmMain(Session& session, QWidget* parent) : QMainWindow(parent), sessi
     session_.log.onChange = [this] { showLog(); };
     session_.log.onRepaint = [this] { lblLog_->repaint(); };
     qApp->installEventFilter(this);
+    // The encoding chosen in an earlier run.
+    QSettings settings;
+    setCodePage(codePageNamed(settings.value(kEncodingKey).toString().toStdString()).value_or(kDefaultCodePage));
+    setUtf8Text(settings.value(kUtf8TextKey, false).toBool());
     refresh();
 
     // A fixed window: the layout's positions need the client area's size.
@@ -228,7 +251,7 @@ void frmMain::build() {
     lblLog_ = label(QStringLiteral("lblLog"), QString(), 60, 5520, 7155, 1455);
     lblLog_->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblLog_->setIndent(0);
-    lblLog_->setContentsMargins(twipsX(client_, 45), twipsY(client_, 15), twipsX(client_, 45), 0);
+    lblLog_->setMargin(twipsX(client_, 45));
     lblLog_->setAutoFillBackground(true);
     QPalette logPalette = lblLog_->palette();
     logPalette.setColor(QPalette::Window, Qt::white);
@@ -286,6 +309,28 @@ void frmMain::buildMenus() {
     mnuSave_ = action(file, "mnuSave", "&Save", "Ctrl+S");
     mnuSaveAs_ = action(file, "mnuSaveAs", "&Save as", "Ctrl+Shift+S");
     mnuClose_ = action(file, "mnuClose", "&Close", "Ctrl+C");
+    // The code page of the file's texts, and UTF-8 for the text files the tools write and read.
+    QMenu* encoding = file->addMenu(QStringLiteral("&Encoding"));
+    encoding->setObjectName(QStringLiteral("mnuEncoding"));
+    encoding->menuAction()->setObjectName(QStringLiteral("mnuEncoding"));
+    auto* pages = new QActionGroup(encoding);
+    for (const EncodingSpec& e : kEncodings) {
+        QAction* a = action(encoding, e.name, e.caption);
+        a->setCheckable(true);
+        pages->addAction(a);
+        mnuEncodings_[static_cast<std::size_t>(e.page)] = a;
+        connect(a, &QAction::triggered, this, [this, page = e.page] {
+            setCodePage(page);
+            QSettings().setValue(kEncodingKey, QString::fromLatin1(codePageName(page).data()));
+        });
+    }
+    encoding->addSeparator();
+    mnuUtf8Text_ = action(encoding, "mnuUtf8Text", "&UTF-8 Text Files");
+    mnuUtf8Text_->setCheckable(true);
+    connect(mnuUtf8Text_, &QAction::triggered, this, [this](bool on) {
+        setUtf8Text(on);
+        QSettings().setValue(kUtf8TextKey, on);
+    });
     file->addSeparator()->setObjectName(QStringLiteral("mnuJunk1"));
     mnuExit_ = action(file, "mnuExit", "E&xit", "Ctrl+X");
     connect(mnuOpen_, &QAction::triggered, this, [this] { open(); });
@@ -318,7 +363,7 @@ void frmMain::showLog() {
     // entries out of the box. The whole log is the tool-tip while anything is shortened.
     const QString full = platform::displayText(session_.log.text());
     const QFontMetrics fm(lblLog_->font());
-    const int width = lblLog_->contentsRect().width();
+    const int width = lblLog_->contentsRect().width() - 2 * lblLog_->margin();
     QStringList lines = full.split(QLatin1Char('\n'));
     bool shortened = false;
     for (QString& line : lines) {
@@ -328,6 +373,18 @@ void frmMain::showLog() {
     }
     lblLog_->setText(lines.join(QLatin1Char('\n')));
     lblLog_->setToolTip(shortened ? full.trimmed() : QString());
+}
+
+void frmMain::setCodePage(CodePage page) {
+    session_.codePage = page;
+    platform::setTextCodePage(page);
+    mnuEncodings_[static_cast<std::size_t>(page)]->setChecked(true);
+    showLog();
+}
+
+void frmMain::setUtf8Text(bool utf8) {
+    session_.textEncoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Native;
+    mnuUtf8Text_->setChecked(utf8);
 }
 
 void frmMain::refresh() {
@@ -344,6 +401,8 @@ void frmMain::refresh() {
 void frmMain::run(const std::function<void()>& command) {
     try {
         command();
+    } catch (const std::bad_alloc&) {
+        session_.platform().messages.show(kOutOfMemoryMessage, "Vornik", platform::Buttons::OK, platform::Icon::Critical);
     } catch (const std::exception& e) {
         session_.platform().messages.show(std::string("The command could not be completed: ") + e.what(), "Vornik",
                                           platform::Buttons::OK, platform::Icon::Critical);

@@ -51,6 +51,11 @@ public:
     // Opens a file named on the command line: the Open command once the file has been chosen.
     void openFile(const std::string& path);
 
+    // The code page of the file's texts (File, Encoding) and whether dialogue text files and NPC
+    // lists are UTF-8 (File, Encoding, "UTF-8 Text Files"); both kept between runs.
+    void setCodePage(CodePage page);
+    void setUtf8Text(bool utf8);
+
     // Runs the Ctrl shortcut of a key press; returns whether one ran.
     bool handleShortcut(int key, Qt::KeyboardModifiers modifiers);
 
@@ -91,6 +96,8 @@ private:
     QAction* mnuSaveAs_ = nullptr;
     QAction* mnuClose_ = nullptr;
     QAction* mnuExit_ = nullptr;
+    std::array<QAction*, 3> mnuEncodings_{};  // win1250, win1251, win1252, in CodePage order
+    QAction* mnuUtf8Text_ = nullptr;
     QPushButton* cmdExport_ = nullptr;
     QPushButton* cmdImport_ = nullptr;
     QPushButton* cmdSpellCheck_ = nullptr;

@@ -35,7 +35,7 @@ protected:
 
 void setElidedText(QLabel* label, const QString& text) {
     const QFontMetrics fm(label->font());
-    const int width = label->contentsRect().width();
+    const int width = label->contentsRect().width() - 2 * label->margin();
     const bool fits = fm.horizontalAdvance(text) <= width;
     label->setText(fits ? text : fm.elidedText(text, Qt::ElideRight, width));
     label->setToolTip(fits ? QString() : text);

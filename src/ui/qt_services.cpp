@@ -80,6 +80,12 @@ QString displayText(std::string_view text) {
     return lineBreaks(isValidUtf8(text) ? fromUtf8(text) : fromRecordText(text));
 }
 
+void showUnheldCharacter(QWidget* owner, QChar c) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vornik"), unheldCharacterMessage(c), QMessageBox::Ok, owner);
+    box.setObjectName(QStringLiteral("msgBox"));
+    box.exec();
+}
+
 Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) {
     QMessageBox::Icon qIcon = QMessageBox::NoIcon;
     switch (icon) {
@@ -112,9 +118,15 @@ Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons
 
 std::string QtInputBox::ask(std::string_view prompt, std::string_view title, std::string_view defaultText) {
     bool ok = false;
-    QString answer = QInputDialog::getText(owner_, displayText(title), displayText(prompt), QLineEdit::Normal,
-                                           fromRecordText(defaultText), &ok);
-    return ok ? toRecordText(answer) : std::string();
+    QString answer = fromRecordText(defaultText);
+    for (;;) {
+        answer = QInputDialog::getText(owner_, displayText(title), displayText(prompt), QLineEdit::Normal, answer, &ok);
+        if (!ok) return {};
+        // A character the code page cannot hold is refused; the box comes back with the text.
+        const std::optional<QChar> c = firstUnheldCharacter(answer);
+        if (!c) return toRecordText(answer);
+        showUnheldCharacter(owner_, *c);
+    }
 }
 
 QStringList QtFileDialog::nameFilters(std::string_view filter) {
@@ -131,6 +143,17 @@ QStringList QtFileDialog::nameFilters(std::string_view filter) {
         filters << pieces[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filters;
+}
+
+QString QtFileDialog::suffixFor(const QString& nameFilter, const QString& defaultSuffix) {
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !nameFilter.endsWith(QLatin1Char(')'))) return defaultSuffix;
+    const QStringList patterns = nameFilter.mid(open + 1).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (patterns.size() != 1 || !patterns.front().startsWith(QStringLiteral("*."))) return defaultSuffix;
+    const QString extension = patterns.front().mid(2);
+    if (extension.isEmpty() || extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?')))
+        return defaultSuffix;
+    return extension.toLower();
 }
 
 void QtFileDialog::configure(QFileDialog& dialog, const FileDialogSettings& s, bool save) {
@@ -151,8 +174,20 @@ void QtFileDialog::configure(QFileDialog& dialog, const FileDialogSettings& s, b
     dialog.setDefaultSuffix(suffix);
     QStringList filters = nameFilters(s.filter);
     dialog.setNameFilters(filters);
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.value(s.filterIndex >= 1 && s.filterIndex <= filters.size() ? s.filterIndex - 1 : 0));
+    if (!filters.isEmpty()) {
+        const QString chosen =
+            filters.value(s.filterIndex >= 1 && s.filterIndex <= filters.size() ? s.filterIndex - 1 : 0);
+        dialog.selectNameFilter(chosen);
+        if (save) {
+            // A name typed without an extension takes the one of the filter in view.
+            dialog.setDefaultSuffix(suffixFor(chosen, suffix));
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters, suffix](const QString& f) {
+                // Qt names the filter by its description alone when the patterns are hidden.
+                for (const QString& full : filters)
+                    if (full == f || full.startsWith(f + QStringLiteral(" ("))) dialog.setDefaultSuffix(suffixFor(full, suffix));
+            });
+        }
+    }
     if (!s.initDir.empty()) dialog.setDirectory(pathFromCore(s.initDir));
     if (!s.fileName.empty()) dialog.selectFile(pathFromCore(s.fileName));
 }

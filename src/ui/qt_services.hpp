@@ -31,8 +31,10 @@ QString fromRecordText(std::string_view bytes);
 std::string toRecordText(const QString& text);
 // The first character of a text the window's code page cannot hold; nothing when it holds all.
 std::optional<QChar> firstUnheldCharacter(const QString& text);
-// The message a refused character gets: the character, its number and the code page.
+// The message a refused character gets (the character, its number and the code page), shown in a
+// message box "msgBox" over owner.
 QString unheldCharacterMessage(QChar c);
+void showUnheldCharacter(QWidget* owner, QChar c);
 
 // File paths as the core holds them: UTF-8 (platform/native.hpp turns them into the system's own
 // form where a file is opened), with the system's separators.
@@ -78,6 +80,9 @@ public:
     // "description (patterns)", the patterns split at ";" with blanks trimmed and empty ones
     // dropped, "*.*" (every file on Windows) as "*". A description without patterns is dropped.
     static QStringList nameFilters(std::string_view filter);
+    // The extension a save dialog adds to a name typed without one, with a name filter chosen: the
+    // filter's own when it has exactly one ("*.ESP": "esp"), the command's default otherwise.
+    static QString suffixFor(const QString& nameFilter, const QString& defaultSuffix);
     // Sets a dialog up from the settings, as a save dialog or an open dialog.
     static void configure(QFileDialog& dialog, const FileDialogSettings& settings, bool save);
     // Takes what the dialog returned into the settings: the full path and the file title, and the

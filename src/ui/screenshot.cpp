@@ -1,13 +1,15 @@
 // vornik-screenshot OUTDIR [FILE]: renders the windows to PNG files in OUTDIR: frmMain.png (the main
-// window with FILE loaded, or a small sample plugin made on the spot), frmAbout.png and
-// frmOptions.png (a few clean-up options chosen). Questions are answered without a person: Yes To
-// All at unknown records.
+// window with FILE loaded, or a small sample plugin of a long name made on the spot, saved once so
+// that the log shows a save), frmAbout.png, frmOptions.png (a few clean-up options chosen) and
+// frmINFO.png (the response editor on a response of a long topic). Questions are answered without
+// a person: Yes To All at unknown records.
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "platform/scripted.hpp"
 #include "platform/system.hpp"
 #include "ui/frm_about.hpp"
+#include "ui/frm_info.hpp"
 #include "ui/frm_main.hpp"
 #include "ui/frm_options.hpp"
 
@@ -101,7 +104,9 @@ int main(int argc, char** argv) {
     if (args.size() > 2) {
         file = vornik::platform::pathToCore(QFileInfo(args[2]).absoluteFilePath());
     } else {
-        file = vornik::platform::pathToCore(temp.filePath(QStringLiteral("Vornik Sample.esp")));
+        // A name as long as writers give their plugins, so that the log shows how it shortens one.
+        file = vornik::platform::pathToCore(temp.filePath(
+            QStringLiteral("Balmora Quests - The Scriptorium of the Vornik Scribes, Second Edition (Revised).esp")));
         std::ofstream(file, std::ios::binary) << samplePlugin();
     }
 
@@ -115,6 +120,7 @@ int main(int argc, char** argv) {
     session.startUp("C:\\Games\\Morrowind\\Data Files", {});
     window.show();
     window.openFile(file);
+    if (args.size() <= 2) window.save();
 
     vornik::ui::frmAbout about(&window);
     about.show();
@@ -123,5 +129,16 @@ int main(int argc, char** argv) {
     options.show();
     bool ok = save(window, out, QStringLiteral("frmMain.png")) && save(about, out, QStringLiteral("frmAbout.png")) &&
               save(options, out, QStringLiteral("frmOptions.png"));
+
+    vornik::ui::frmINFO info(&window);
+    info.ActorName = "ilmeni dren of the vornik scribes";
+    info.TopicName = "mer_cs_mushrooms_shipment_for_the_tower";
+    info.ResponseText = "The shipment came in this morning, but half of the bitter green petals are spoiled. Tell "
+                        "Drathas that the Scriptorium will not pay for what the rain has ruined.";
+    QTimer::singleShot(0, &info, [&] {
+        ok = save(info, out, QStringLiteral("frmINFO.png")) && ok;
+        info.reject();
+    });
+    info.showModal();
     return ok ? 0 : 1;
 }

@@ -121,7 +121,8 @@ bool captionShowsWhole(const QWidget* control) {
         return fm.horizontalAdvance(shownText(g->title())) + 2 * fm.averageCharWidth() <= g->width();
     if (auto* l = qobject_cast<const QLabel*>(control)) {
         if (l->text().isEmpty()) return true;
-        const QRect box = l->contentsRect();
+        const int m = l->margin();
+        const QRect box = l->contentsRect().adjusted(m, m, -m, -m);
         const int flags = static_cast<int>(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
         const QRect needed = fm.boundingRect(box, flags, l->text());
         if (l->wordWrap()) return needed.width() <= box.width() && needed.height() <= box.height();

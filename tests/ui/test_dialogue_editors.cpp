@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "ui/qt_services.hpp"
 #include "app/dialogue_commands.hpp"
 #include "dialogue_fixture.hpp"
 #include "ui/editor_text.hpp"
@@ -69,6 +70,7 @@ private slots:
     void responseEditorLengthAndOk();
     void responseEditorActorCaptions();
     void responseEditorKeepsBytesAroundAnEdit();
+    void responseEditorRefusesWhatTheCodePageCannotHold();
     void longTopicsAndActorsElide();
     void choiceEditorLayoutAndOutcomes();
     void choiceEditorKeepsBytesAroundAnEdit();
@@ -192,6 +194,34 @@ void DialogueEditorsTest::responseEditorKeepsBytesAroundAnEdit() {
                    click(w, "cmdAccept");
                });
     QCOMPARE(got, "X" + bytes);
+}
+
+void DialogueEditorsTest::responseEditorRefusesWhatTheCodePageCannotHold() {
+    ui::QtResponseEditor editor;
+    for (CodePage page : {CodePage::Win1252, CodePage::Win1251}) {
+        platform::setTextCodePage(page);
+        std::string got;
+        QString refusal;
+        bool stillOpen = false;
+        whileModal([&] { got = editor.edit("a", "t", "abc"); },
+                   [&](QWidget* w) {
+                       auto* box = child<QPlainTextEdit>(w, "txtINFO");
+                       box->moveCursor(QTextCursor::End);
+                       box->insertPlainText(QString::fromUtf8("я"));  // typed or pasted
+                       refusal = modalOpenedBy([&] { click(w, "cmdAccept"); });
+                       stillOpen = w->isVisible();
+                       if (stillOpen) click(w, "cmdCancel");
+                   });
+        if (page == CodePage::Win1252) {
+            QVERIFY(stillOpen);  // refused with a message; Cancel gives the text back
+            QCOMPARE(refusal, QStringLiteral("msgBox"));
+            QCOMPARE(got, std::string("abc"));
+        } else {
+            QVERIFY(!stillOpen);
+            QCOMPARE(got, std::string("abc\xFF"));
+        }
+    }
+    platform::setTextCodePage(kDefaultCodePage);
 }
 
 void DialogueEditorsTest::longTopicsAndActorsElide() {

@@ -12,9 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
 
+#include "ui/qt_services.hpp"
 #include "store/file_reader.hpp"
 #include "ui/frame.hpp"
 #include "ui/frm_about.hpp"
@@ -83,6 +86,9 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The encoding chosen is kept in the settings: the test's own, not the user's.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); QSettings().clear(); }
+    void encodingMenuSetsTheCodePageAndIsKept();
     void controls_data();
     void controls();
     void countPanel();
@@ -107,6 +113,36 @@ private slots:
     void failedOpens();
     void exitEndsTheProgram();
 };
+
+void MainWindowTest::encodingMenuSetsTheCodePageAndIsKept() {
+    {
+        WindowHarness h;
+        auto* cp1251 = h.control<QAction>(QStringLiteral("mnuEncoding1251"));
+        auto* cp1252 = h.control<QAction>(QStringLiteral("mnuEncoding1252"));
+        auto* utf8 = h.control<QAction>(QStringLiteral("mnuUtf8Text"));
+        QVERIFY(cp1251 && cp1252 && utf8);
+        QVERIFY(cp1252->isChecked());
+        QCOMPARE(h.session.codePage, CodePage::Win1252);
+        cp1251->trigger();
+        QVERIFY(cp1251->isChecked() && !cp1252->isChecked());
+        QCOMPARE(h.session.codePage, CodePage::Win1251);
+        QCOMPARE(platform::textCodePage(), CodePage::Win1251);
+        utf8->trigger();
+        QCOMPARE(h.session.textEncoding, TextEncoding::Utf8);
+        // The log shows record texts in the code page.
+        h.session.log.append("-\xFF");
+        QVERIFY(h.logText().contains(QString::fromUtf8("я")));
+    }
+    {
+        WindowHarness again;  // the next run
+        QCOMPARE(again.session.codePage, CodePage::Win1251);
+        QVERIFY(again.control<QAction>(QStringLiteral("mnuEncoding1251"))->isChecked());
+        QCOMPARE(again.session.textEncoding, TextEncoding::Utf8);
+        again.control<QAction>(QStringLiteral("mnuEncoding1252"))->trigger();
+        again.control<QAction>(QStringLiteral("mnuUtf8Text"))->trigger();
+    }
+    QCOMPARE(platform::textCodePage(), CodePage::Win1252);
+}
 
 void MainWindowTest::controls_data() {
     QTest::addColumn<QString>("caption");
@@ -228,6 +264,7 @@ void MainWindowTest::menus() {
           {"mnuSave", "&Save", "Ctrl+S"},
           {"mnuSaveAs", "&Save as", "Ctrl+Shift+S"},
           {"mnuClose", "&Close", "Ctrl+C"},
+          {"mnuEncoding", "&Encoding"},
           {"mnuJunk1", "-"},
           {"mnuExit", "E&xit", "Ctrl+X"}}},
         {"mnuEdit",
@@ -597,17 +634,17 @@ void MainWindowTest::fileCommandsFromTheMenus() {
     trigger("mnuSave");
     QCOMPARE(h.lines.back(), std::string("-Finished writing \"Plugin.esp\" in 0.000 seconds. 2 records have been written."));
 
-    // Save As to a savegame, declined at the warning: the empty file stays and becomes the current
-    // file; Save then fails the same way.
+    // Save As to a savegame, declined at the warning: nothing is left behind and the current file
+    // stays; Save then writes it.
+    const std::string current = h.session.CurrentFile;
     h.dialog.answers = {dir.at("Copy.ess")};
     h.messages.answers = {Answer::No};
     trigger("mnuSaveAs");
     QCOMPARE(h.lines.back(), std::string("-Nothing has been written."));
-    QCOMPARE(h.session.CurrentFile, dir.at("Copy.ess"));
-    QCOMPARE(std::filesystem::file_size(dir.at("Copy.ess")), std::uintmax_t(0));
-    h.messages.answers = {Answer::No};
+    QCOMPARE(h.session.CurrentFile, current);
+    QVERIFY(!std::filesystem::exists(dir.at("Copy.ess")));
     trigger("mnuSave");
-    QCOMPARE(h.lines.back(), std::string("-An error occured. Nothing has been written."));
+    QCOMPARE(h.lines.back(), std::string("-Finished writing \"Plugin.esp\" in 0.000 seconds. 2 records have been written."));
 
     // A cancelled Save As writes nothing and logs nothing.
     std::size_t before = h.lines.size();

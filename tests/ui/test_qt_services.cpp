@@ -2,6 +2,7 @@
 // its persistent settings and shown for real on the offscreen platform.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -9,6 +10,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/dialogue_commands.hpp"
+#include "app/session.hpp"
 #include "fixture.hpp"
 #include "ui/qt_services.hpp"
 
@@ -22,9 +25,9 @@ const char* kOpenFilter =
     "(*.ESM)|*.ESM;|Elder Scrolls Plugin File (*.ESP)|*.ESP|Elder Scrolls Save File (*.ESS)|*.ESS| All Files "
     "(*.*)| *.*";
 
-// Shows the dialog; while it is up, waits for its folder to be listed, hands over the names
-// listed and lets answer close it.
-QStringList showAndAnswer(QtFileDialog& dialog, bool save, const std::function<void(QFileDialog&)>& answer) {
+// Runs command; when it shows a file dialog, waits for its folder to be listed, hands over the
+// names listed and lets answer close it.
+QStringList answerDialog(const std::function<void()>& command, const std::function<void(QFileDialog&)>& answer) {
     QStringList listed;
     QTimer poll;
     poll.setInterval(10);
@@ -45,9 +48,12 @@ QStringList showAndAnswer(QtFileDialog& dialog, bool save, const std::function<v
         if (shown->isVisible()) shown->reject();  // the answer did not close it: fail, not hang
     });
     poll.start();
-    if (save) dialog.showSave();
-    else dialog.showOpen();
+    command();
     return listed;
+}
+
+QStringList showAndAnswer(QtFileDialog& dialog, bool save, const std::function<void(QFileDialog&)>& answer) {
+    return answerDialog([&] { save ? dialog.showSave() : dialog.showOpen(); }, answer);
 }
 
 // Types a file name into the dialog and presses Enter, as the user does.
@@ -71,6 +77,7 @@ private slots:
     void openMatchesExtensionsWithoutCase();
     void cancelGivesAnEmptyName();
     void saveAddsTheDefaultExtension();
+    void eachCommandSuggestsItsOwnKindOfFile();
 };
 
 void QtServicesTest::windows1252() {
@@ -182,6 +189,46 @@ void QtServicesTest::saveAddsTheDefaultExtension() {
     QCOMPARE(listed, QStringList({"old.txt"}));
     QCOMPARE(dialog.settings.fileName, dir.at("dialogue.txt"));
     QCOMPARE(dialog.settings.fileTitle, std::string("dialogue.txt"));
+}
+
+void QtServicesTest::eachCommandSuggestsItsOwnKindOfFile() {
+    // After an export, Save As still saves a plugin that Open lists and accepts; Open shows all
+    // the data files, not the master files that Save As' filter index would pick in its list.
+    test::TempDir dir;
+    const std::string plugin = dir.write("a.esp", test::file({test::tes3(0)}));
+    dir.write("notes.txt", "");  // the text dialogs wait for a file to list
+    ScriptedMessageBox messages;
+    ScriptedInputBox input;
+    QtFileDialog dialog;
+    ScriptedTicks ticks;
+    Session s(Platform{messages, input, dialog, ticks});
+    s.startUp(dir.path().string(), dir.path().string());
+    QVERIFY(s.openPath(plugin));
+
+    answerDialog([&] { exportDialogue(s); }, [](QFileDialog& d) { type(d, QStringLiteral("dialogue")); });
+    QCOMPARE(s.dialog().fileName, dir.at("dialogue.txt"));
+
+    answerDialog([&] { s.saveAs(); }, [](QFileDialog& d) {
+        QCOMPARE(d.selectedNameFilter(), QStringLiteral("Elder Scrolls Plugin File (*.ESP)"));
+        type(d, QStringLiteral("saved_plugin"));
+    });
+    QCOMPARE(s.CurrentFile, dir.at("saved_plugin.esp"));
+
+    // With another filter chosen in the same dialog, its extension is the one added.
+    answerDialog([&] { s.saveAs(); }, [](QFileDialog& d) {
+        auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        types->setCurrentIndex(0);  // as the user picks it from the list
+        emit types->activated(0);
+        emit types->textActivated(types->currentText());
+        type(d, QStringLiteral("master"));
+    });
+    QCOMPARE(s.CurrentFile, dir.at("master.esm"));
+
+    QStringList listed;
+    listed = answerDialog([&] { s.open(); }, [](QFileDialog& d) { type(d, QStringLiteral("saved_plugin.esp")); });
+    QCOMPARE(listed, QStringList({"a.esp", "master.esm", "saved_plugin.esp"}));
+    QCOMPARE(s.CurrentFile, dir.at("saved_plugin.esp"));
 }
 
 QTEST_MAIN(QtServicesTest)

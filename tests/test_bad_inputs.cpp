@@ -1,0 +1,85 @@
+// Inputs that are not what they claim: folders and pipes named like data or text files are
+// refused at once with the reason, never waited on.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "fixture.hpp"
+
+namespace vornik {
+namespace {
+using namespace test;
+
+struct ProcessRun {
+    bool finished = false;  // within the time allowed
+    int status = -1;
+    std::string err;
+};
+
+// Runs vornik-cli in a process of its own, killed when it takes more than ten seconds.
+ProcessRun runCliProcess(const std::vector<std::string>& args, const std::string& errFile) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        std::vector<char*> argv{const_cast<char*>(VORNIK_CLI_PATH)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(VORNIK_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    ProcessRun run;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    run.finished = true;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = readBytes(errFile);
+    return run;
+}
+
+TEST(BadInputs, FoldersAndPipesAreRefusedAtOnce) {
+    TempDir dir;
+    const std::string plugin = dir.write("Plugin.esp", file({tes3(0)}));
+    std::filesystem::create_directory(dir.path() / "Folder.esp");
+    ASSERT_EQ(::mkfifo(dir.at("Pipe.esp").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.at("pipe.txt").c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"info", dir.at("Pipe.esp")}, "The file could not be read."},
+        {{"import-dialogue", plugin, dir.path().string(), dir.at("out.esp")}, dir.path().string() + ": Is a directory"},
+        {{"import-dialogue", plugin, dir.at("pipe.txt"), dir.at("out.esp")}, dir.at("pipe.txt") + ": Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1 + (c.args.size() > 2)]);
+        ProcessRun r = runCliProcess(c.args, dir.at("err.log"));
+        ASSERT_TRUE(r.finished) << "vornik-cli waited on its input";
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.at("out.esp")));
+    }
+}
+
+}  // namespace
+}  // namespace vornik
