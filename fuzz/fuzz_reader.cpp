@@ -5,37 +5,16 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/services.hpp"
 #include "store/file_reader.hpp"
 #include "store/file_writer.hpp"
 
 namespace {
 
-class AnswerYesToAll : public vornik::platform::MessageBoxService {
-public:
-    vornik::platform::Answer show(std::string_view, std::string_view, vornik::platform::Buttons b,
-                                  vornik::platform::Icon) override {
-        return b == vornik::platform::Buttons::YesNoCancel ? vornik::platform::Answer::Cancel
-                                                           : vornik::platform::Answer::Yes;
-    }
-};
-
-class StillClock : public vornik::platform::TickCounter {
-public:
-    std::uint32_t now() override { return 0; }
-};
-
 bool load(std::string_view image, vornik::RecordStore& store, std::uint32_t& count) {
-    AnswerYesToAll messages;
-    StillClock ticks;
-    std::uint32_t prompt = 0;
-    count = 0;
     store.clearAll();
-    try {
-        if (!vornik::readImage(image, store, count, {messages, ticks}, prompt)) return false;
-    } catch (const vornik::FormatError&) {
-        return false;
-    }
+    vornik::ReadResult r = vornik::readImage(image, store);
+    count = r.records;
+    if (!r.ok()) return false;
     store.trim();
     return true;
 }

@@ -76,19 +76,6 @@ struct DialogueHarness : Harness {
 };
 
 // Reads a file image into a store of its own, answering Yes to All at unknown records.
-inline RecordStore readStore(std::string_view image) {
-    struct YesToAll : platform::MessageBoxService {
-        platform::Answer show(std::string_view, std::string_view, platform::Buttons b, platform::Icon) override {
-            return b == platform::Buttons::YesNoCancel ? platform::Answer::Cancel : platform::Answer::Yes;
-        }
-    } messages;
-    platform::ScriptedTicks ticks;
-    RecordStore store;
-    std::uint32_t count = 0, promptTicks = 0;
-    store.clearAll();
-    readImage(image, store, count, {messages, ticks}, promptTicks);
-    store.trim();
-    return store;
-}
+inline RecordStore readStore(std::string_view image) { return std::move(load(image).store); }
 
 }  // namespace vornik::test

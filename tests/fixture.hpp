@@ -10,6 +10,7 @@
 
 #include "format/code_page.hpp"
 #include "app/session.hpp"
+#include "store/file_reader.hpp"
 #include "platform/scripted.hpp"
 #include "format/bytes.hpp"
 
@@ -99,6 +100,23 @@ struct Harness {
         session.log.onAppend = [this](std::string_view l) { lines.emplace_back(l); };
     }
 };
+
+// A file image read as Open reads it (every unknown record kept) and trimmed. records: the count
+// read, header included; ok: the whole image could be read.
+struct Loaded {
+    RecordStore store;
+    std::uint32_t records = 0;
+    bool ok = false;
+};
+inline Loaded load(std::string_view image) {
+    Loaded l;
+    l.store.clearAll();
+    ReadResult r = readImage(image, l.store);
+    l.records = r.records;
+    l.ok = r.ok();
+    l.store.trim();
+    return l;
+}
 
 // The files of the shared corpus of real game files; empty when the folder is absent.
 std::vector<std::filesystem::path> corpusFiles();

@@ -9,18 +9,11 @@
 
 namespace vornik::test {
 
-// A file of a TES3 header followed by records, read as Open reads it and trimmed. Any message
-// box (an unknown-record prompt among them) fails the test.
+// A file of a TES3 header followed by records, read as Open reads it and trimmed.
 inline RecordStore readRecords(const Bytes& records) {
-    platform::ScriptedMessageBox messages;
-    platform::ScriptedTicks ticks;
-    RecordStore store;
-    std::uint32_t count = 0, prompt = 0;
-    store.clearAll();
-    EXPECT_TRUE(readImage(tes3(0) + records, store, count, {messages, ticks}, prompt));
-    EXPECT_TRUE(messages.shown.empty());
-    store.trim();
-    return store;
+    Loaded l = load(tes3(0) + records);
+    EXPECT_TRUE(l.ok);
+    return std::move(l.store);
 }
 
 // The bytes the writer puts after the TES3 header for a store, into a file of the given type.

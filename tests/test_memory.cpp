@@ -11,20 +11,11 @@ namespace vornik {
 namespace {
 using namespace test;
 
-RecordStore load(const Bytes& image) {
-    platform::ScriptedMessageBox messages;
-    platform::ScriptedTicks ticks;
-    RecordStore store;
-    std::uint32_t counter = 0, prompt = 0;
-    EXPECT_TRUE(readImage(image, store, counter, {messages, ticks}, prompt));
-    return store;
-}
-
 TEST(Memory, ATopicsIdIsHeldOnceForAllItsResponses) {
     const Bytes longId(100000, 't');
     auto topic = [](std::string_view id) { return record("DIAL", {sub("NAME", z(id)), sub("DATA", Bytes(1, '\0'))}); };
     const Bytes info = record("INFO", {sub("INAM", z("i"))});
-    RecordStore store = load(file({tes3(6), topic(longId), info, info, info, topic("Other"), info}));
+    RecordStore store = std::move(load(file({tes3(6), topic(longId), info, info, info, topic("Other"), info})).store);
     ASSERT_EQ(store.INFO.size(), 4u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(store.INFO[i].topic, longId);
@@ -38,7 +29,7 @@ TEST(Memory, TheNpcListIsHandedOutEntryByEntry) {
     Bytes refs;
     for (std::uint32_t i = 0; i < 3; ++i) refs += cat({sub("FRMR", u32(i)), sub("NAME", z("n"))});
     const Bytes cell = record("CELL", {sub("NAME", z("Cell")), sub("DATA", cat({u32(1), i32(0), i32(0)})), refs});
-    RecordStore store = load(file({tes3(2), npc, cell, cell}));
+    RecordStore store = std::move(load(file({tes3(2), npc, cell, cell})).store);
     std::string events;
     npclist::walk(store, "Cell", false,
                   {[&](const npclist::Cell& c) { events += "[" + c.name + (c.npcs.empty() ? "" : " with NPCs"); },

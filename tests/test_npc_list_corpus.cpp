@@ -12,13 +12,6 @@ namespace vornik {
 namespace {
 using namespace test;
 
-class YesToAll : public platform::MessageBoxService {
-public:
-    platform::Answer show(std::string_view, std::string_view, platform::Buttons b, platform::Icon) override {
-        return b == platform::Buttons::YesNoCancel ? platform::Answer::Cancel : platform::Answer::Yes;
-    }
-};
-
 // The entries of the cells matching text, found by comparing each reference with every NPC.
 std::size_t countByScan(const RecordStore& store, std::string_view text, bool clones, CodePage page) {
     std::size_t n = 0;
@@ -40,13 +33,9 @@ TEST(NpcListCorpus, EveryFileListsWhatAFullScanFinds) {
         SCOPED_TRACE(path.filename().string());
         const CodePage page = corpusCodePage(path);
         Bytes image = readBytes(path.string());
-        RecordStore store;
-        YesToAll messages;
-        platform::ScriptedTicks ticks;
-        std::uint32_t count = 0, promptTicks = 0;
-        store.clearAll();
-        ASSERT_TRUE(readImage(image, store, count, {messages, ticks}, promptTicks));
-        store.trim();
+        Loaded loaded = load(image);
+        ASSERT_TRUE(loaded.ok);
+        RecordStore& store = loaded.store;
         for (std::string_view text : {"a", "e", " "}) {
             for (bool clones : {false, true}) {
                 npclist::List list = npclist::collect(store, text, clones, page);

@@ -20,7 +20,7 @@
 #include "fixture.hpp"
 #include "platform/files.hpp"
 #include "store/file_reader.hpp"
-#include "store/file_writer.hpp"
+#include "app/file_writing.hpp"
 
 namespace vornik {
 namespace {
@@ -55,16 +55,12 @@ private:
 
 TEST(Outputs, AFailureAtAnyByteLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
-    platform::ScriptedMessageBox messages;
-    platform::ScriptedTicks ticks;
-    RecordStore store;
-    std::uint32_t counter = 0, prompt = 0;
-    ASSERT_TRUE(readImage(file({tes3(1), record("GMST", {sub("NAME", z("sX")), sub("STRV", "text")})}), store,
-                          counter, {messages, ticks}, prompt));
+    Loaded l = load(file({tes3(1), record("GMST", {sub("NAME", z("sX")), sub("STRV", "text")})}));
+    ASSERT_TRUE(l.ok);
     const std::string path = dir.write("keep.esp", "the old file");
     for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{300}}) {
         FailingSink failing(n);
-        EXPECT_EQ(writeFile(path, store, counter, {messages, ticks, &failing}), -1) << n;
+        EXPECT_EQ(writeFile(path, l.store, l.records, &failing).status, WriteResult::Status::FileFailed) << n;
         EXPECT_EQ(readBytes(path), "the old file");
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"keep.esp"});
     }

@@ -1,6 +1,7 @@
 // Cell records: the cell's own subrecords, its references, moved references and the state a
 // savegame keeps with them.
 
+#include "app/file_writing.hpp"
 #include "record_fixture.hpp"
 
 namespace vornik {
@@ -162,13 +163,10 @@ TEST(CellRecords, AMovedReferenceWithoutTargetEndsTheSaveAndLeavesTheOldFile) {
     TempDir dir;
     const Bytes old = "the old file";
     std::string path = dir.write("x.esp", old);
-    platform::ScriptedMessageBox messages;
-    platform::ScriptedTicks ticks;
-    EXPECT_EQ(writeFile(path, store, 2, {messages, ticks}), -1);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Error while writing moved reference.");
-    EXPECT_EQ(messages.shown[0].title, "Vornik");
-    EXPECT_EQ(messages.shown[0].buttons, platform::Buttons::OK);
+    WriteResult r = writeFile(path, store, 2);
+    ASSERT_EQ(r.status, WriteResult::Status::RecordError);
+    EXPECT_STREQ(r.error->what(), "Error while writing moved reference.");
+    EXPECT_EQ(r.error->kind(), WriteError::Kind::Plain);
     EXPECT_EQ(readBytes(path), old);
 }
 

@@ -114,13 +114,9 @@ TEST(DialogueRecords, ResponsesFollowTheirTopicsByID) {
 }
 
 TEST(DialogueRecords, CurrentTopicIsTheTopicReadOrWrittenLast) {
-    platform::ScriptedMessageBox messages;
-    platform::ScriptedTicks ticks;
     RecordStore store;
-    std::uint32_t count = 0, prompt = 0;
     store.clearAll();
-    ASSERT_TRUE(readImage(tes3(0) + topic("A") + response("1", "x") + topic("B"), store, count, {messages, ticks},
-                          prompt));
+    ASSERT_TRUE(readImage(tes3(0) + topic("A") + response("1", "x") + topic("B"), store).ok());
     EXPECT_EQ(store.CurrentTopic, "B");
     EXPECT_EQ(store.INFO.front().topic, "A");
     store.trim();

@@ -1,6 +1,7 @@
 // Scripts (SCPT): the variable names split by the header's counts, the source text by the kind of
 // file written, the savegame values, and a script that cannot be written.
 
+#include "app/file_writing.hpp"
 #include "record_io.hpp"
 
 namespace vornik {
@@ -90,19 +91,15 @@ TEST(ScriptRecords, WhatTheReaderCannotHoldStaysUndecoded) {
 
 TEST(ScriptRecords, AScriptThatCannotBeWrittenEndsTheSave) {
     TempDir dir;
-    platform::ScriptedMessageBox messages;
-    platform::ScriptedTicks ticks;
     RecordStore store = readRecords(record("SCPT", {schd("Broken", 0, 0, 0), sub("SLSD", cat({u16(1), u16(2)}))}));
     ASSERT_EQ(store.SCPT.size(), 1u);
     store.SCPT[0].shortValues.clear();  // the size says two values, the record holds none
     std::string path = dir.write("keep.esp", "the old file");
-    EXPECT_EQ(writeFile(path, store, 2, {messages, ticks}), -1);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text,
-              "The script \"Broken\" cannot be written: its SLSD subrecord has a size of 4 but no value.");
-    EXPECT_EQ(messages.shown[0].title, "Vornik");
-    EXPECT_EQ(messages.shown[0].buttons, platform::Buttons::OK);
-    EXPECT_EQ(messages.shown[0].icon, platform::Icon::Exclamation);
+    WriteResult r = writeFile(path, store, 2);
+    ASSERT_EQ(r.status, WriteResult::Status::RecordError);
+    EXPECT_STREQ(r.error->what(),
+                 "The script \"Broken\" cannot be written: its SLSD subrecord has a size of 4 but no value.");
+    EXPECT_EQ(r.error->kind(), WriteError::Kind::Warning);
     EXPECT_EQ(readBytes(path), "the old file");
 }
 

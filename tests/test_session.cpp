@@ -7,6 +7,7 @@
 #include <set>
 #include <filesystem>
 
+#include "app/messages.hpp"
 #include "fixture.hpp"
 
 namespace vornik {
@@ -70,6 +71,45 @@ TEST_F(SessionTest, OpenFailures) {
     EXPECT_EQ(s.counts()[kTotalLabel], "0");
 }
 
+TEST_F(SessionTest, OpenAsksAboutUnknownRecordsAndShowsWhyAReadFailed) {
+    // A 1,000-byte TES3 record (16-byte header and 984 bytes of data) puts the next record at 1000.
+    Bytes padded = record("TES3", {hedr(2), sub("ZPAD", Bytes(984 - 308 - 8, 'p'))});
+    h.ticks.step = 0;
+    h.messages.clock = &h.ticks.time;
+    h.messages.delay = 5000;
+    h.messages.answers = {Answer::Yes, Answer::Yes};
+    ASSERT_TRUE(s.openPath(dir.write("a.esp", file({padded, kUnknown, kUnknown}))));
+    ASSERT_EQ(h.messages.shown.size(), 2u);
+    EXPECT_EQ(h.messages.shown[0].text,
+              "Unknown record encountered at address: 1000.\r\nContinue reading? Cancel is Yes To All.\r\nRecord "
+              "Name: \"ZZZZ\"");
+    EXPECT_EQ(h.messages.shown[0].title, "Vornik");
+    EXPECT_EQ(h.messages.shown[0].buttons, platform::Buttons::YesNoCancel);
+    EXPECT_EQ(h.messages.shown[0].icon, platform::Icon::None);
+    // The time of the prompts is not counted.
+    EXPECT_EQ(last(), "-Read 3 records from \"a.esp\" successfully in 0.000 seconds.");
+
+    struct Case {
+        std::string name;
+        Bytes image;
+        std::string message;
+    };
+    Case cases[] = {
+        {"notes.txt", "x", messages::kInvalidName},
+        {"cut.esp", file({tes3(0)}) + Bytes("CEL"),
+         "The file could not be read: the file ends inside a record header (at byte offset 324 in the record \"CEL" +
+             Bytes(1, '\0') + "\")."},
+    };
+    for (const Case& c : cases) {
+        h.messages.shown.clear();
+        EXPECT_FALSE(s.openPath(dir.write(c.name, c.image)));
+        ASSERT_EQ(h.messages.shown.size(), 1u) << c.name;
+        EXPECT_EQ(h.messages.shown[0].text, c.message);
+        EXPECT_EQ(h.messages.shown[0].title, "Vornik");
+        EXPECT_EQ(h.messages.shown[0].buttons, platform::Buttons::OK);
+    }
+}
+
 TEST_F(SessionTest, OpeningAnEmptyFileEnablesNothing) {
     ASSERT_TRUE(s.openPath(dir.write("empty.esp", "")));
     EXPECT_EQ(last(), "-Read 0 records from \"empty.esp\" successfully in 0.000 seconds. File should contain 0 record(s).");
@@ -128,6 +168,11 @@ TEST_F(SessionTest, AFailedSaveAsKeepsTheCurrentFile) {
     ASSERT_TRUE(s.openPath(a));
     h.messages.answers = {Answer::No};
     EXPECT_FALSE(s.saveAsPath(dir.at("new.ess")));  // declined at the savegame warning
+    ASSERT_EQ(h.messages.shown.size(), 1u);
+    EXPECT_EQ(h.messages.shown[0].text,
+              "Writing ESS files is not fully supported right now. Doing so is very likely to produce an unusable "
+              "file. Are you sure you want to continue?");
+    EXPECT_EQ(h.messages.shown[0].buttons, platform::Buttons::YesNo);
     EXPECT_EQ(last(), "-Nothing has been written.");
     EXPECT_EQ(h.lines[h.lines.size() - 2], "-Writing \"new.ess\"...");
     EXPECT_FALSE(std::filesystem::exists(dir.at("new.ess")));

@@ -1,15 +1,15 @@
 #include "app/dialogue_commands.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-
-#include "platform/file_image.hpp"
-#include "platform/files.hpp"
-#include <algorithm>
 #include <new>
 
+#include "app/file_writing.hpp"
 #include "app/session.hpp"
+#include "platform/file_image.hpp"
+#include "platform/files.hpp"
 #include "tools/dialogue_export.hpp"
 #include "tools/dialogue_import.hpp"
 #include "tools/loop_detector.hpp"

@@ -6,9 +6,15 @@
 #include <filesystem>
 #include <fstream>
 
+<<<<<<< HEAD
 #include "platform/native.hpp"
 #include "store/file_reader.hpp"
 #include "store/file_writer.hpp"
+=======
+#include "app/file_reading.hpp"
+#include "app/messages.hpp"
+#include "app/file_writing.hpp"
+>>>>>>> main
 
 namespace vornik {
 namespace {
@@ -38,6 +44,25 @@ constexpr ArrayId kLabelArrays[kCountLabels] = {
     ArrayId::CNTC, ArrayId::CREC, ArrayId::FMAP, ArrayId::GAME, ArrayId::JOUR, ArrayId::KLST, ArrayId::NPCC,
     ArrayId::PCDT, ArrayId::QUES, ArrayId::REFR, ArrayId::SPLM, ArrayId::STLN,
 };
+
+constexpr const char* kTitle = "Vornik";
+
+std::string formatErrorMessage(const FormatError& e) {
+    std::string where = "at byte offset " + std::to_string(e.offset());
+    if (e.recordTag() != 0) where += " in the record \"" + tagText(e.recordTag()) + "\"";
+    return "The file could not be read: " + std::string(e.what()) + " (" + where + ").";
+}
+
+// The message shown when a read failed; empty for none.
+std::string readFailureMessage(const ReadResult& r) {
+    switch (r.status) {
+        case ReadResult::Status::CannotOpen: return "The file could not be opened.";
+        case ReadResult::Status::CannotRead: return "The file could not be read.";
+        case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage);
+        case ReadResult::Status::OutOfMemory: return "There is not enough memory to read the file.";
+        default: return {};
+    }
+}
 
 std::string trimBlanks(const std::string& s) {
     auto b = s.find_first_not_of(' ');
@@ -128,6 +153,25 @@ std::uint32_t Session::totalShown() const {
     }
 }
 
+std::int64_t Session::write(const std::string& path, std::uint32_t total, platform::FileError& failure) {
+    if (fileTypeForPath(path) == 32) {
+        platform::Answer a = platform_.messages.show(
+            "Writing ESS files is not fully supported right now. Doing so is very likely to produce an unusable "
+            "file. Are you sure you want to continue?",
+            kTitle, platform::Buttons::YesNo, platform::Icon::None);
+        if (a != platform::Answer::Yes) return -1;
+    }
+    const std::uint32_t start = platform_.ticks.now();
+    WriteResult r = writeFile(path, store, total, platform_.sink);
+    if (r.error && *r.error->what() != '\0')
+        platform_.messages.show(r.error->what(), kTitle, platform::Buttons::OK,
+                                r.error->kind() == WriteError::Kind::Warning ? platform::Icon::Exclamation
+                                                                             : platform::Icon::None);
+    failure = r.failure;
+    if (!r.ok()) return -1;
+    return static_cast<std::int64_t>(platform_.ticks.now() - start);
+}
+
 void Session::toNoFileState() {
     zeroCounts();
     fileLoaded_ = false;
@@ -172,18 +216,37 @@ bool Session::openPath(const std::string& path, const ArraySet& decoded) {
     std::string name = fileNameOnDisk(path);
     log.append("-Reading \"" + name + "\"...");
     log.repaint();
-    std::uint32_t n = 0;
-    ReadResult r = readFile(path, store, n, {platform_.messages, platform_.ticks, platform_.imageMemory, decoded});
+    const std::uint32_t start = platform_.ticks.now();
+    std::uint32_t waited = 0;  // time spent in the unknown-record prompts, not counted
+    ReadOptions options;
+    options.decoded = decoded;
+    options.unknown = [&](std::size_t offset, Tag tag) {
+        const std::uint32_t before = platform_.ticks.now();
+        platform::Answer a = platform_.messages.show(
+            "Unknown record encountered at address: " + std::to_string(offset) +
+                ".\r\nContinue reading? Cancel is Yes To All.\r\nRecord Name: \"" + tagText(tag) + "\"",
+            kTitle, platform::Buttons::YesNoCancel, platform::Icon::None);
+        waited += platform_.ticks.now() - before;
+        if (a == platform::Answer::No) return UnknownRecord::Stop;
+        return a == platform::Answer::Cancel ? UnknownRecord::KeepAll : UnknownRecord::Keep;
+    };
+    ReadResult r = readFile(path, store, options, platform_.imageMemory);
+    const std::int64_t elapsed = platform_.ticks.now() - start - waited;
+    if (r.status == ReadResult::Status::InvalidName)
+        platform_.messages.show(messages::kInvalidName, kTitle, platform::Buttons::OK, platform::Icon::None);
+    else if (std::string message = readFailureMessage(r); !message.empty())
+        platform_.messages.show(message, kTitle, platform::Buttons::OK, platform::Icon::Exclamation);
     if (!r.ok()) {
         log.append("-Failed reading \"" + name + "\".");
-        if (r.storeCleared) toNoFileState();
+        if (r.storeCleared()) toNoFileState();
         return false;
     }
+    const std::uint32_t n = r.records;
     CurrentFile = path;
     std::uint32_t m = 0;
     if (!store.TES3.empty()) m = store.TES3.front().hedr.value.recordCount;
     std::string line = "-Read " + std::to_string(n) + " records from \"" + name + "\" successfully in " +
-                       formatSeconds(r.elapsed) + " seconds.";
+                       formatSeconds(elapsed) + " seconds.";
     if (static_cast<std::int64_t>(n) - 1 != static_cast<std::int64_t>(m))
         line += " File should contain " + std::to_string(m) + " record(s).";
     log.append(line);
@@ -208,7 +271,7 @@ bool Session::save() {
     log.repaint();
     std::uint32_t total = totalShown();
     platform::FileError failure;
-    std::int64_t t = writeFile(CurrentFile, store, total, {platform_.messages, platform_.ticks, nullptr, &failure});
+    std::int64_t t = write(CurrentFile, total, failure);
     if (t < 0) {
         log.append("-An error occured. Nothing has been written.");
         if (failure) log.append(writeFailureLine(failure));
@@ -240,7 +303,7 @@ bool Session::saveAsPath(const std::string& path) {
     dialog().initDir = folderOf(path);
     std::uint32_t total = totalShown();
     platform::FileError failure;
-    std::int64_t t = writeFile(path, store, total, {platform_.messages, platform_.ticks, nullptr, &failure});
+    std::int64_t t = write(path, total, failure);
     if (t < 0) {
         log.append("-Nothing has been written.");
         if (failure) log.append(writeFailureLine(failure));

@@ -29,6 +29,7 @@ struct Platform {
     platform::ResponseEditor* responseEditor = nullptr;  // frmINFO; nullptr: texts come back as after Cancel
     platform::ChoiceEditor* choiceEditor = nullptr;      // frmINFO2; nullptr: every showing is skipped
     platform::OptionsWindow* optionsWindow = nullptr;    // frmOptions; nullptr: the flags stay as they are
+    platform::FileSink* sink = nullptr;  // where saved files go; nullptr: the replacing writer
 };
 
 // The count panel: 57 count labels, addressed by index. 0 to 42 are the tags of the first three
@@ -92,6 +93,9 @@ private:
     void showCounts(std::uint32_t total);
     void toNoFileState();
     std::uint32_t totalShown() const;
+    // Asks the savegame warning for an ESS target, then writes; the milliseconds taken, or -1
+    // when nothing was written.
+    std::int64_t write(const std::string& path, std::uint32_t total, platform::FileError& failure);
 
     Platform platform_;
     bool fileLoaded_ = false;

@@ -3,16 +3,8 @@
 #include <cctype>
 #include <type_traits>
 
-#include "platform/file_image.hpp"
-
 namespace vornik {
 namespace {
-
-using platform::Answer;
-using platform::Buttons;
-using platform::Icon;
-
-constexpr const char* kTitle = "Vornik";
 
 template <class T>
 void decodeInto(std::vector<T>& array, const RecordHeader& h, Cursor data, ReadContext& ctx) {
@@ -42,8 +34,8 @@ constexpr Route routeOf() {
 class Reader {
 public:
     Reader(const std::shared_ptr<const char[]>& owner, std::string_view image, RecordStore& store,
-           std::uint32_t& counter, ReaderServices services, std::uint32_t& promptTicks)
-        : owner_(owner), file_(image), store_(store), counter_(counter), services_(services), promptTicks_(promptTicks) {}
+           std::uint32_t& counter, const ReadOptions& options)
+        : owner_(owner), file_(image), store_(store), counter_(counter), options_(options) {}
 
     bool run() {
         reserveArrays();
@@ -83,7 +75,7 @@ private:
             ++counts[static_cast<std::size_t>(arrayForTag(h.tag))];
         }
         store_.forEachArray([&](ArrayId id, auto& v) {
-            if (services_.decoded[static_cast<std::size_t>(id)]) v.reserve(counts[static_cast<std::size_t>(id)]);
+            if (options_.decoded[static_cast<std::size_t>(id)]) v.reserve(counts[static_cast<std::size_t>(id)]);
         });
     }
 
@@ -102,7 +94,7 @@ private:
                ReadContext& ctx) {
         constexpr Route route = routeOf<T>();
         if constexpr (route != Route::Unknown) {
-            if (!services_.decoded[static_cast<std::size_t>(id)]) {
+            if (!options_.decoded[static_cast<std::size_t>(id)]) {
                 store_.countOnly(id);
                 return true;
             }
@@ -119,17 +111,12 @@ private:
     }
 
     bool unknown(const RecordHeader& h, Cursor data, std::size_t start) {
-        if (!yesToAll_) {
-            std::uint32_t before = services_.ticks.now();
-            std::string text = "Unknown record encountered at address: " + std::to_string(start) +
-                               ".\r\nContinue reading? Cancel is Yes To All.\r\nRecord Name: \"" + tagText(h.tag) +
-                               "\"";
-            Answer a = services_.messages.show(text, kTitle, Buttons::YesNoCancel, Icon::None);
-            promptTicks_ += services_.ticks.now() - before;
-            if (a == Answer::No) return false;
-            if (a == Answer::Cancel) yesToAll_ = true;
+        if (!keepAll_ && options_.unknown) {
+            UnknownRecord answer = options_.unknown(start, h.tag);
+            if (answer == UnknownRecord::Stop) return false;
+            if (answer == UnknownRecord::KeepAll) keepAll_ = true;
         }
-        if (services_.decoded[static_cast<std::size_t>(ArrayId::Unknown)]) store_.Unknown.push_back(readRaw(h, data, owner_));
+        if (options_.decoded[static_cast<std::size_t>(ArrayId::Unknown)]) store_.Unknown.push_back(readRaw(h, data, owner_));
         else store_.countOnly(ArrayId::Unknown);
         return true;
     }
@@ -138,9 +125,8 @@ private:
     Cursor file_;
     RecordStore& store_;
     std::uint32_t& counter_;
-    ReaderServices services_;
-    std::uint32_t& promptTicks_;
-    bool yesToAll_ = false;  // kept for the length of one read
+    const ReadOptions& options_;
+    bool keepAll_ = false;  // kept for the length of one read
 };
 
 }  // namespace
@@ -162,59 +148,23 @@ bool hasDataFileName(std::string_view path) {
            std::toupper(static_cast<unsigned char>(last3[1])) == 'S';
 }
 
-std::string formatErrorMessage(const FormatError& e) {
-    std::string where = "at byte offset " + std::to_string(e.offset());
-    if (e.recordTag() != 0) where += " in the record \"" + tagText(e.recordTag()) + "\"";
-    return "The file could not be read: " + std::string(e.what()) + " (" + where + ").";
+ReadResult readImage(const std::shared_ptr<const char[]>& image, std::size_t size, RecordStore& store,
+                     const ReadOptions& options) {
+    ReadResult result;
+    try {
+        if (!Reader(image, std::string_view(image.get(), size), store, result.records, options).run())
+            result.status = ReadResult::Status::Stopped;
+    } catch (const FormatError& e) {
+        result.status = ReadResult::Status::Damaged;
+        result.damage = e;
+    }
+    return result;
 }
 
-bool readImage(const std::shared_ptr<const char[]>& image, std::size_t size, RecordStore& store,
-               std::uint32_t& counter, ReaderServices services, std::uint32_t& promptTicks) {
-    return Reader(image, std::string_view(image.get(), size), store, counter, services, promptTicks).run();
-}
-
-bool readImage(std::string_view image, RecordStore& store, std::uint32_t& counter, ReaderServices services,
-               std::uint32_t& promptTicks) {
+ReadResult readImage(std::string_view image, RecordStore& store, const ReadOptions& options) {
     std::shared_ptr<char[]> copy = std::make_shared_for_overwrite<char[]>(image.size());
     std::copy(image.begin(), image.end(), copy.get());
-    return readImage(copy, image.size(), store, counter, services, promptTicks);
-}
-
-ReadResult readFile(const std::string& path, RecordStore& store, std::uint32_t& counter, ReaderServices services) {
-    std::uint32_t start = services.ticks.now();
-    if (!hasDataFileName(path)) {
-        services.messages.show(kInvalidNameMessage, kTitle, Buttons::OK, Icon::None);
-        counter = 0;
-        return {-1, false};
-    }
-    store.clearAll();
-
-    auto fail = [&](const std::string& message) {
-        if (!message.empty()) services.messages.show(message, kTitle, Buttons::OK, Icon::Exclamation);
-        store.clearAll();
-        counter = 0;
-        return ReadResult{-1, true};
-    };
-
-    platform::FileImage image;
-    platform::ImageOptions options;
-    options.memory = services.imageMemory;
-    switch (platform::loadFileImage(path, image, options)) {
-        case platform::ImageStatus::Loaded: break;
-        case platform::ImageStatus::CannotOpen: return fail("The file could not be opened.");
-        case platform::ImageStatus::CannotRead: return fail("The file could not be read.");
-    }
-
-    std::uint32_t promptTicks = 0;
-    try {
-        if (!readImage(image.bytes, image.size, store, counter, services, promptTicks)) return fail("");
-    } catch (const FormatError& e) {
-        return fail(formatErrorMessage(e));
-    } catch (const std::bad_alloc&) {
-        return fail("There is not enough memory to read the file.");
-    }
-    std::uint32_t elapsed = services.ticks.now() - start - promptTicks;
-    return {static_cast<std::int64_t>(elapsed), false};
+    return readImage(copy, image.size(), store, options);
 }
 
 }  // namespace vornik

@@ -2,33 +2,56 @@
 // The file reader: loads one whole data file into the record store.
 
 #include <cstdint>
-#include <memory_resource>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/services.hpp"
 #include "store/store.hpp"
 
 namespace vornik {
 
-struct ReaderServices {
-    platform::MessageBoxService& messages;
-    platform::TickCounter& ticks;
-    // Where the file's image is kept when it is read rather than mapped; nullptr: the heap.
-    std::pmr::memory_resource* imageMemory = nullptr;
+// What the reader does with a record of a tag it does not know.
+enum class UnknownRecord {
+    Keep,     // keep it in the unknown array and read on; the next one is asked about again
+    KeepAll,  // keep it and every later one of this read without asking
+    Stop,     // stop reading: the store is cleared
+};
+// Asked at each record of an unknown tag (until it answers KeepAll): the zero-based byte offset
+// of the record's first byte in the file, and its tag.
+using UnknownRecordPolicy = std::function<UnknownRecord(std::size_t offset, Tag tag)>;
+
+struct ReadOptions {
+    UnknownRecordPolicy unknown;  // empty: every unknown record is kept
     // The arrays whose records are decoded and kept; the records of the others are only counted
-    // (RecordStore::count includes them). Prompts and results are the same either way.
+    // (RecordStore::count includes them). Questions and results are the same either way.
     ArraySet decoded = everyArray();
 };
 
 struct ReadResult {
-    // Milliseconds spent reading, prompts excluded; -1 when nothing was read.
-    std::int64_t elapsed = -1;
-    // With elapsed -1: true when the store was cleared (the user declined at an unknown record,
-    // or the file could not be read), false when the name failed the check and the store is as
-    // it was.
-    bool storeCleared = false;
-    bool ok() const { return elapsed >= 0; }
+    enum class Status {
+        Read,         // the whole file is in the store
+        InvalidName,  // the name failed the check; the store is as it was
+        Stopped,      // the policy stopped the read at an unknown record
+        CannotOpen,   // the file could not be opened
+        CannotRead,   // the file could not be read
+        Damaged,      // the file cannot be framed: see damage
+        OutOfMemory,  // the file does not fit in memory
+    };
+    Status status = Status::Read;
+    // The records read, the TES3 header and unknown records included; 0 unless the file was read.
+    std::uint32_t records = 0;
+    std::optional<FormatError> damage;  // with Damaged: what could not be framed, and where
+
+    static ReadResult of(Status s) {
+        ReadResult r;
+        r.status = s;
+        return r;
+    }
+    bool ok() const { return status == Status::Read; }
+    // Every failure but an invalid name leaves the store cleared.
+    bool storeCleared() const { return status != Status::Read && status != Status::InvalidName; }
 };
 
 // Whether a path names a data file: the first two of its last three characters are "ES" in any
@@ -38,24 +61,11 @@ bool hasDataFileName(std::string_view path);
 // Whether a path ends in suffix, letter case ignored (ASCII).
 bool endsWithNoCase(std::string_view path, std::string_view suffix);
 
-// The message shown when a name fails the check.
-inline constexpr const char* kInvalidNameMessage =
-    "The selected file is invalid. Accepted extensions: .esm, .esp, .ess, .esd, .omwaddon, .omwgame.";
-
-// Reads the file at path into the store. counter is set to the number of records read, the TES3
-// header and unknown records included, and to 0 when nothing was read.
-ReadResult readFile(const std::string& path, RecordStore& store, std::uint32_t& counter, ReaderServices services);
-
-// Reads a file image already in memory (no name check, no file). Returns false when the user
-// declined to read on at an unknown record. Throws FormatError when the image cannot be framed.
-// promptTicks accumulates the time spent in prompts.
-bool readImage(std::string_view image, RecordStore& store, std::uint32_t& counter, ReaderServices services,
-               std::uint32_t& promptTicks);
+// Reads a file image already in memory (no name check, no file) into the store, which the caller
+// has cleared. On Stopped or Damaged the store holds what was read before.
+ReadResult readImage(std::string_view image, RecordStore& store, const ReadOptions& options = {});
 // The same over an image the store may keep: undecoded records point into it instead of copying.
-bool readImage(const std::shared_ptr<const char[]>& image, std::size_t size, RecordStore& store,
-               std::uint32_t& counter, ReaderServices services, std::uint32_t& promptTicks);
-
-// The message shown when a file cannot be framed.
-std::string formatErrorMessage(const FormatError& e);
+ReadResult readImage(const std::shared_ptr<const char[]>& image, std::size_t size, RecordStore& store,
+                     const ReadOptions& options = {});
 
 }  // namespace vornik

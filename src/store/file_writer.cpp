@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <type_traits>
 #include <unordered_map>
 
@@ -10,12 +9,6 @@
 
 namespace vornik {
 namespace {
-
-using platform::Answer;
-using platform::Buttons;
-using platform::Icon;
-
-constexpr const char* kTitle = "Vornik";
 
 std::string upperExtension3(std::string_view path) {
     std::string e(path.size() >= 3 ? path.substr(path.size() - 3) : path);
@@ -216,39 +209,6 @@ Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType
     MemorySink sink;
     writeRecords(store, total, fileType, sink);
     return std::move(sink.bytes);
-}
-
-std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_t total, WriterServices services) {
-    std::uint32_t type = fileTypeForPath(path);
-    if (type == 32) {
-        Answer a = services.messages.show(
-            "Writing ESS files is not fully supported right now. Doing so is very likely to produce an unusable "
-            "file. Are you sure you want to continue?",
-            kTitle, Buttons::YesNo, Icon::None);
-        if (a != Answer::Yes) return -1;
-    }
-    std::uint32_t start = services.ticks.now();
-    platform::ReplacingFileSink fileSink;
-    FileSink& sink = services.sink ? *services.sink : fileSink;
-    auto refused = [&] {
-        if (services.failure) *services.failure = sink.error();
-        sink.abort();
-        return std::int64_t{-1};
-    };
-    if (!sink.open(path)) return refused();
-    try {
-        if (!writeRecords(store, total, type, sink)) return refused();
-    } catch (const WriteError& e) {
-        sink.abort();
-        if (*e.what() != '\0') services.messages.show(e.what(), kTitle, Buttons::OK, e.kind() == WriteError::Kind::Warning ? Icon::Exclamation : Icon::None);
-        return -1;
-    } catch (const std::bad_alloc&) {
-        sink.abort();
-        if (services.failure) *services.failure = {ENOMEM, path, platform::systemErrorText(ENOMEM)};
-        return -1;
-    }
-    if (!sink.commit()) return refused();
-    return static_cast<std::int64_t>(services.ticks.now() - start);
 }
 
 }  // namespace vornik

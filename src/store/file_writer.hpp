@@ -6,18 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.hpp"
-#include "platform/services.hpp"
+#include "format/sink.hpp"
 #include "store/store.hpp"
 
 namespace vornik {
-
-struct WriterServices {
-    platform::MessageBoxService& messages;
-    platform::TickCounter& ticks;
-    FileSink* sink = nullptr;  // nullptr: the replacing writer
-    FileError* failure = nullptr;  // when set, why the file could not be written
-};
 
 // The HEDR file type for a target: 1 for *.ESM and *.omwgame, 32 for *.ESS, 0 otherwise (*.omwaddon
 // among them); letter case ignored.
@@ -32,11 +24,5 @@ Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType
 // output never needs a buffer the size of the file. Returns false when the sink failed; throws
 // WriteError when a record cannot be written.
 bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink);
-
-// Writes the store to path. Returns the milliseconds taken, or -1 when nothing was written: the
-// user declined the savegame warning, the target cannot be replaced, or a record could not be
-// written. The target is then exactly as it was, and services.failure says why when the file
-// system refused.
-std::int64_t writeFile(const std::string& path, RecordStore& store, std::uint32_t total, WriterServices services);
 
 }  // namespace vornik

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/messages.hpp"
 #include "ui/qt_services.hpp"
 #include "store/file_reader.hpp"
 #include "ui/frame.hpp"
@@ -393,7 +394,7 @@ void MainWindowTest::dropOpensTheFile() {
 
     // Open's checks hold: a file that is no data file is refused as Open refuses it.
     QVERIFY(dropFiles(h.window, {QString::fromStdString(dir.write("notes.txt", "x"))}));
-    QCOMPARE(h.messages.shown.back().text, std::string(kInvalidNameMessage));
+    QCOMPARE(h.messages.shown.back().text, std::string(messages::kInvalidName));
     QCOMPARE(h.lines.back(), std::string("-Failed reading \"notes.txt\"."));
     QCOMPARE(h.session.CurrentFile, plugin);
 
@@ -671,7 +672,7 @@ void MainWindowTest::failedOpens() {
 
     // An invalid name: the reader's message, the failure line, the loaded file stays.
     h.window.openFile(dir.write("notes.txt", "x"));
-    QCOMPARE(h.messages.shown.back().text, std::string(kInvalidNameMessage));
+    QCOMPARE(h.messages.shown.back().text, std::string(messages::kInvalidName));
     QCOMPARE(h.lines.back(), std::string("-Failed reading \"notes.txt\"."));
     QCOMPARE(h.session.CurrentFile, loaded);
     QCOMPARE(h.count(44), QStringLiteral("1"));
