@@ -6,15 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-<<<<<<< HEAD
-#include "platform/native.hpp"
-#include "store/file_reader.hpp"
-#include "store/file_writer.hpp"
-=======
 #include "app/file_reading.hpp"
-#include "app/messages.hpp"
 #include "app/file_writing.hpp"
->>>>>>> main
+#include "app/messages.hpp"
+#include "platform/native.hpp"
 
 namespace vornik {
 namespace {
