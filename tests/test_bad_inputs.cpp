@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// Pipes and a forked vornik-cli: POSIX systems only.
+#ifndef _WIN32
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,3 +108,5 @@ TEST(BadInputs, FoldersAndPipesAreRefusedAtOnce) {
 
 }  // namespace
 }  // namespace vornik
+
+#endif

@@ -7,8 +7,9 @@
 #include <fstream>
 
 #include "app/file_reading.hpp"
-#include "app/messages.hpp"
 #include "app/file_writing.hpp"
+#include "app/messages.hpp"
+#include "platform/native.hpp"
 
 namespace vornik {
 namespace {
@@ -24,20 +25,6 @@ constexpr const char* kSaveFilter =
     "Elder Scrolls Master File (*.ESM)|*.ESM;|Elder Scrolls Plugin File (*.ESP)|*.ESP|Elder Scrolls Save File "
     "(*.ESS)|*.ESS|Elder Scrolls Module (*.ESD)|*.ESD| All Files (*.*)| *.*"
     "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
-
-// Count label index to the array it shows (43 and 44 are the unknown count and the Total).
-constexpr ArrayId kLabelArrays[kCountLabels] = {
-    ArrayId::ACTI, ArrayId::ALCH, ArrayId::APPA, ArrayId::ARMO, ArrayId::BODY, ArrayId::BOOK, ArrayId::BSGN,
-    ArrayId::CELL, ArrayId::CLAS, ArrayId::CLOT, ArrayId::CONT, ArrayId::CREA, ArrayId::DIAL, ArrayId::DOOR,
-    ArrayId::ENCH, ArrayId::FACT, ArrayId::GLOB, ArrayId::GMST, ArrayId::INFO, ArrayId::INGR, ArrayId::LAND,
-    ArrayId::LEVC, ArrayId::LEVI, ArrayId::LIGH, ArrayId::LOCK, ArrayId::LTEX, ArrayId::MGEF, ArrayId::MISC,
-    ArrayId::NPC_, ArrayId::PGRD, ArrayId::PROB, ArrayId::RACE, ArrayId::REGN, ArrayId::REPA, ArrayId::SCPT,
-    ArrayId::SKIL, ArrayId::SNDG, ArrayId::SOUN, ArrayId::SPEL, ArrayId::STAT, ArrayId::SSCR, ArrayId::TES3,
-    ArrayId::WEAP,
-    ArrayId::Unknown, ArrayId::Unknown,
-    ArrayId::CNTC, ArrayId::CREC, ArrayId::FMAP, ArrayId::GAME, ArrayId::JOUR, ArrayId::KLST, ArrayId::NPCC,
-    ArrayId::PCDT, ArrayId::QUES, ArrayId::REFR, ArrayId::SPLM, ArrayId::STLN,
-};
 
 constexpr const char* kTitle = "Vornik";
 
@@ -82,12 +69,16 @@ std::string trimBlanks(const std::string& s) {
 
 }  // namespace
 
-ArrayId countLabelArray(std::size_t index) { return kLabelArrays[index]; }
+ArrayId countLabelArray(std::size_t index) {
+    for (ArrayId id : storeOrder())
+        if (panelSlot(id) == index) return id;
+    return ArrayId::Unknown;
+}
 
 std::string countLabelCaption(std::size_t index) {
     if (index == kUnknownLabel) return "Unknown:";
     if (index == kTotalLabel) return "Total:";
-    return std::string(arrayName(kLabelArrays[index])) + ":";
+    return std::string(arrayName(countLabelArray(index))) + ":";
 }
 
 std::array<std::size_t, kCountLabels> panelOrder() {
@@ -129,16 +120,16 @@ std::string Session::formatSeconds(std::int64_t ms) {
 std::string Session::fileNameOnDisk(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path p(path);
+    fs::path p = platform::nativePath(path);
     if (!fs::exists(p, ec)) return {};
-    std::string name = p.filename().string();
+    std::string name = platform::corePath(p.filename());
     fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
     // On a file system that ignores letter case the name typed may differ from the one stored.
     std::string folded = name;
     std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
     std::string match;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        std::string n = entry.path().filename().string();
+        std::string n = platform::corePath(entry.path().filename());
         if (n == name) return n;
         std::string f = n;
         std::transform(f.begin(), f.end(), f.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -147,20 +138,14 @@ std::string Session::fileNameOnDisk(const std::string& path) {
     return match.empty() ? name : match;
 }
 
-void Session::zeroCounts() { counts_.fill("0"); }
+void Session::zeroCounts() { counts_.fill(0); }
 
 void Session::showCounts(std::uint32_t total) {
-    for (std::size_t i = 0; i < kCountLabels; ++i)
-        counts_[i] = i == kTotalLabel ? std::to_string(total) : std::to_string(store.count(kLabelArrays[i]));
+    for (ArrayId id : storeOrder()) counts_[panelSlot(id)] = store.count(id);
+    counts_[kTotalLabel] = total;
 }
 
-std::uint32_t Session::totalShown() const {
-    try {
-        return static_cast<std::uint32_t>(std::stoul(counts_[kTotalLabel]));
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
+std::uint32_t Session::totalShown() const { return static_cast<std::uint32_t>(counts_[kTotalLabel]); }
 
 std::int64_t Session::write(const std::string& path, std::uint32_t total, platform::FileError& failure) {
     if (fileTypeForPath(path) == 32) {

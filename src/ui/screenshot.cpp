@@ -14,6 +14,8 @@
 #include <fstream>
 #include <string>
 
+#include <QMenu>
+
 #include "app/session.hpp"
 #include "ui/qt_services.hpp"
 #include "platform/scripted.hpp"
@@ -127,8 +129,12 @@ int main(int argc, char** argv) {
     vornik::ui::frmOptions options(&window);
     options.fill(vornik::CleanupOptions{.AmericanSpelling = true, .CapitalizeSentences = true, .CapitalizeTemple = true});
     options.show();
+    // File, Encoding, open.
+    auto* encoding = window.findChild<QMenu*>(QStringLiteral("mnuEncoding"));
+    encoding->popup(window.mapToGlobal(QPoint(0, 0)));
+    QCoreApplication::processEvents();
     bool ok = save(window, out, QStringLiteral("frmMain.png")) && save(about, out, QStringLiteral("frmAbout.png")) &&
-              save(options, out, QStringLiteral("frmOptions.png"));
+              save(options, out, QStringLiteral("frmOptions.png")) && save(*encoding, out, QStringLiteral("mnuEncoding.png"));
 
     vornik::ui::frmINFO info(&window);
     info.ActorName = "ilmeni dren of the vornik scribes";

@@ -20,7 +20,8 @@ inline constexpr qreal kSmallestPointSize = 6.0;
 // message boxes and file dialogs made from then on) and installs the tool-tip wrapping; returns
 // the font. Every window sets it on itself before it builds its controls.
 QFont useUiFont();
-// Whether the face in use is the bundled Tahoma rather than a stand-in.
+// Whether the face in use is Tahoma (the bundled one, or the system's own) rather than a
+// stand-in.
 bool bundledFaceLoaded();
 
 // Whether a button's, option button's, check box's, frame's or label's caption shows whole in
