@@ -133,7 +133,7 @@ CommandResult importDialogue(Session& s) {
         ImportHandlers handlers;
         handlers.overLong = [&](INFORecord& response, Bytes text) -> Bytes {
             if (noToAll) return text;
-            Answer a = messages.show("The response \"" + response.inam.text +
+            Answer a = messages.show("The response \"" + shortenedForMessage(response.inam.text) +
                                          "\" is bigger than 512 characters. Do you want to edit it by hand? "
                                          "Otherwise it will be trimmed to fit.\r\n\r\nCancel is \"No to all\"",
                                      "Vornik Warning", Buttons::YesNoCancel, Icon::Information);
