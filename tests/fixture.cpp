@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/native.hpp"
+
 namespace vornik::test {
 
 TempDir::TempDir() {
@@ -23,15 +25,19 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+std::string TempDir::at(const std::string& name) const {
+    return platform::corePath(path_ / platform::nativePath(name));
+}
+
 std::string TempDir::write(const std::string& name, std::string_view bytes) const {
     std::string p = at(name);
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::nativePath(p), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return p;
 }
 
 Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::nativePath(path), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

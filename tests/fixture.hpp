@@ -76,9 +76,10 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     std::filesystem::path path() const { return path_; }
-    // Writes a file into the folder and returns its full path.
+    // Writes a file into the folder and returns its full path. Names and paths are UTF-8, as the
+    // core holds them.
     std::string write(const std::string& name, std::string_view bytes) const;
-    std::string at(const std::string& name) const { return (path_ / name).string(); }
+    std::string at(const std::string& name) const;
 
 private:
     std::filesystem::path path_;

@@ -32,6 +32,22 @@ TEST(DialogueCli, ExportThenImportRoundTrips) {
     EXPECT_EQ(runCli({"export-dialogue", empty, dir.at("e.txt")}).status, 1);
 }
 
+// Paths are UTF-8 on every system: names in any script open, save, export and import (on Windows
+// through the wide-character file functions).
+TEST(DialogueCli, AnyFileNameWorks) {
+    TempDir dir;
+    const std::string name = "\xC3\x9C" "ber \xE2\x98\x83 \xE4\xB8\x96\xE7\x95\x8C.esp";
+    const std::string plugin = dir.write(name, kPlugin);
+    const std::string copy = dir.at("Kopie \xC3\xA9\xE2\x82\xAC.omwaddon");
+    const std::string text = dir.at("\xD0\x94\xD0\xB8\xD0\xB0\xD0\xBB\xD0\xBE\xD0\xB3.txt");
+    CliResult r = runCli({"convert", plugin, copy});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("-Reading \"" + name + "\"..."), std::string::npos);
+    EXPECT_EQ(runCli({"export-dialogue", copy, text}).status, 0);
+    EXPECT_EQ(runCli({"import-dialogue", copy, text, copy}).status, 0);
+    EXPECT_EQ(readBytes(copy), readBytes(plugin));
+}
+
 TEST(DialogueCli, ImportAnswersAsTold) {
     TempDir dir;
     std::string plugin = dir.write("p.esp", kPlugin);

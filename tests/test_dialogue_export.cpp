@@ -93,8 +93,10 @@ TEST_F(ExportTest, FailuresAreReportedAndNotLoggedAsSuccess) {
     const std::string kept = h.dir.write("kept.txt", "kept");
     const Case cases[] = {
         {"no responses", makePlugin({record("DIAL", {sub("NAME", z("t")), sub("DATA", Bytes(1, '\0'))})}), kept, ""},
+#ifndef _WIN32
         {"a file that cannot be written", makePlugin({makeTopic("t", {{"1", "x"}})}), "/dev/full",
          "-Could not write \"/dev/full\": No space left on device."},
+#endif
         {"a folder that does not exist", makePlugin({makeTopic("t", {{"1", "x"}})}), h.dir.at("none/d.txt"),
          "-Could not write \"" + h.dir.at("none") + "\": No such file or directory."},
     };

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -64,6 +66,8 @@ TEST(Outputs, AFailureAtAnyByteLeavesTheOldFileAndNoTemporary) {
     }
 }
 
+// Links, forks and mounts are POSIX matters; the Windows writer has none of them.
+#ifndef _WIN32
 TEST(Outputs, LinksAreWrittenThroughAndKept) {
     TempDir dir;
     fs::create_directory(dir.path() / "real");
@@ -82,6 +86,8 @@ TEST(Outputs, LinksAreWrittenThroughAndKept) {
     EXPECT_EQ(readBytes(dir.at("real/new.esp")), "made");
     EXPECT_EQ(namesIn(dir.path() / "real"), (std::vector<std::string>{"new.esp", "plugin.esp"}));
 }
+
+#endif
 
 TEST(Outputs, RefusedTargetsStayAsTheyWere) {
     TempDir dir;
@@ -103,6 +109,7 @@ TEST(Outputs, RefusedTargetsStayAsTheyWere) {
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"folder.esp", "read-only.esp"}));
 }
 
+#ifndef _WIN32
 TEST(Outputs, TheTemporaryIsOurOwn) {
     TempDir dir;
     // A name as long as the system allows saves like any other.
@@ -127,6 +134,8 @@ TEST(Outputs, TheTemporaryIsOurOwn) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+#endif
+
 TEST(Outputs, ConcurrentSavesOntoOneTargetLeaveOneWholeFile) {
     TempDir dir;
     const std::string target = dir.at("race.esp");
@@ -145,6 +154,7 @@ TEST(Outputs, ConcurrentSavesOntoOneTargetLeaveOneWholeFile) {
     }
 }
 
+#ifndef _WIN32
 TEST(Outputs, AKilledWriterLeavesNothingBehind) {
     TempDir dir;
     const std::string target = dir.write("killed.esp", "old");
@@ -281,6 +291,8 @@ TEST_F(FullDisk, EveryOutputFailsWholeAndSaysWhy) {
         EXPECT_EQ(namesIn(mount_), (std::vector<std::string>{"out.esp", "out.txt"})) << c.args[0];
     }
 }
+
+#endif
 
 }  // namespace
 }  // namespace vornik

@@ -1,5 +1,6 @@
-// The game's folder from the registry of a Wine prefix: system.reg read as Wine writes it, the
-// Windows path mapped through the prefix's drive letters.
+// The game's folder from the registry. Elsewhere than on Windows: from the registry of a Wine
+// prefix, system.reg read as Wine writes it, the Windows path mapped through the prefix's drive
+// letters. On Windows: from the system's registry, in UTF-8.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,37 @@
 #include "fixture.hpp"
 #include "platform/registry.hpp"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace vornik {
 namespace {
 namespace fs = std::filesystem;
 using namespace test;
+
+#ifdef _WIN32
+// Writes the game's key in the 32-bit view of HKEY_LOCAL_MACHINE, where the game's installer puts
+// it (possible under Wine and for an administrator), and takes it away again.
+TEST(Registry, InstalledPathFromTheSystemsRegistry) {
+    const wchar_t* name = L"SOFTWARE\\Bethesda Softworks\\Morrowind";
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, name, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        GTEST_SKIP() << "HKEY_LOCAL_MACHINE cannot be written here";
+    const std::wstring folder = L"C:\\Games\\M\u00F6rrowind";
+    RegSetValueExW(key, L"Installed Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    EXPECT_EQ(platform::gameDataFolder(), std::string("C:\\Games\\M\xC3\xB6rrowind\\Data Files"));
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, name, KEY_WOW64_32KEY, 0);
+    EXPECT_EQ(platform::gameDataFolder(), std::nullopt);
+}
+#else
 
 // A Wine prefix with drive C: holding the game's folder and Z: the root of this system.
 struct WinePrefix {
@@ -114,6 +142,7 @@ TEST(WineRegistry, PrefixAndLookUpFromTheEnvironment) {
     if (before) setenv("WINEPREFIX", saved.c_str(), 1);
     else unsetenv("WINEPREFIX");
 }
+#endif
 
 }  // namespace
 }  // namespace vornik

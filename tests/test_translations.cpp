@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "cli_runner.hpp"
@@ -116,6 +117,24 @@ TEST(Translations, ACharacterTheCodePageCannotHoldStopsTheImport) {
                             "--encoding", "win1250", "--text-encoding", "utf-8"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("Line 1 of the text file holds bytes that are not UTF-8."), std::string::npos) << bad.err;
+}
+
+TEST(Translations, AMismatchInAUtf8FileNamesTheFilesOffset) {
+    TempDir dir;
+    const std::string esp = dir.write("t.esp", plugin(kRussian));
+    ASSERT_EQ(runCli({"export-dialogue", esp, dir.at("d.txt"), "--encoding", "win1251", "--text-encoding", "utf-8"})
+                  .status,
+              0);
+    Bytes text = Bytes(kUtf8ByteOrderMark) + readBytes(dir.at("d.txt"));
+    const std::size_t second = text.find("\"2\"\r\n");
+    text[second + 1] = '9';
+    CliResult r = runCli({"import-dialogue", esp, dir.write("e.txt", text), dir.at("out.esp"), "--encoding", "win1251",
+                          "--text-encoding", "utf-8"});
+    EXPECT_EQ(r.status, 1);
+    // The byte after the ID line, counted from 1 in the file as it is, past its Cyrillic lines.
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Current offset: 0x%zX. Required ID: 2. Found ID: 9", second + 5 + 1);
+    EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
 }
 
 TEST(Translations, NpcListMatchesTypedCellTextsAndDeclaresItsCharset) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -66,7 +68,11 @@ TEST_F(WriterTest, ATargetOrFolderWeMayNotWriteIsLeftAsItWas) {
     EXPECT_FALSE(write(path));
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(readBytes(path), "the old file");
+#ifdef _WIN32
+    return;  // a folder's read-only mark does not stop files being made in it
+#else
     if (geteuid() == 0) return;  // the superuser may create files in any folder
+#endif
 
     // The folder is read-only: no temporary file can be made beside the target.
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

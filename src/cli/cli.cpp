@@ -80,6 +80,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd
     std::setlocale(LC_NUMERIC, "");
     CLI::App app{"vornik-cli: the Vornik commands for Morrowind data files (.esm, .esp, .ess, .esd, .omwaddon, "
                  ".omwgame)"};
+    // Options begin with "-" on every system: on Windows, CLI11 would also take "/x" for an
+    // option, and a path such as /games/x.esp (the root of the current drive) would be lost.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("vornik-cli ") + kVersion, "Print the program's version and exit");
     Action action;

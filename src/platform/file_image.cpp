@@ -19,6 +19,8 @@
 #include <thread>
 #endif
 
+#include "platform/native.hpp"
+
 namespace vornik::platform {
 namespace {
 
@@ -205,7 +207,7 @@ ImageStatus load(const std::string& path, FileImage& image, const ImageOptions& 
     close(fd);
     return status;
 #else
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(nativePath(path), std::ios::binary);
     if (!in) {
         image.error.number = ENOENT;
         return ImageStatus::CannotOpen;

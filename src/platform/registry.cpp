@@ -7,8 +7,12 @@
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
+
+#include "platform/native.hpp"
 #endif
 
 namespace vornik::platform {
@@ -196,17 +200,20 @@ std::optional<std::string> readInstalledPath() {
 #ifdef _WIN32
     HKEY key = nullptr;
     // The game's installer is a 32-bit program and writes into the 32-bit view of the registry.
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, std::string(kGameKey).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key) !=
-        ERROR_SUCCESS)
+    // The wide functions give the folder in UTF-16, which names every folder; the core holds it in
+    // UTF-8, as every path.
+    const std::wstring keyName(kGameKey.begin(), kGameKey.end());
+    const std::wstring valueName(kInstalledPathValue.begin(), kInstalledPathValue.end());
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
         return std::nullopt;
-    std::vector<char> buffer(1024, '\0');
-    DWORD size = static_cast<DWORD>(buffer.size());
-    LONG status = RegQueryValueExA(key, std::string(kInstalledPathValue).c_str(), nullptr, nullptr,
-                                   reinterpret_cast<BYTE*>(buffer.data()), &size);
+    std::vector<wchar_t> buffer(512, L'\0');  // 1024 bytes
+    DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+    LONG status = RegQueryValueExW(key, valueName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()),
+                                   &size);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS) return std::nullopt;
-    std::string text(buffer.data(), std::min<std::size_t>(size, buffer.size()));
-    return text.substr(0, text.find('\0'));
+    std::wstring text(buffer.data(), std::min<std::size_t>(size / sizeof(wchar_t), buffer.size()));
+    return corePath(std::filesystem::path(text.substr(0, text.find(L'\0'))));
 #else
     return wineInstalledPath(winePrefix(std::getenv("WINEPREFIX"), std::getenv("HOME")));
 #endif

@@ -64,28 +64,20 @@ QString unheldCharacterMessage(QChar c) {
            QStringLiteral(", the code page of the file. Choose another code page in File, Encoding, or leave it out.");
 }
 
-QString pathFromCore(std::string_view path) {
-#ifdef _WIN32
-    return fromCodePage(path, CodePage::Win1252);
-#else
-    return fromUtf8(path);
-#endif
-}
+QString pathFromCore(std::string_view path) { return fromUtf8(path); }
 
 std::string pathToCore(const QString& path) {
 #ifdef _WIN32
-    return toCodePage(QDir::toNativeSeparators(path), CodePage::Win1252);
+    return QDir::toNativeSeparators(path).toStdString();
 #else
     return path.toStdString();
 #endif
 }
 
 QString displayText(std::string_view text) {
-#ifdef _WIN32
-    return lineBreaks(fromRecordText(text));
-#else
+    // File names are UTF-8 on every system (platform/native.hpp); record texts are in the file's
+    // code page.
     return lineBreaks(isValidUtf8(text) ? fromUtf8(text) : fromRecordText(text));
-#endif
 }
 
 void showUnheldCharacter(QWidget* owner, QChar c) {

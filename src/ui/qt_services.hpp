@@ -36,8 +36,8 @@ std::optional<QChar> firstUnheldCharacter(const QString& text);
 QString unheldCharacterMessage(QChar c);
 void showUnheldCharacter(QWidget* owner, QChar c);
 
-// File paths as the core holds them: the system's own file names (UTF-8 here, the ANSI code page
-// on Windows).
+// File paths as the core holds them: UTF-8 (platform/native.hpp turns them into the system's own
+// form where a file is opened), with the system's separators.
 QString pathFromCore(std::string_view path);
 std::string pathToCore(const QString& path);
 
