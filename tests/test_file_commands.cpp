@@ -84,8 +84,8 @@ TEST(FileCommands, AFileOfNoRecordsLeavesNoFileLoaded) {
     EXPECT_EQ(h.lines.back(),
               "-Read 0 records from \"empty.esp\" successfully in 0.000 seconds. File should contain 0 record(s).");
     EXPECT_FALSE(h.session.fileLoaded());
-    EXPECT_EQ(h.session.counts()[kTotalLabel], "0");
-    EXPECT_EQ(h.session.counts()[41], "0");
+    EXPECT_EQ(h.session.counts()[kTotalLabel], 0u);
+    EXPECT_EQ(h.session.counts()[41], 0u);
     EXPECT_TRUE(h.session.CurrentFile.empty());
 }
 

@@ -40,9 +40,9 @@ TEST_F(SessionTest, OpenLogsTheRecordsReadAndTheHeadersCount) {
     }
     EXPECT_TRUE(s.fileLoaded());
     EXPECT_EQ(s.CurrentFile, dir.at("Plugin.esp"));
-    EXPECT_EQ(s.counts()[kTotalLabel], "3");
-    EXPECT_EQ(s.counts()[kUnknownLabel], "2");
-    EXPECT_EQ(s.counts()[41], "1");  // TES3
+    EXPECT_EQ(s.counts()[kTotalLabel], 3u);
+    EXPECT_EQ(s.counts()[kUnknownLabel], 2u);
+    EXPECT_EQ(s.counts()[41], 1u);  // TES3
     // The dialog was set for opening data files, then its file name and filter emptied.
     const auto& seen = h.dialog.seen.back();
     EXPECT_EQ(seen.flags, 4100u);
@@ -68,7 +68,7 @@ TEST_F(SessionTest, OpenFailures) {
     EXPECT_EQ(last(), "-Failed reading \"b.esp\".");
     EXPECT_FALSE(s.fileLoaded());
     EXPECT_TRUE(s.CurrentFile.empty());
-    EXPECT_EQ(s.counts()[kTotalLabel], "0");
+    EXPECT_EQ(s.counts()[kTotalLabel], 0u);
 }
 
 TEST_F(SessionTest, OpenAsksAboutUnknownRecordsAndShowsWhyAReadFailed) {

@@ -56,20 +56,8 @@ private:
     std::string utf8_;
 };
 
-// A count label's text read as a number: its leading digits; 0 when it has none.
-long countShown(const Session& s, ArrayId id) {
-    for (std::size_t i = 0; i < kCountLabels; ++i) {
-        if (i == kUnknownLabel || i == kTotalLabel || countLabelArray(i) != id) continue;
-        const std::string& text = s.counts()[i];
-        long n = 0;
-        std::size_t k = 0;
-        bool negative = k < text.size() && text[k] == '-';
-        if (negative) ++k;
-        for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) n = n * 10 + (text[k] - '0');
-        return negative ? -n : n;
-    }
-    return 0;
-}
+// The count shown for an array.
+long countShown(const Session& s, ArrayId id) { return static_cast<long>(s.counts()[panelSlot(id)]); }
 
 void reportFailure(Session& s, const ListError& e, const platform::FileError& failure) {
     s.platform().messages.show("Vornik has encountered an error number #" + std::to_string(e.number) + ": " +

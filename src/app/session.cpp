@@ -26,20 +26,6 @@ constexpr const char* kSaveFilter =
     "(*.ESS)|*.ESS|Elder Scrolls Module (*.ESD)|*.ESD| All Files (*.*)| *.*"
     "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
 
-// Count label index to the array it shows (43 and 44 are the unknown count and the Total).
-constexpr ArrayId kLabelArrays[kCountLabels] = {
-    ArrayId::ACTI, ArrayId::ALCH, ArrayId::APPA, ArrayId::ARMO, ArrayId::BODY, ArrayId::BOOK, ArrayId::BSGN,
-    ArrayId::CELL, ArrayId::CLAS, ArrayId::CLOT, ArrayId::CONT, ArrayId::CREA, ArrayId::DIAL, ArrayId::DOOR,
-    ArrayId::ENCH, ArrayId::FACT, ArrayId::GLOB, ArrayId::GMST, ArrayId::INFO, ArrayId::INGR, ArrayId::LAND,
-    ArrayId::LEVC, ArrayId::LEVI, ArrayId::LIGH, ArrayId::LOCK, ArrayId::LTEX, ArrayId::MGEF, ArrayId::MISC,
-    ArrayId::NPC_, ArrayId::PGRD, ArrayId::PROB, ArrayId::RACE, ArrayId::REGN, ArrayId::REPA, ArrayId::SCPT,
-    ArrayId::SKIL, ArrayId::SNDG, ArrayId::SOUN, ArrayId::SPEL, ArrayId::STAT, ArrayId::SSCR, ArrayId::TES3,
-    ArrayId::WEAP,
-    ArrayId::Unknown, ArrayId::Unknown,
-    ArrayId::CNTC, ArrayId::CREC, ArrayId::FMAP, ArrayId::GAME, ArrayId::JOUR, ArrayId::KLST, ArrayId::NPCC,
-    ArrayId::PCDT, ArrayId::QUES, ArrayId::REFR, ArrayId::SPLM, ArrayId::STLN,
-};
-
 constexpr const char* kTitle = "Vornik";
 
 std::string formatErrorMessage(const FormatError& e) {
@@ -55,6 +41,21 @@ std::string readFailureMessage(const ReadResult& r) {
         case ReadResult::Status::CannotRead: return "The file could not be read.";
         case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage);
         case ReadResult::Status::OutOfMemory: return "There is not enough memory to read the file.";
+        case ReadResult::Status::NotDataFile: return "The file could not be read.";
+        default: return {};
+    }
+}
+
+// Why a read failed, naming the file: the system's reason, or what is wrong with the file; empty
+// when the user stopped the read.
+std::string readFailureReason(const ReadResult& r, const std::string& path) {
+    switch (r.status) {
+        case ReadResult::Status::CannotOpen:
+        case ReadResult::Status::CannotRead:
+        case ReadResult::Status::OutOfMemory: return r.fileError ? r.fileError.describe() + "." : std::string();
+        case ReadResult::Status::NotDataFile:
+            return path + ": This is not a Morrowind data file: it does not begin with a TES3 record.";
+        case ReadResult::Status::Damaged: return path + ": The file is damaged.";
         default: return {};
     }
 }
@@ -68,12 +69,16 @@ std::string trimBlanks(const std::string& s) {
 
 }  // namespace
 
-ArrayId countLabelArray(std::size_t index) { return kLabelArrays[index]; }
+ArrayId countLabelArray(std::size_t index) {
+    for (ArrayId id : storeOrder())
+        if (panelSlot(id) == index) return id;
+    return ArrayId::Unknown;
+}
 
 std::string countLabelCaption(std::size_t index) {
     if (index == kUnknownLabel) return "Unknown:";
     if (index == kTotalLabel) return "Total:";
-    return std::string(arrayName(kLabelArrays[index])) + ":";
+    return std::string(arrayName(countLabelArray(index))) + ":";
 }
 
 std::array<std::size_t, kCountLabels> panelOrder() {
@@ -133,20 +138,14 @@ std::string Session::fileNameOnDisk(const std::string& path) {
     return match.empty() ? name : match;
 }
 
-void Session::zeroCounts() { counts_.fill("0"); }
+void Session::zeroCounts() { counts_.fill(0); }
 
 void Session::showCounts(std::uint32_t total) {
-    for (std::size_t i = 0; i < kCountLabels; ++i)
-        counts_[i] = i == kTotalLabel ? std::to_string(total) : std::to_string(store.count(kLabelArrays[i]));
+    for (ArrayId id : storeOrder()) counts_[panelSlot(id)] = store.count(id);
+    counts_[kTotalLabel] = total;
 }
 
-std::uint32_t Session::totalShown() const {
-    try {
-        return static_cast<std::uint32_t>(std::stoul(counts_[kTotalLabel]));
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
+std::uint32_t Session::totalShown() const { return static_cast<std::uint32_t>(counts_[kTotalLabel]); }
 
 std::int64_t Session::write(const std::string& path, std::uint32_t total, platform::FileError& failure) {
     if (fileTypeForPath(path) == 32) {
@@ -229,10 +228,12 @@ bool Session::openPath(const std::string& path, const ArraySet& decoded) {
     const std::int64_t elapsed = platform_.ticks.now() - start - waited;
     if (r.status == ReadResult::Status::InvalidName)
         platform_.messages.show(messages::kInvalidName, kTitle, platform::Buttons::OK, platform::Icon::None);
-    else if (std::string message = readFailureMessage(r); !message.empty())
+    const std::string reason = readFailureReason(r, path);
+    if (std::string message = readFailureMessage(r); !message.empty())
         platform_.messages.show(message, kTitle, platform::Buttons::OK, platform::Icon::Exclamation);
     if (!r.ok()) {
         log.append("-Failed reading \"" + name + "\".");
+        if (!reason.empty()) log.append("-" + reason);
         if (r.storeCleared()) toNoFileState();
         return false;
     }

@@ -32,11 +32,8 @@ struct Platform {
     platform::FileSink* sink = nullptr;  // where saved files go; nullptr: the replacing writer
 };
 
-// The count panel: 57 count labels, addressed by index. 0 to 42 are the tags of the first three
-// columns and WEAP, 43 the unknown count, 44 the Total, 45 to 56 the savegame-only tags.
-inline constexpr std::size_t kCountLabels = 57;
-inline constexpr std::size_t kUnknownLabel = 43;
-inline constexpr std::size_t kTotalLabel = 44;
+// The count panel's labels (kCountLabels, kUnknownLabel, kTotalLabel and each array's slot) come
+// with the tag table (store/store.hpp).
 // What each count label shows: the array whose count it shows; for 43 the unknown array, for 44
 // nothing (the Total).
 ArrayId countLabelArray(std::size_t index);
@@ -63,7 +60,8 @@ public:
 
     // The file-dependent command set: enabled in the file-loaded state.
     bool fileLoaded() const { return fileLoaded_; }
-    const std::array<std::string, kCountLabels>& counts() const { return counts_; }
+    // What each count label shows, as a number; formatted only where it is shown.
+    const std::array<std::uint64_t, kCountLabels>& counts() const { return counts_; }
 
     // Start-up: the game's data folder, or empty when it was not found (the program's folder is
     // used and the warning logged).
@@ -99,7 +97,7 @@ private:
 
     Platform platform_;
     bool fileLoaded_ = false;
-    std::array<std::string, kCountLabels> counts_;
+    std::array<std::uint64_t, kCountLabels> counts_{};
 };
 
 // What a command that ran out of memory shows; the program goes on.

@@ -43,7 +43,6 @@ enum class DeleMode { Skip, Keep };
 // and what the reader could not hold: from the first subrecord it could not decode to the end of
 // the record, written back verbatim after the decoded subrecords.
 struct RecordBase {
-    static constexpr bool decoded = true;
     static constexpr DeleMode dele = DeleMode::Skip;
 
     std::uint32_t dataSize = 0;
@@ -74,7 +73,6 @@ struct Field {
 
 // A record kept undecoded: LAND, the savegame-only tags and records of unknown tags.
 struct RawRecord {
-    static constexpr bool decoded = false;
     Tag tag = 0;
     std::uint32_t dataSize = 0;
     std::uint32_t headerWord = 0;

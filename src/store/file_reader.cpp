@@ -22,15 +22,6 @@ void decodeInto(std::vector<T>& array, const RecordHeader& h, Cursor data, ReadC
     rec.tail = r.rest();
 }
 
-enum class Route { Typed, Raw, Unknown };
-
-template <class T>
-constexpr Route routeOf() {
-    if constexpr (std::is_same_v<T, RawRecord>) return Route::Raw;
-    else if constexpr (T::decoded) return Route::Typed;
-    else return Route::Unknown;  // a tag whose structure is not decoded yet: kept as an unknown record
-}
-
 class Reader {
 public:
     Reader(const std::shared_ptr<const char[]>& owner, std::string_view image, RecordStore& store,
@@ -66,6 +57,9 @@ private:
     // allocated once instead of being moved as it grows. The walk stops where framing fails;
     // the read itself reports that.
     void reserveArrays() {
+        // When at most the header is decoded, nothing is worth reserving, and the walk would only
+        // touch every record a second time.
+        if (options_.decoded.count() <= 1) return;
         std::array<std::size_t, kArrayCount> counts{};
         Cursor walk = file_;
         while (walk.remaining() >= sizeof(RecordHeader)) {
@@ -81,8 +75,8 @@ private:
 
     bool dispatch(const RecordHeader& h, Cursor data, std::size_t start, ReadContext& ctx) {
         switch (h.tag) {
-#define VORNIK_DISPATCH(tag, type) \
-    case fourcc(#tag): return place<type>(ArrayId::tag, store_.tag, h, data, start, ctx);
+#define VORNIK_DISPATCH(tag, type, ...) \
+    case fourcc(#tag): return place<type>(ArrayId::tag, store_.tag, h, data, ctx);
             VORNIK_TAGGED_ARRAYS(VORNIK_DISPATCH)
 #undef VORNIK_DISPATCH
             default: return unknown(h, data, start);
@@ -90,24 +84,15 @@ private:
     }
 
     template <class T>
-    bool place(ArrayId id, std::vector<T>& array, const RecordHeader& h, Cursor data, std::size_t start,
+    bool place(ArrayId id, std::vector<T>& array, const RecordHeader& h, Cursor data,
                ReadContext& ctx) {
-        constexpr Route route = routeOf<T>();
-        if constexpr (route != Route::Unknown) {
-            if (!options_.decoded[static_cast<std::size_t>(id)]) {
-                store_.countOnly(id);
-                return true;
-            }
-        }
-        if constexpr (route == Route::Typed) {
-            decodeInto(array, h, data, ctx);
+        if (!options_.decoded[static_cast<std::size_t>(id)]) {
+            store_.countOnly(id);
             return true;
-        } else if constexpr (route == Route::Raw) {
-            array.push_back(readRaw(h, data, owner_));
-            return true;
-        } else {
-            return unknown(h, data, start);
         }
+        if constexpr (std::is_same_v<T, RawRecord>) array.push_back(readRaw(h, data, owner_));
+        else decodeInto(array, h, data, ctx);
+        return true;
     }
 
     bool unknown(const RecordHeader& h, Cursor data, std::size_t start) {

@@ -16,24 +16,6 @@ std::string upperExtension3(std::string_view path) {
     return e;
 }
 
-// The writer's order of the arrays. INFO is not listed: each topic's responses follow its DIAL.
-constexpr ArrayId kWriterOrder[] = {
-    ArrayId::TES3,
-    ArrayId::GMST, ArrayId::GLOB, ArrayId::CLAS, ArrayId::FACT, ArrayId::RACE, ArrayId::SOUN, ArrayId::SKIL,
-    ArrayId::MGEF, ArrayId::SCPT, ArrayId::REGN, ArrayId::BSGN, ArrayId::LTEX, ArrayId::STAT, ArrayId::DOOR,
-    ArrayId::MISC, ArrayId::WEAP, ArrayId::CONT,
-    ArrayId::SPEL, ArrayId::ENCH,
-    ArrayId::BODY, ArrayId::LIGH, ArrayId::ARMO, ArrayId::CLOT, ArrayId::REPA, ArrayId::ACTI, ArrayId::APPA,
-    ArrayId::LOCK, ArrayId::PROB, ArrayId::INGR, ArrayId::BOOK, ArrayId::ALCH, ArrayId::LEVI, ArrayId::LEVC,
-    ArrayId::SNDG, ArrayId::SSCR, ArrayId::NPC_, ArrayId::CREA, ArrayId::CELL,
-    ArrayId::LAND, ArrayId::PGRD,
-    ArrayId::DIAL,
-    ArrayId::CNTC, ArrayId::CREC, ArrayId::FMAP, ArrayId::GAME, ArrayId::JOUR, ArrayId::KLST, ArrayId::NPCC,
-    ArrayId::PCDT, ArrayId::QUES, ArrayId::REFR, ArrayId::SPLM, ArrayId::STLN,
-    ArrayId::Unknown,
-};
-static_assert(std::size(kWriterOrder) == kArrayCount - 1);
-
 template <class T>
 void writeTyped(RecordWriter& w, Tag tag, const T& rec, const WriteContext& ctx) {
     w.begin(tag, rec.headerWord, rec.flags);
@@ -58,7 +40,7 @@ public:
 
     bool build() {
         out_.reserve(kPiece + kPiece / 4);
-        for (ArrayId id : kWriterOrder) {
+        for (ArrayId id : writerOrder()) {
             store_.visit(id, [&](auto& v) { writeArray(id, v); });
             if (failed_) return false;
         }
@@ -118,52 +100,35 @@ private:
 
     template <class T>
     void writeArray(ArrayId id, const std::vector<T>& records) {
-        const Tag tag = id == ArrayId::Unknown ? 0 : fourcc4(arrayName(id));
         if constexpr (std::is_same_v<T, RawRecord>) {
             for (const RawRecord& r : records) writeUndecoded(r);
-        } else if constexpr (T::decoded) {
-            if constexpr (std::is_same_v<T, DIALRecord>) {
-                writeTopics(records);
-            } else {
-                for (const T& r : records) {
-                    writeTyped(w_, tag, r, ctx_);
-                    recordDone();
-                }
-            }
-        }
-        // Tags not decoded yet have no records in their arrays: the reader keeps them as unknown.
-    }
-
-    template <class Dial>
-    void writeTopics(const std::vector<Dial>& dials) {
-        if constexpr (INFORecord::decoded) {
-            auto index = indexByTopic(store_.INFO);
-            for (const Dial& d : dials) {
-                store_.CurrentTopic = d.name.text;
-                writeTyped(w_, fourcc("DIAL"), d, ctx_);
-                recordDone();
-                auto it = index.find(d.name.text);
-                if (it == index.end()) continue;
-                for (const INFORecord* info : it->second) {
-                    writeTyped(w_, fourcc("INFO"), *info, ctx_);
-                    recordDone();
-                }
-                // A topic ID that stands twice takes its responses once, after its first record:
-                // written after each, they would gain a copy with every save.
-                index.erase(it);
-            }
+        } else if constexpr (std::is_same_v<T, DIALRecord>) {
+            writeTopics(records);
         } else {
-            for (const Dial& d : dials) {
-                writeTyped(w_, fourcc("DIAL"), d, ctx_);
+            const Tag tag = arrayTag(id);
+            for (const T& r : records) {
+                writeTyped(w_, tag, r, ctx_);
                 recordDone();
             }
         }
     }
 
-    static Tag fourcc4(std::string_view s) {
-        Tag t = 0;
-        for (std::size_t i = 0; i < 4; ++i) t |= static_cast<Tag>(static_cast<unsigned char>(s[i])) << (8 * i);
-        return t;
+    void writeTopics(const std::vector<DIALRecord>& dials) {
+        auto index = indexByTopic(store_.INFO);
+        for (const DIALRecord& d : dials) {
+            store_.CurrentTopic = d.name.text;
+            writeTyped(w_, fourcc("DIAL"), d, ctx_);
+            recordDone();
+            auto it = index.find(d.name.text);
+            if (it == index.end()) continue;
+            for (const INFORecord* info : it->second) {
+                writeTyped(w_, fourcc("INFO"), *info, ctx_);
+                recordDone();
+            }
+            // A topic ID that stands twice takes its responses once, after its first record:
+            // written after each, they would gain a copy with every save.
+            index.erase(it);
+        }
     }
 
     RecordStore& store_;

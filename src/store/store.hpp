@@ -29,7 +29,7 @@ namespace vornik {
 
 // The 56 arrays, in store order.
 enum class ArrayId : std::uint8_t {
-#define VORNIK_ENUM(tag, type) tag,
+#define VORNIK_ENUM(tag, type, ...) tag,
     VORNIK_TAGGED_ARRAYS_BEFORE_UNKNOWN(VORNIK_ENUM) Unknown,
     VORNIK_SAVEGAME_ARRAYS(VORNIK_ENUM)
 #undef VORNIK_ENUM
@@ -41,19 +41,33 @@ static_assert(static_cast<std::size_t>(ArrayId::STLN) + 1 == kArrayCount);
 std::array<ArrayId, kArrayCount> storeOrder();
 // "ACTI", …; "Unknown" for the unknown array.
 std::string_view arrayName(ArrayId id);
+// The tag of an array's records; 0 for the unknown array, whose records keep their own.
+Tag arrayTag(ArrayId id);
 // The array that holds records of a tag: its own, or the unknown array.
 ArrayId arrayForTag(Tag tag);
 // Whether an array's records are decoded into typed structures (LAND, the savegame-only tags and
-// the unknown array are kept raw; a tag whose structure is not decoded yet goes to Unknown).
+// the unknown array are kept raw).
 bool isDecodedArray(ArrayId id);
-
 // A set of arrays, by ArrayId.
 using ArraySet = std::bitset<kArrayCount>;
 inline ArraySet everyArray() { return ArraySet().set(); }
 
+// The writer's order of the arrays: TES3 first, the unknown array last. INFO is not in it: each
+// topic's responses follow its DIAL record.
+inline constexpr std::size_t kWrittenArrays = kArrayCount - 1;
+const std::array<ArrayId, kWrittenArrays>& writerOrder();
+
+// The count panel: 57 count labels, addressed by index. 0 to 42 are the tags of the first three
+// columns and WEAP, 43 the unknown count, 44 the Total, 45 to 56 the savegame-only tags.
+inline constexpr std::size_t kCountLabels = 57;
+inline constexpr std::size_t kUnknownLabel = 43;
+inline constexpr std::size_t kTotalLabel = 44;
+// The count label that shows an array's count.
+std::size_t panelSlot(ArrayId id);
+
 class RecordStore {
 public:
-#define VORNIK_MEMBER(tag, type) std::vector<type> tag;
+#define VORNIK_MEMBER(tag, type, ...) std::vector<type> tag;
     VORNIK_TAGGED_ARRAYS_BEFORE_UNKNOWN(VORNIK_MEMBER)
     std::vector<RawRecord> Unknown;
     VORNIK_SAVEGAME_ARRAYS(VORNIK_MEMBER)
@@ -96,7 +110,7 @@ private:
 template <class F>
 void RecordStore::visit(ArrayId id, F&& f) {
     switch (id) {
-#define VORNIK_CASE(tag, type) \
+#define VORNIK_CASE(tag, type, ...) \
     case ArrayId::tag: f(tag); return;
         VORNIK_TAGGED_ARRAYS(VORNIK_CASE)
 #undef VORNIK_CASE

@@ -390,7 +390,7 @@ void frmMain::setUtf8Text(bool utf8) {
 void frmMain::refresh() {
     showLog();
     for (std::size_t i = 0; i < kCountLabels; ++i)
-        lblCount_[i]->setText(QString::fromStdString(session_.counts()[i]));
+        lblCount_[i]->setText(QString::number(session_.counts()[i]));
     bool loaded = session_.fileLoaded();
     for (QWidget* w : fileButtons_) w->setEnabled(loaded);
     for (QAction* a : fileActions_) a->setEnabled(loaded);
