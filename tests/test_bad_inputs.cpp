@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "cli_runner.hpp"
 #include "fixture.hpp"
 
 namespace vornik {
@@ -59,6 +60,26 @@ ProcessRun runCliProcess(const std::vector<std::string>& args, const std::string
     return run;
 }
 
+// Every failed read says why, naming the file, after the lines it always wrote.
+TEST(BadInputs, AFailedReadSaysWhy) {
+    TempDir dir;
+    const std::string text = dir.write("Notes.esp", "hello, this is a text file\r\n");
+    struct Case {
+        std::string path;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {dir.at("Missing.esp"), "-Failed reading \"\".\n-" + dir.at("Missing.esp") + ": No such file or directory.\n"},
+        {text, "-Failed reading \"Notes.esp\".\n-" + text +
+                   ": This is not a Morrowind data file: it does not begin with a TES3 record.\n"},
+    };
+    for (const Case& c : cases) {
+        CliResult r = runCli({"info", c.path});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.lines), std::string::npos) << r.err;
+    }
+}
+
 TEST(BadInputs, FoldersAndPipesAreRefusedAtOnce) {
     TempDir dir;
     const std::string plugin = dir.write("Plugin.esp", file({tes3(0)}));
@@ -70,7 +91,8 @@ TEST(BadInputs, FoldersAndPipesAreRefusedAtOnce) {
         std::string reason;
     };
     const Case cases[] = {
-        {{"info", dir.at("Pipe.esp")}, "The file could not be read."},
+        {{"info", dir.at("Folder.esp")}, "\n-" + dir.at("Folder.esp") + ": Is a directory.\n"},
+        {{"info", dir.at("Pipe.esp")}, "\n-" + dir.at("Pipe.esp") + ": Not a regular file.\n"},
         {{"import-dialogue", plugin, dir.path().string(), dir.at("out.esp")}, dir.path().string() + ": Is a directory"},
         {{"import-dialogue", plugin, dir.at("pipe.txt"), dir.at("out.esp")}, dir.at("pipe.txt") + ": Not a regular file"},
     };

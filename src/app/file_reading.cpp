@@ -1,5 +1,10 @@
 #include "app/file_reading.hpp"
 
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <string_view>
+
 #include "platform/file_image.hpp"
 
 namespace vornik {
@@ -20,15 +25,24 @@ ReadResult readFile(const std::string& path, RecordStore& store, const ReadOptio
         platform::FileImage image;
         platform::ImageOptions imageOptions;
         imageOptions.memory = memory;
-        switch (platform::loadFileImage(path, image, imageOptions)) {
-            case platform::ImageStatus::Loaded: break;
-            case platform::ImageStatus::CannotOpen: return fail(ReadResult::of(Status::CannotOpen));
-            case platform::ImageStatus::CannotRead: return fail(ReadResult::of(Status::CannotRead));
+        const platform::ImageStatus loaded = platform::loadFileImage(path, image, imageOptions);
+        if (loaded != platform::ImageStatus::Loaded) {
+            ReadResult r = ReadResult::of(image.error.number == ENOMEM ? Status::OutOfMemory
+                                          : loaded == platform::ImageStatus::CannotOpen ? Status::CannotOpen
+                                                                                        : Status::CannotRead);
+            r.fileError = image.error;
+            return fail(std::move(r));
         }
+        // Every data file of the game begins with its TES3 header: anything else (a text file
+        // renamed, an archive) is not read record by record into nonsense.
+        if (image.size > 0 && std::string_view(image.bytes.get(), std::min<std::size_t>(image.size, 4)) != "TES3")
+            return fail(ReadResult::of(Status::NotDataFile));
         ReadResult r = readImage(image.bytes, image.size, store, options);
         return r.ok() ? r : fail(std::move(r));
     } catch (const std::bad_alloc&) {
-        return fail(ReadResult::of(Status::OutOfMemory));
+        ReadResult r = ReadResult::of(Status::OutOfMemory);
+        r.fileError = {ENOMEM, path, "Not enough memory to hold the file's records"};
+        return fail(std::move(r));
     }
 }
 

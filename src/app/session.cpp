@@ -41,6 +41,21 @@ std::string readFailureMessage(const ReadResult& r) {
         case ReadResult::Status::CannotRead: return "The file could not be read.";
         case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage);
         case ReadResult::Status::OutOfMemory: return "There is not enough memory to read the file.";
+        case ReadResult::Status::NotDataFile: return "The file could not be read.";
+        default: return {};
+    }
+}
+
+// Why a read failed, naming the file: the system's reason, or what is wrong with the file; empty
+// when the user stopped the read.
+std::string readFailureReason(const ReadResult& r, const std::string& path) {
+    switch (r.status) {
+        case ReadResult::Status::CannotOpen:
+        case ReadResult::Status::CannotRead:
+        case ReadResult::Status::OutOfMemory: return r.fileError ? r.fileError.describe() + "." : std::string();
+        case ReadResult::Status::NotDataFile:
+            return path + ": This is not a Morrowind data file: it does not begin with a TES3 record.";
+        case ReadResult::Status::Damaged: return path + ": The file is damaged.";
         default: return {};
     }
 }
@@ -213,10 +228,12 @@ bool Session::openPath(const std::string& path, const ArraySet& decoded) {
     const std::int64_t elapsed = platform_.ticks.now() - start - waited;
     if (r.status == ReadResult::Status::InvalidName)
         platform_.messages.show(messages::kInvalidName, kTitle, platform::Buttons::OK, platform::Icon::None);
-    else if (std::string message = readFailureMessage(r); !message.empty())
+    const std::string reason = readFailureReason(r, path);
+    if (std::string message = readFailureMessage(r); !message.empty())
         platform_.messages.show(message, kTitle, platform::Buttons::OK, platform::Icon::Exclamation);
     if (!r.ok()) {
         log.append("-Failed reading \"" + name + "\".");
+        if (!reason.empty()) log.append("-" + reason);
         if (r.storeCleared()) toNoFileState();
         return false;
     }

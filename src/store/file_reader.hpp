@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/sink.hpp"
 #include "store/store.hpp"
 
 namespace vornik {
@@ -38,11 +39,13 @@ struct ReadResult {
         CannotRead,   // the file could not be read
         Damaged,      // the file cannot be framed: see damage
         OutOfMemory,  // the file does not fit in memory
+        NotDataFile,  // the file does not begin with a TES3 record
     };
     Status status = Status::Read;
     // The records read, the TES3 header and unknown records included; 0 unless the file was read.
     std::uint32_t records = 0;
     std::optional<FormatError> damage;  // with Damaged: what could not be framed, and where
+    FileError fileError;  // with CannotOpen, CannotRead, OutOfMemory: the system's reason and the path
 
     static ReadResult of(Status s) {
         ReadResult r;

@@ -685,9 +685,11 @@ void MainWindowTest::failedOpens() {
     QCOMPARE(h.count(44), QStringLiteral("0"));
     QVERIFY(!enabled(h, QStringLiteral("cmdExport")));
 
-    // A file that is gone: its name is not found on disk, so the quotes stand side by side.
+    // A file that is gone: its name is not found on disk, so the quotes stand side by side; the
+    // line after says why, with the path.
     h.window.openFile(dir.at("gone.esp"));
-    QCOMPARE(h.lines.back(), std::string("-Failed reading \"\"."));
+    QCOMPARE(h.lines[h.lines.size() - 2], std::string("-Failed reading \"\"."));
+    QCOMPARE(h.lines.back(), "-" + dir.at("gone.esp") + ": No such file or directory.");
 }
 
 void MainWindowTest::exitEndsTheProgram() {
