@@ -116,12 +116,12 @@ CommandResult importDialogue(Session& s) {
         std::string_view input(file.bytes.get(), file.size);
         // A UTF-8 file is read as the code page's bytes; a character the code page cannot hold
         // stops the import before any response has changed.
-        Bytes utf8;       // the file's UTF-8 text, byte-order mark skipped, when it was converted
+        std::string_view utf8;  // the file's UTF-8 text, byte-order mark skipped, when it was converted
         Bytes converted;  // that text in the code page
         std::size_t skipped = 0;
         if (s.textEncoding == TextEncoding::Utf8) {
             if (input.starts_with(kUtf8ByteOrderMark)) skipped = kUtf8ByteOrderMark.size();
-            utf8 = Bytes(input.substr(skipped));
+            utf8 = input.substr(skipped);
             if (const auto failure = appendFromUtf8(s.codePage, utf8, converted)) {
                 messages.show(unheldCharacterMessage(utf8, *failure, s.codePage), kTitle, Buttons::OK, Icon::None);
                 s.log.append("-An error occured during dialogue importing.");

@@ -57,6 +57,9 @@ private:
     // allocated once instead of being moved as it grows. The walk stops where framing fails;
     // the read itself reports that.
     void reserveArrays() {
+        // When at most the header is decoded, nothing is worth reserving, and the walk would only
+        // touch every record a second time.
+        if (options_.decoded.count() <= 1) return;
         std::array<std::size_t, kArrayCount> counts{};
         Cursor walk = file_;
         while (walk.remaining() >= sizeof(RecordHeader)) {
