@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixture.hpp"
-#include "platform/scripted_editors.hpp"
+#include "scripted_editors.hpp"
 #include "store/file_reader.hpp"
 
 namespace vornik::test {

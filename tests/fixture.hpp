@@ -11,7 +11,7 @@
 #include "format/code_page.hpp"
 #include "app/session.hpp"
 #include "store/file_reader.hpp"
-#include "platform/scripted.hpp"
+#include "scripted.hpp"
 #include "format/bytes.hpp"
 
 namespace vornik::test {

@@ -7,7 +7,7 @@
 #include "app/cleanup_command.hpp"
 #include "app/tools.hpp"
 #include "dialogue_fixture.hpp"
-#include "platform/scripted_options_window.hpp"
+#include "scripted_options_window.hpp"
 #include "tools/cleanup.hpp"
 
 namespace vornik {

@@ -14,7 +14,7 @@
 #include "format/code_page.hpp"
 #include "platform/editors.hpp"
 #include "platform/files.hpp"
-#include "platform/options_window.hpp"
+#include "app/options_window.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
 

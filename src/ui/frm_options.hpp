@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "platform/options_window.hpp"
+#include "app/options_window.hpp"
 
 class QCheckBox;
 class QPushButton;

@@ -18,7 +18,6 @@
 
 #include "app/session.hpp"
 #include "ui/qt_services.hpp"
-#include "platform/scripted.hpp"
 #include "platform/system.hpp"
 #include "ui/frm_about.hpp"
 #include "ui/frm_info.hpp"
@@ -38,6 +37,25 @@ public:
             case Buttons::YesNo: return Answer::No;
             default: return Answer::OK;
         }
+    }
+};
+
+// Nobody types: every input box is cancelled.
+class NoInput : public vornik::platform::InputBoxService {
+public:
+    std::string ask(std::string_view, std::string_view, std::string_view) override { return {}; }
+};
+
+// Nobody chooses: every file dialog is cancelled.
+class NoChoice : public vornik::platform::FileDialog {
+public:
+    void showOpen() override { cancel(); }
+    void showSave() override { cancel(); }
+
+private:
+    void cancel() {
+        settings.fileName.clear();
+        settings.fileTitle.clear();
     }
 };
 
@@ -113,8 +131,8 @@ int main(int argc, char** argv) {
     }
 
     Unattended messages;
-    vornik::platform::ScriptedInputBox input;
-    vornik::platform::ScriptedFileDialog dialog;
+    NoInput input;
+    NoChoice dialog;
     vornik::platform::SteadyTickCounter ticks;
     vornik::Session session(vornik::Platform{messages, input, dialog, ticks});
     vornik::ui::frmMain window(session);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/options_window.hpp"
+#include "app/options_window.hpp"
 
 namespace vornik::platform {
 

@@ -1,0 +1,2 @@
+// The app layer may include the store.
+#include "store/up.hpp"
