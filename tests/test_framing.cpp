@@ -39,7 +39,7 @@ TEST(DeletedTest, ComparesTheLowFlagByteAgainstTwenty) {
 }
 
 TEST(SubrecordReader, EndsTheDecodedPartAtWhatItCannotHold) {
-    // NAME decoded; a NAME without terminator, an unknown tag and a header cut short stay as tail.
+    // NAME decoded; an unknown tag and a header cut short stay as tail.
     struct Case {
         const char* name;
         Bytes data;
@@ -49,7 +49,6 @@ TEST(SubrecordReader, EndsTheDecodedPartAtWhatItCannotHold) {
     Case cases[] = {
         {"all decoded", good + good, 2},
         {"unknown tag", good + sub("ZZZZ", "x") + good, 1},
-        {"no terminator", good + sub("NAME", "abc") + good, 1},
         {"terminated text of size 0", good + sub("NAME", "") + good, 1},
         {"size past the record", good + Bytes("NAME") + u32(100) + "ab", 1},
         {"header cut short", good + Bytes("NAM"), 1},

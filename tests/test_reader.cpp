@@ -19,8 +19,10 @@ struct ReaderTest : ::testing::Test {
     // The answers the unknown-record policy gives, in order, and what it was asked.
     std::deque<UnknownRecord> answers;
     std::vector<std::pair<std::size_t, std::string>> asked;
+    ArraySet decoded = everyArray();
     ReadResult read(const std::string& path) {
         ReadOptions options;
+        options.decoded = decoded;
         options.unknown = [this](std::size_t offset, Tag tag) {
             asked.emplace_back(offset, tagText(tag));
             UnknownRecord a = answers.empty() ? UnknownRecord::Keep : answers.front();
@@ -53,6 +55,23 @@ TEST_F(ReaderTest, CountsEveryRecordAndKeepsEachInItsArray) {
     // Tags compare exactly: "land" in lower case is an unknown record.
     ASSERT_EQ(store.Unknown.size(), 1u);
     EXPECT_EQ(tagText(store.Unknown[0].tag), "land");
+}
+
+TEST_F(ReaderTest, ArraysLeftUndecodedAreCountedAndAskedAboutAlike) {
+    const std::string path = dir.write("x.esp", file({tes3(5), record("GMST", {sub("NAME", z("iX"))}), kRaw1,
+                                                      record("LAND", {sub("VHGT", "h")}), kRaw2}));
+    ASSERT_TRUE(read(path).ok());
+    const RecordStore full = store;
+    const auto fullAsked = asked;
+    asked.clear();
+    decoded = ArraySet().set(static_cast<std::size_t>(ArrayId::TES3));
+    ReadResult r = read(path);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.records, 5u);
+    EXPECT_EQ(asked, fullAsked);
+    for (ArrayId id : storeOrder()) EXPECT_EQ(store.count(id), full.count(id)) << arrayName(id);
+    EXPECT_EQ(store.TES3, full.TES3);
+    EXPECT_TRUE(store.GMST.empty() && store.LAND.empty() && store.Unknown.empty());
 }
 
 TEST_F(ReaderTest, NameCheckLooksAtTheLastThreeCharacters) {

@@ -66,7 +66,7 @@ TEST(WorldRecords, WhatCannotBeHeldComesBackVerbatimAfterTheRest) {
         {"an NPCO of 35 bytes", record("CONT", {name, npco(1, "a"), sub("NPCO", Bytes(35, 'x')), npco(2, "b")}),
          sub("NPCO", Bytes(35, 'x')) + npco(2, "b")},
         {"a FLAG of 2 bytes", record("CONT", {name, sub("FLAG", u16(1)), modl}), sub("FLAG", u16(1)) + modl},
-        {"a model without its zero byte", record("STAT", {name, sub("MODL", "m.nif")}), sub("MODL", "m.nif")},
+        {"a model without its zero byte, held whole", record("STAT", {name, sub("MODL", "m.nif")}), Bytes()},
         {"a name of size 0", record("ACTI", {name, sub("FNAM", "")}), sub("FNAM", "")},
         {"a subrecord of another kind", record("DOOR", {name, sub("XSCL", f32(1)), modl}), sub("XSCL", f32(1)) + modl},
         {"a second model", record("STAT", {name, modl, sub("MODL", z("other.nif"))}), sub("MODL", z("other.nif"))},

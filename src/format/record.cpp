@@ -31,9 +31,10 @@ SubrecordHeader SubrecordReader::peek() const {
 
 TextField SubrecordReader::terminated() {
     if (header_.size == 0) stop();
-    std::string_view v = value_.peek(header_.size);
-    if (v.back() != '\0') stop();  // a last byte that is not the terminator would not come back as read
-    value_.skip(header_.size);
+    std::string_view v = value_.bytes(header_.size);
+    // Some editors leave out the zero byte: the text is then held whole, its size equal to its
+    // length, and written back the same way.
+    if (v.back() != '\0') return {header_.size, Bytes(v)};
     return {header_.size, Bytes(v.substr(0, v.size() - 1))};
 }
 
@@ -65,6 +66,10 @@ void RecordWriter::sub(Tag tag, std::string_view value) { put(tag, value.data(),
 
 void RecordWriter::terminated(Tag tag, const TextField& f) {
     if (f.size == 0) return;
+    if (f.size == f.text.size()) {  // read without its zero byte
+        plain(tag, f);
+        return;
+    }
     SubrecordHeader h{tag, static_cast<std::uint32_t>(f.text.size() + 1)};
     out_.append(reinterpret_cast<const char*>(&h), sizeof h);
     out_.append(f.text);

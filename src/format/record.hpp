@@ -56,8 +56,9 @@ struct RecordBase {
 };
 
 // A text subrecord: its stored size and its text. For a terminated text the size counts the
-// zero byte that ends it in the file and the text does not hold it; for a plain text the size
-// is the text's length. Size 0: the subrecord was absent.
+// zero byte that ends it in the file and the text does not hold it; for a plain text, and for a
+// terminated text stored without its zero byte, the size is the text's length. Size 0: the
+// subrecord was absent.
 struct TextField {
     std::uint32_t size = 0;
     Bytes text;
@@ -106,7 +107,7 @@ public:
     // framed.
     SubrecordHeader peek() const;
 
-    TextField terminated();  // size 1 or more, ending in a zero byte
+    TextField terminated();  // size 1 or more; held whole when its last byte is not zero
     TextField plain();       // exactly size bytes
     template <class T>
     Field<T> fixed() {  // a fixed layout: size must equal the layout's size
@@ -146,7 +147,8 @@ public:
 
     // Raw subrecord: tag, the value's length, the value.
     void sub(Tag tag, std::string_view value);
-    // A terminated text: the text and one zero byte. Written only when the stored size is not 0.
+    // A terminated text: the text and one zero byte, or the text alone when it was read without
+    // one (its size equal to its length). Written only when the stored size is not 0.
     void terminated(Tag tag, const TextField& f);
     // A plain text: exactly its bytes. Written only when the stored size is not 0.
     void plain(Tag tag, const TextField& f);

@@ -1,9 +1,13 @@
 #include "records/actors.hpp"
 
+#include "records/field_rules.hpp"
+
 #include <type_traits>
 
 namespace vornik {
 namespace {
+using namespace rules;
+
 constexpr Tag NAME = fourcc("NAME"), MODL = fourcc("MODL"), FNAM = fourcc("FNAM"), RNAM = fourcc("RNAM"),
               CNAM = fourcc("CNAM"), ANAM = fourcc("ANAM"), BNAM = fourcc("BNAM"), KNAM = fourcc("KNAM"),
               SCRI = fourcc("SCRI"), NPDT = fourcc("NPDT"), FLAG = fourcc("FLAG"), INDX = fourcc("INDX"),
@@ -32,7 +36,7 @@ public:
                 a_.spells.push_back({s.size, s.value});
                 return true;
             }
-            case AIDT: take(rec_, a_.aiData, r_.fixed<AIData>()); return true;
+            case AIDT: once(a_.aiData) = r_.fixed<AIData>(); return true;
             case AI_W: a_.wander.push_back(r_.fixed<AIWanderData>()); return true;
             case AI_T: a_.travel.push_back(r_.fixed<AITravelData>()); return true;
             case AI_A: a_.activate.push_back(r_.fixed<AIActivateData>()); return true;
@@ -62,14 +66,10 @@ private:
         r_.stop();
     }
 
-    // Into the next free slot of the four. A fifth ends the decoded part, or in a deleted record,
-    // whose destinations are not written, is passed over.
+    // Into the next free slot of the four; a fifth ends the decoded part.
     void destination() {
         auto dodt = r_.fixed<Placement>();
-        if (used_ == a_.destinations.size()) {
-            if (rec_.deleted()) return;
-            r_.stop();
-        }
+        if (used_ == a_.destinations.size()) r_.stop();
         a_.destinations[used_++] = {dodt.size, dodt.value, {}};
     }
 
@@ -149,32 +149,32 @@ void writeContainerItems(RecordWriter& w, const std::vector<ContainerItem>& item
 
 void readRecord(SubrecordReader& r, NPC_Record& rec, ReadContext&) {
     ActorListReader lists(r, rec, rec);
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: take(rec, rec.model, r.terminated()); break;
-            case FNAM: take(rec, rec.fullName, r.terminated()); break;
-            case RNAM: take(rec, rec.race, r.terminated()); break;
-            case CNAM: take(rec, rec.npcClass, r.terminated()); break;
-            case ANAM: take(rec, rec.faction, r.terminated()); break;
-            case BNAM: take(rec, rec.head, r.terminated()); break;
-            case KNAM: take(rec, rec.hair, r.terminated()); break;
-            case SCRI: take(rec, rec.script, r.terminated()); break;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case MODL: once(rec.model) = r.terminated(); return true;
+            case FNAM: once(rec.fullName) = r.terminated(); return true;
+            case RNAM: once(rec.race) = r.terminated(); return true;
+            case CNAM: once(rec.npcClass) = r.terminated(); return true;
+            case ANAM: once(rec.faction) = r.terminated(); return true;
+            case BNAM: once(rec.head) = r.terminated(); return true;
+            case KNAM: once(rec.hair) = r.terminated(); return true;
+            case SCRI: once(rec.script) = r.terminated(); return true;
             case NPDT:
-                if (rec.npdtSize != 0 && !rec.deleted()) r.stop();
+                if (rec.npdtSize != 0) r.stop();
                 if (r.size() == NPC_Record::kShortStatsSize) {
                     rec.shortStats = r.fixed<decltype(rec.shortStats)>().value;
                 } else {
                     rec.fullStats = r.fixed<decltype(rec.fullStats)>().value;
                 }
                 rec.npdtSize = r.size();
-                break;
-            case FLAG: take(rec, rec.flag, readFlags(r)); break;
-            case INDX: take(rec, rec.index, r.fixed<std::uint32_t>()); break;
+                return true;
+            case FLAG: once(rec.flag) = readFlags(r); return true;
+            case INDX: once(rec.index) = r.fixed<std::uint32_t>(); return true;
             default:
-                if (!lists.read()) return;
+                return lists.read();
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const NPC_Record& rec, const WriteContext&) {
@@ -196,21 +196,21 @@ void writeRecord(RecordWriter& w, const NPC_Record& rec, const WriteContext&) {
 
 void readRecord(SubrecordReader& r, CREARecord& rec, ReadContext&) {
     ActorListReader lists(r, rec, rec);
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: take(rec, rec.model, r.terminated()); break;
-            case CNAM: take(rec, rec.soundCreature, r.terminated()); break;
-            case FNAM: take(rec, rec.fullName, r.terminated()); break;
-            case SCRI: take(rec, rec.script, r.terminated()); break;
-            case NPDT: take(rec, rec.stats, r.fixed<decltype(rec.stats.value)>()); break;
-            case FLAG: take(rec, rec.flag, readFlags(r)); break;
-            case XSCL: take(rec, rec.scale, r.fixed<std::uint32_t>()); break;
-            case INDX: take(rec, rec.index, r.fixed<std::uint32_t>()); break;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case MODL: once(rec.model) = r.terminated(); return true;
+            case CNAM: once(rec.soundCreature) = r.terminated(); return true;
+            case FNAM: once(rec.fullName) = r.terminated(); return true;
+            case SCRI: once(rec.script) = r.terminated(); return true;
+            case NPDT: once(rec.stats) = r.fixed<decltype(rec.stats.value)>(); return true;
+            case FLAG: once(rec.flag) = readFlags(r); return true;
+            case XSCL: once(rec.scale) = r.fixed<std::uint32_t>(); return true;
+            case INDX: once(rec.index) = r.fixed<std::uint32_t>(); return true;
             default:
-                if (!lists.read()) return;
+                return lists.read();
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const CREARecord& rec, const WriteContext&) {

@@ -163,22 +163,4 @@ void writeRecord(RecordWriter& w, const CREARecord& rec, const WriteContext& ctx
 ContainerItem readContainerItem(SubrecordReader& r);
 void writeContainerItems(RecordWriter& w, const std::vector<ContainerItem>& items);
 
-// A field read from the current subrecord, stored only when the record holds none yet: a second
-// subrecord of the same kind would have nowhere to go, so it ends the decoded part.
-template <class F>
-void takeOnce(F& field, F&& value) {
-    if (field.size != 0) SubrecordReader::stop();
-    field = std::move(value);
-}
-
-// As takeOnce, except in a deleted record: its writer puts back only the ID and the undecoded tail,
-// so a later subrecord of a kind replaces the earlier one there. Ending the decoded part instead
-// would leave in the tail a subrecord that reads back as the only one of its kind, and the record
-// would not come back the same when written again.
-template <class F>
-void take(const RecordBase& rec, F& field, F&& value) {
-    if (rec.deleted()) field = std::move(value);
-    else takeOnce(field, std::move(value));
-}
-
 }  // namespace vornik

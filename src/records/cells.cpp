@@ -1,10 +1,14 @@
 #include "records/cells.hpp"
 
+#include "records/field_rules.hpp"
+
 #include <algorithm>
 #include <cstring>
 
 namespace vornik {
 namespace {
+using namespace rules;
+
 constexpr Tag NAME = fourcc("NAME"), DATA = fourcc("DATA"), RGNN = fourcc("RGNN"), NAM0 = fourcc("NAM0"),
               NAM5 = fourcc("NAM5"), WHGT = fourcc("WHGT"), INTV = fourcc("INTV"), AMBI = fourcc("AMBI"),
               MPCD = fourcc("MPCD"), NAM8 = fourcc("NAM8"), MPNT = fourcc("MPNT"), FRMR = fourcc("FRMR"),
@@ -68,33 +72,31 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
     const Tag tag = r.tag();
     switch (tag) {
         case NAME: {
-            // As a terminated text: size 1 or more, ending in its zero byte.
+            // As a terminated text: size 1 or more, held whole (its zero byte, if any, included).
             if (ref.name.size() != 0 || r.size() == 0) r.stop();
-            std::string_view value = r.value().bytes(r.size());
-            if (value.back() != '\0') r.stop();
-            ref.name = ReferenceId(value);
+            ref.name = ReferenceId(r.value().bytes(r.size()));
             return true;
         }
-        case DNAM: takeOnce(ref.details.make().destinationCell, r.terminated()); return true;
-        case KNAM: takeOnce(ref.details.make().key, r.terminated()); return true;
-        case TNAM: takeOnce(ref.details.make().trap, r.terminated()); return true;
-        case ANAM: takeOnce(ref.details.make().owner, r.terminated()); return true;
-        case CNAM: takeOnce(ref.details.make().ownerFaction, r.terminated()); return true;
-        case BNAM: takeOnce(ref.details.make().global, r.terminated()); return true;
-        case XSOL: takeOnce(ref.details.make().soul, r.terminated()); return true;
-        case XCHG: takeOnce(ref.details.make().charge, r.fixed<std::uint32_t>()); return true;
-        case XSCL: takeOnce(ref.scale, r.fixed<std::uint32_t>()); return true;
-        case FLTV: takeOnce(ref.details.make().lockLevel, r.fixed<std::uint32_t>()); return true;
-        case INTV: takeOnce(ref.intv, r.fixed<std::uint32_t>()); return true;
-        case INDX: takeOnce(ref.details.make().index, r.fixed<std::uint32_t>()); return true;
-        case NAM9: takeOnce(ref.nam9, r.fixed<std::uint32_t>()); return true;
-        case UNAM: takeOnce(ref.details.make().unam, r.fixed<std::uint8_t>()); return true;
-        case DODT: takeOnce(ref.details.make().doorDestination, r.fixed<Placement>()); return true;
+        case DNAM: once(ref.details.make().destinationCell) = r.terminated(); return true;
+        case KNAM: once(ref.details.make().key) = r.terminated(); return true;
+        case TNAM: once(ref.details.make().trap) = r.terminated(); return true;
+        case ANAM: once(ref.details.make().owner) = r.terminated(); return true;
+        case CNAM: once(ref.details.make().ownerFaction) = r.terminated(); return true;
+        case BNAM: once(ref.details.make().global) = r.terminated(); return true;
+        case XSOL: once(ref.details.make().soul) = r.terminated(); return true;
+        case XCHG: once(ref.details.make().charge) = r.fixed<std::uint32_t>(); return true;
+        case XSCL: once(ref.scale) = r.fixed<std::uint32_t>(); return true;
+        case FLTV: once(ref.details.make().lockLevel) = r.fixed<std::uint32_t>(); return true;
+        case INTV: once(ref.intv) = r.fixed<std::uint32_t>(); return true;
+        case INDX: once(ref.details.make().index) = r.fixed<std::uint32_t>(); return true;
+        case NAM9: once(ref.nam9) = r.fixed<std::uint32_t>(); return true;
+        case UNAM: once(ref.details.make().unam) = r.fixed<std::uint8_t>(); return true;
+        case DODT: once(ref.details.make().doorDestination) = r.fixed<Placement>(); return true;
         case DATA:
             // A second DATA is the second placement savegames put directly after the first, where
             // the writer puts it.
             if (ref.placement.size == 0) ref.placement = r.fixed<Placement>();
-            else takeOnce(ref.details.make().secondPlacement, r.fixed<Placement>());
+            else once(ref.details.make().secondPlacement) = r.fixed<Placement>();
             return true;
         case ZNAM:
             r.expectSize(1);
@@ -227,38 +229,38 @@ void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext&) {
     bool temporary = false;        // NAM0 has been read: the references after it are temporary
     CellReference* ref = nullptr;  // the reference whose subrecords are being read
     rec.references.reserve(countReferences(r));
-    while (r.next()) {
-        if (ref != nullptr && readReferenceSubrecord(r, *ref)) continue;
+    readSubrecords(r, rec, [&] {
+        if (ref != nullptr && readReferenceSubrecord(r, *ref)) return true;
         switch (r.tag()) {
-            case NAME: takeOnce(rec.name, r.terminated()); break;
-            case RGNN: takeOnce(rec.region, r.terminated()); break;
-            case DATA: takeOnce(rec.data, r.fixed<CellData>()); break;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case RGNN: once(rec.region) = r.terminated(); return true;
+            case DATA: once(rec.data) = r.fixed<CellData>(); return true;
             case NAM0:
-                takeOnce(rec.temporaryCount, r.fixed<std::uint32_t>());
+                once(rec.temporaryCount) = r.fixed<std::uint32_t>();
                 temporary = true;
                 ref = nullptr;
-                break;
-            case NAM5: takeOnce(rec.mapColour, readMapColour(r)); break;
-            case WHGT: takeOnce(rec.waterHeight, r.fixed<std::uint32_t>()); break;
-            case INTV: takeOnce(rec.intv, r.fixed<std::uint32_t>()); break;
-            case AMBI: takeOnce(rec.ambient, readAmbient(r)); break;
-            case MPCD: takeOnce(rec.mpcd, r.fixed<std::array<std::uint32_t, 3>>()); break;
-            case NAM8: takeOnce(rec.nam8, r.plain()); break;
+                return true;
+            case NAM5: once(rec.mapColour) = readMapColour(r); return true;
+            case WHGT: once(rec.waterHeight) = r.fixed<std::uint32_t>(); return true;
+            case INTV: once(rec.intv) = r.fixed<std::uint32_t>(); return true;
+            case AMBI: once(rec.ambient) = readAmbient(r); return true;
+            case MPCD: once(rec.mpcd) = r.fixed<std::array<std::uint32_t, 3>>(); return true;
+            case NAM8: once(rec.nam8) = r.plain(); return true;
             case MPNT:
                 if (rec.mpntSize != 0) r.stop();
                 rec.mpnt = Bytes(r.value().rest());
                 rec.mpntSize = r.size();
-                break;
-            case FRMR: ref = &addReference(rec.references, r.fixed<std::uint32_t>(), temporary); break;
-            case MVRF: ref = &readMovedReference(r, rec.references, temporary); break;
+                return true;
+            case FRMR: ref = &addReference(rec.references, r.fixed<std::uint32_t>(), temporary); return true;
+            case MVRF: ref = &readMovedReference(r, rec.references, temporary); return true;
             case DELE:
                 r.expectSize(4);
                 if (rec.deletedMarker != 0) r.stop();
                 rec.deletedMarker = 1;
-                break;
-            default: return;
+                return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext&) {

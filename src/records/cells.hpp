@@ -117,7 +117,8 @@ struct ReferenceDetails {
 class ReferenceId {
 public:
     ReferenceId() = default;
-    // value: the subrecord's value as stored, the text and its zero byte.
+    // value: the subrecord's value as stored, the text and its zero byte (or the text alone, when
+    // it was stored without one).
     explicit ReferenceId(std::string_view value);
     ReferenceId(const ReferenceId& o) : ReferenceId(o.value()) {}
     ReferenceId(ReferenceId&& o) noexcept;
@@ -127,7 +128,10 @@ public:
 
     std::uint32_t size() const { return size_; }  // the stored size; 0 when absent
     std::string_view value() const { return {heap_ ? heap_.get() : held_.data(), size_}; }
-    std::string_view text() const { return size_ == 0 ? std::string_view() : value().substr(0, size_ - 1); }
+    std::string_view text() const {
+        std::string_view v = value();
+        return !v.empty() && v.back() == '\0' ? v.substr(0, v.size() - 1) : v;
+    }
     bool operator==(const ReferenceId& o) const { return value() == o.value(); }
 
 private:
@@ -160,6 +164,7 @@ struct CellReference {
 struct CELLRecord : RecordBase {
     // A cell's own DELE is a marker of the cell, not the deleted test of its flags.
     static constexpr DeleMode dele = DeleMode::Keep;
+    static constexpr bool writtenWholeWhenDeleted = true;
 
     TextField name;                            // NAME: empty for most exterior cells
     Field<CellData> data;                      // DATA

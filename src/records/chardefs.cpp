@@ -1,7 +1,11 @@
 #include "records/chardefs.hpp"
 
+#include "records/field_rules.hpp"
+
 namespace vornik {
 namespace {
+using namespace rules;
+
 constexpr Tag NAME = fourcc("NAME"), FNAM = fourcc("FNAM"), DESC = fourcc("DESC"), CLDT = fourcc("CLDT"),
               RNAM = fourcc("RNAM"), FADT = fourcc("FADT"), ANAM = fourcc("ANAM"), INTV = fourcc("INTV"),
               RADT = fourcc("RADT"), NPCS = fourcc("NPCS"), INDX = fourcc("INDX"), SKDT = fourcc("SKDT"),
@@ -36,18 +40,15 @@ void writeSpells(RecordWriter& w, const std::vector<SpellEntry>& spells) {
 }  // namespace
 
 void readRecord(SubrecordReader& r, CLASRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: rec.name = r.terminated(); break;
-            case FNAM: rec.fullName = r.terminated(); break;
-            case CLDT:
-                rec.data = r.fixed<ClassData>();
-                rec.data.value.unused = {};  // the flags word keeps its lowest byte only
-                break;
-            case DESC: rec.description = r.plain(); break;
-            default: return;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case FNAM: once(rec.fullName) = r.terminated(); return true;
+            case CLDT: once(rec.data) = layout<ClassData>(r); return true;
+            case DESC: once(rec.description) = plainText(r); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const CLASRecord& rec, const WriteContext&) {
@@ -58,10 +59,10 @@ void writeRecord(RecordWriter& w, const CLASRecord& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, FACTRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: rec.name = r.terminated(); break;
-            case FNAM: rec.fullName = r.terminated(); break;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case FNAM: once(rec.fullName) = r.terminated(); return true;
             case RNAM:
                 // Every run of ranks fills the slots from 0. Nothing is held beyond the tenth
                 // slot, and a slot an earlier run filled is not overwritten.
@@ -70,8 +71,8 @@ void readRecord(SubrecordReader& r, FACTRecord& rec, ReadContext&) {
                     auto f = r.fixed<FixedText<32>>();
                     rec.ranks[slot] = {f.size, f.value};
                 });
-                break;
-            case FADT: rec.data = r.fixed<FactionData>(); break;
+                return true;
+            case FADT: once(rec.data) = r.fixed<FactionData>(); return true;
             case ANAM:
                 // ANAM and its INTV, in runs counted from element 0; an element an earlier run
                 // filled is not overwritten. An ANAM that is empty or has no INTV after it
@@ -85,10 +86,10 @@ void readRecord(SubrecordReader& r, FACTRecord& rec, ReadContext&) {
                     auto reaction = r.fixed<std::int32_t>();
                     rec.reactions.push_back({faction.size, faction.text, reaction.size, reaction.value});
                 });
-                break;
-            default: return;
+                return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const FACTRecord& rec, const WriteContext&) {
@@ -107,19 +108,19 @@ void writeRecord(RecordWriter& w, const FACTRecord& rec, const WriteContext&) {
 
 void readRecord(SubrecordReader& r, RACERecord& rec, ReadContext&) {
     std::size_t spell = 0;
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: rec.name = r.terminated(); break;
-            case FNAM: rec.fullName = r.terminated(); break;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case FNAM: once(rec.fullName) = r.terminated(); return true;
             case RADT:
-                rec.data = r.fixed<RaceData>();
+                once(rec.data) = r.fixed<RaceData>();
                 spell = 0;  // NPCS after RADT count from element 0
-                break;
-            case NPCS: readSpell(r, rec.spells, spell); break;
-            case DESC: rec.description = r.plain(); break;
-            default: return;
+                return true;
+            case NPCS: readSpell(r, rec.spells, spell); return true;
+            case DESC: once(rec.description) = plainText(r); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const RACERecord& rec, const WriteContext&) {
@@ -131,14 +132,14 @@ void writeRecord(RecordWriter& w, const RACERecord& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, SKILRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case INDX: rec.index = r.fixed<std::int32_t>(); break;
-            case SKDT: rec.data = r.fixed<SkillData>(); break;
-            case DESC: rec.description = r.plain(); break;
-            default: return;
+            case INDX: once(rec.index) = r.fixed<std::int32_t>(); return true;
+            case SKDT: once(rec.data) = r.fixed<SkillData>(); return true;
+            case DESC: once(rec.description) = plainText(r); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const SKILRecord& rec, const WriteContext&) {
@@ -153,16 +154,16 @@ void writeRecord(RecordWriter& w, const SKILRecord& rec, const WriteContext&) {
 
 void readRecord(SubrecordReader& r, BSGNRecord& rec, ReadContext&) {
     std::size_t spell = 0;  // counts over the whole record
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: rec.name = r.terminated(); break;
-            case FNAM: rec.fullName = r.terminated(); break;
-            case TNAM: rec.texture = r.terminated(); break;
-            case DESC: rec.description = r.plain(); break;
-            case NPCS: readSpell(r, rec.spells, spell); break;
-            default: return;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case FNAM: once(rec.fullName) = r.terminated(); return true;
+            case TNAM: once(rec.texture) = r.terminated(); return true;
+            case DESC: once(rec.description) = plainText(r); return true;
+            case NPCS: readSpell(r, rec.spells, spell); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const BSGNRecord& rec, const WriteContext&) {

@@ -17,7 +17,7 @@ struct ClassData {
     std::array<std::int32_t, 10> skills{};     // five major, five minor, in file order
     std::uint8_t playable = 0;                 // lowest byte of the class flags word
     // The other three bytes of the flags word: not kept, cleared on reading, written as zero.
-    std::array<std::uint8_t, 3> unused{};
+    std::array<std::uint8_t, 3> dropped{};
     std::uint32_t autoCalcFlags = 0;
     bool operator==(const ClassData&) const = default;
 };
@@ -116,6 +116,7 @@ struct RACERecord : RecordBase {
 
 // A skill. It has no NAME: the index says which skill it defines.
 struct SKILRecord : RecordBase {
+    static constexpr std::array<Tag, 1> deletedForm{fourcc("INDX")};
     Field<std::int32_t> index;  // INDX
     Field<SkillData> data;
     TextField description;  // DESC, plain

@@ -1,7 +1,11 @@
 #include "records/dialogue.hpp"
 
+#include "records/field_rules.hpp"
+
 namespace vornik {
 namespace {
+using namespace rules;
+
 constexpr Tag NAME = fourcc("NAME"), DATA = fourcc("DATA"), XIDX = fourcc("XIDX"), INAM = fourcc("INAM"),
               PNAM = fourcc("PNAM"), NNAM = fourcc("NNAM"), ONAM = fourcc("ONAM"), RNAM = fourcc("RNAM"),
               CNAM = fourcc("CNAM"), FNAM = fourcc("FNAM"), ANAM = fourcc("ANAM"), DNAM = fourcc("DNAM"),
@@ -11,17 +15,6 @@ constexpr Tag NAME = fourcc("NAME"), DATA = fourcc("DATA"), XIDX = fourcc("XIDX"
 
 // The older DIAL DATA form: four bytes and no dialogue type.
 constexpr std::uint32_t kOldDialData = 4;
-
-// A topic's ID. Some editors store it without its zero byte; it is then held whole, its size
-// equal to its length, and written back the same way, so that the topic keeps its ID and with it
-// its responses.
-TextField readTopicId(SubrecordReader& r) {
-    std::string_view v = r.value().peek(r.size());
-    if (!v.empty() && v.back() != '\0') return r.plain();
-    return r.terminated();
-}
-
-bool unterminated(const TextField& f) { return f.size != 0 && f.size == f.text.size(); }
 
 // One SCVR: the five condition characters and the variable name.
 InfoCondition readCondition(SubrecordReader& r) {
@@ -39,30 +32,29 @@ void readRecord(SubrecordReader& r, DIALRecord& rec, ReadContext& ctx) {
     // writer then keeps them with this topic rather than with the one before.
     ctx.currentTopic.clear();
     ctx.topic = {};
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
             case NAME:
-                rec.name = readTopicId(r);
+                once(rec.name) = r.terminated();
                 ctx.currentTopic = rec.name.text;
                 ctx.topic = TopicId(rec.name.text);
-                break;
+                return true;
             case DATA:
                 if (r.size() == kOldDialData) {
                     r.value().skip(kOldDialData);
-                    rec.type = {kOldDialData, 0};
+                    once(rec.type) = {kOldDialData, 0};
                 } else {
-                    rec.type = r.fixed<std::uint8_t>();
+                    once(rec.type) = r.fixed<std::uint8_t>();
                 }
-                break;
-            case XIDX: rec.xidx = r.fixed<std::uint32_t>(); break;
-            default: return;
+                return true;
+            case XIDX: once(rec.xidx) = r.fixed<std::uint32_t>(); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const DIALRecord& rec, const WriteContext&) {
-    if (unterminated(rec.name)) w.plain(NAME, rec.name);
-    else w.terminated(NAME, rec.name);
+    w.terminated(NAME, rec.name);
     if (rec.type.size == kOldDialData) w.value(DATA, std::uint32_t{0});
     else w.fixed(DATA, rec.type);
     w.fixed(XIDX, rec.xidx);
@@ -72,24 +64,24 @@ void writeRecord(RecordWriter& w, const DIALRecord& rec, const WriteContext&) {
 void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx) {
     rec.topic = ctx.topic;
     std::size_t conditions = 0;
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case INAM: rec.inam = r.terminated(); break;
-            case PNAM: rec.pnam = r.terminated(); break;
-            case NNAM: rec.nnam = r.terminated(); break;
-            case DATA: rec.data = r.fixed<InfoData>(); break;
-            case ONAM: rec.onam = r.terminated(); break;
-            case RNAM: rec.rnam = r.terminated(); break;
-            case CNAM: rec.cnam = r.terminated(); break;
-            case FNAM: rec.fnam = r.terminated(); break;
-            case ANAM: rec.anam = r.terminated(); break;
-            case DNAM: rec.dnam = r.terminated(); break;
-            case NAME: rec.name = r.plain(); break;
-            case SNAM: rec.snam = r.terminated(); break;
-            case QSTN: rec.qstn = r.fixed<std::uint8_t>(); break;
-            case QSTF: rec.qstf = r.fixed<std::uint8_t>(); break;
-            case QSTR: rec.qstr = r.fixed<std::uint8_t>(); break;
-            case ACDT: rec.acdt = r.terminated(); break;
+            case INAM: once(rec.inam) = r.terminated(); return true;
+            case PNAM: once(rec.pnam) = r.terminated(); return true;
+            case NNAM: once(rec.nnam) = r.terminated(); return true;
+            case DATA: once(rec.data) = r.fixed<InfoData>(); return true;
+            case ONAM: once(rec.onam) = r.terminated(); return true;
+            case RNAM: once(rec.rnam) = r.terminated(); return true;
+            case CNAM: once(rec.cnam) = r.terminated(); return true;
+            case FNAM: once(rec.fnam) = r.terminated(); return true;
+            case ANAM: once(rec.anam) = r.terminated(); return true;
+            case DNAM: once(rec.dnam) = r.terminated(); return true;
+            case NAME: once(rec.name) = r.plain(); return true;
+            case SNAM: once(rec.snam) = r.terminated(); return true;
+            case QSTN: once(rec.qstn) = r.fixed<std::uint8_t>(); return true;
+            case QSTF: once(rec.qstf) = r.fixed<std::uint8_t>(); return true;
+            case QSTR: once(rec.qstr) = r.fixed<std::uint8_t>(); return true;
+            case ACDT: once(rec.acdt) = r.terminated(); return true;
             case SCVR: {
                 if (conditions == rec.conditions.size()) r.stop();  // no slot for a seventh
                 InfoCondition& slot = rec.conditions[conditions];
@@ -105,13 +97,13 @@ void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx) {
                     r.next();
                     slot.fltv = r.fixed<std::uint32_t>();
                 }
-                break;
+                return true;
             }
-            case BNAM: rec.bnam = r.plain(); break;
-            case XIDX: rec.xidx = r.fixed<std::int32_t>(); break;
-            default: return;
+            case BNAM: once(rec.bnam) = r.plain(); return true;
+            case XIDX: once(rec.xidx) = r.fixed<std::int32_t>(); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const INFORecord& rec, const WriteContext&) {

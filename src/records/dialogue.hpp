@@ -13,9 +13,8 @@ namespace vornik {
 
 // A dialogue topic.
 struct DIALRecord : RecordBase {
-    // NAME: the topic's ID, a terminated text; held with its size equal to its length when the
-    // file stored it without its zero byte.
-    TextField name;
+    static constexpr bool writtenWholeWhenDeleted = true;
+    TextField name;  // NAME: the topic's ID
     // DATA: size 1 holds the dialogue type. Size 4 is an older form whose four bytes carry no
     // type; nothing of it is kept and it is written back as four zero bytes.
     Field<std::uint8_t> type;
@@ -58,6 +57,7 @@ struct InfoCondition {
 
 // One response of a topic.
 struct INFORecord : RecordBase {
+    static constexpr std::array<Tag, 4> deletedForm{fourcc("INAM"), fourcc("PNAM"), fourcc("NNAM"), fourcc("NAME")};
     TopicId topic;  // CurrentTopic when the record was read; not part of the record's bytes
     TextField inam;  // the response's own ID
     TextField pnam;  // the response before this one in the topic's chain; empty for the first

@@ -1,7 +1,20 @@
 #pragma once
-// How the magic, item, leveled-list and sound readers hold their fields: each check comes
-// before a field is assigned, so a subrecord the structure cannot hold ends the decoded part
-// and stays, with everything after it, in the record's tail.
+// How every record reader holds its fields. Each check comes before a field is assigned, so a
+// subrecord the structure cannot hold ends the decoded part and stays, with everything after it,
+// in the record's tail, which the writer puts back verbatim after the decoded subrecords.
+//
+// The one contract, for every family:
+// - A field holds one subrecord. A second subrecord of the same tag has nowhere to go: it ends
+//   the decoded part rather than overwrite the first (once).
+// - So does a subrecord beyond the last slot of a list, one out of its place, one of another
+//   size than its layout (SubrecordReader::fixed), and an unknown tag.
+// - A terminated text whose last byte is not zero is held whole and written back the same way
+//   (SubrecordReader::terminated, RecordWriter::terminated).
+// - A deleted record is written as the few subrecords of its deleted form (writtenWhenDeleted),
+//   DELE and its tail. In one, a known subrecord that cannot be held and is not part of that
+//   form is passed over instead of ending the decoded part: it would not be written anyway, and
+//   left in the tail a later read would decode it and drop it, so a second save would differ
+//   from the first.
 
 #include <type_traits>
 
@@ -9,17 +22,16 @@
 
 namespace vornik::rules {
 
-// A field that holds one subrecord. A second subrecord of the same tag has nowhere to go: it
-// ends the decoded part rather than overwrite the first.
+// A field that holds one subrecord: a second of the same tag ends the decoded part.
 template <class F>
 F& once(F& field) {
     if (field.size != 0) SubrecordReader::stop();
     return field;
 }
 
-// A fixed layout read whole. A layout with a `dropped` member (the upper bytes of a word of
-// which only the lowest byte is kept) has those bytes cleared: they are not kept, and the
-// writer puts zero there.
+// A fixed layout read whole. A layout with a `dropped` member (the padding beside the bytes that
+// are kept, such as the upper bytes of a word of which only the lowest byte is kept) has those
+// bytes cleared: they are not kept, and the writer puts zero there.
 template <class T>
 Field<T> layout(SubrecordReader& r) {
     Field<T> f = r.fixed<T>();
@@ -34,22 +46,34 @@ inline TextField plainText(SubrecordReader& r) {
     return r.plain();
 }
 
-// The subrecord loop of every reader here. take(r, rec) decodes the current subrecord and
-// returns true; it returns false for a tag the record does not know and throws EndOfDecoded
-// (SubrecordReader::stop) for a known one it cannot hold: a second one, one beyond the last
-// slot, one out of its place, one of another size. Either ends the decoded part.
-//
-// A deleted record is written as its identity and DELE alone, so in one a known subrecord that
-// cannot be held is passed over instead: it would not be written anyway, and left in the tail a
-// later read would decode it and drop it, and a second save would differ from the first. An
-// unknown tag still ends the decoded part, and it and what follows stay as the tail.
+// Whether a deleted record of the family is still written with subrecords of this tag. A family
+// names its deleted form in `deletedForm` (the tags written beside DELE), or says with
+// `writtenWholeWhenDeleted` that its writer puts every field of a deleted record; without
+// either, a deleted record is its NAME and DELE.
 template <class Rec>
-void readSubrecords(SubrecordReader& r, Rec& rec, std::type_identity_t<bool (*)(SubrecordReader&, Rec&)> take) {
+constexpr bool writtenWhenDeleted(Tag tag) {
+    if constexpr (requires { Rec::writtenWholeWhenDeleted; }) {
+        return Rec::writtenWholeWhenDeleted;
+    } else if constexpr (requires { Rec::deletedForm; }) {
+        for (Tag t : Rec::deletedForm)
+            if (t == tag) return true;
+        return false;
+    } else {
+        return tag == fourcc("NAME");
+    }
+}
+
+// The subrecord loop of every reader. take() decodes the current subrecord and returns true; it
+// returns false for a tag the record does not know and throws EndOfDecoded
+// (SubrecordReader::stop) for a known one it cannot hold. Either ends the decoded part, but for
+// the deleted records' exception stated above.
+template <class Rec, class Take>
+void readSubrecords(SubrecordReader& r, Rec& rec, Take&& take) {
     while (r.next()) {
         try {
-            if (!take(r, rec)) return;
+            if (!take()) return;
         } catch (const EndOfDecoded&) {
-            if (!rec.deleted()) throw;
+            if (!rec.deleted() || writtenWhenDeleted<Rec>(r.tag())) throw;
         }
     }
 }

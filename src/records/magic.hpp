@@ -87,6 +87,7 @@ struct MGEFData {
 };
 
 struct MGEFRecord : RecordBase {
+    static constexpr std::array<Tag, 1> deletedForm{fourcc("INDX")};
     Field<std::int32_t> index;  // INDX: which effect this record defines
     Field<MGEFData> data;       // MEDT (36 bytes in the file)
     TextField icon;             // ITEX

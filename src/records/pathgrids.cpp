@@ -1,11 +1,15 @@
 #include "records/pathgrids.hpp"
 
+#include "records/field_rules.hpp"
+
 #include <cstring>
 
 #include "records/actors.hpp"
 
 namespace vornik {
 namespace {
+using namespace rules;
+
 constexpr Tag DATA = fourcc("DATA"), NAME = fourcc("NAME"), PGRP = fourcc("PGRP"), PGRC = fourcc("PGRC");
 
 // A list of fixed-size elements filling the current subrecord exactly.
@@ -27,21 +31,21 @@ void writeList(RecordWriter& w, Tag tag, std::uint32_t size, const std::vector<T
 }  // namespace
 
 void readRecord(SubrecordReader& r, PGRDRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case DATA: takeOnce(rec.data, r.fixed<PathGridData>()); break;
-            case NAME: takeOnce(rec.name, r.terminated()); break;
+            case DATA: once(rec.data) = r.fixed<PathGridData>(); return true;
+            case NAME: once(rec.name) = r.terminated(); return true;
             case PGRP:
                 // The points are counted by DATA; a PGRP of another size, or one before DATA,
                 // cannot be read by count.
                 if (rec.data.size == 0 || r.size() != static_cast<std::int64_t>(rec.data.value.pointCount) * 16)
                     r.stop();
                 readList(r, rec.pointsSize, rec.points);
-                break;
-            case PGRC: readList(r, rec.connectionsSize, rec.connections); break;
-            default: return;
+                return true;
+            case PGRC: readList(r, rec.connectionsSize, rec.connections); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const PGRDRecord& rec, const WriteContext&) {

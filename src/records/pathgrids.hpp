@@ -33,6 +33,7 @@ static_assert(sizeof(PathPoint) == 16);
 struct PGRDRecord : RecordBase {
     // A path grid has no deleted form: a DELE is not skipped but ends the decoded part.
     static constexpr DeleMode dele = DeleMode::Keep;
+    static constexpr bool writtenWholeWhenDeleted = true;
 
     Field<PathGridData> data;  // DATA
     TextField name;            // NAME: the cell the grid belongs to

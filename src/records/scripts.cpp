@@ -1,7 +1,11 @@
 #include "records/scripts.hpp"
 
+#include "records/field_rules.hpp"
+
 namespace vornik {
 namespace {
+using namespace rules;
+
 constexpr Tag SCHD = fourcc("SCHD"), SCVR = fourcc("SCVR"), SCDT = fourcc("SCDT"), SCTX = fourcc("SCTX"),
               RNAM = fourcc("RNAM"), SLSD = fourcc("SLSD"), SLFD = fourcc("SLFD"), SLCS = fourcc("SLCS");
 
@@ -21,6 +25,7 @@ Bytes variableNames(const std::vector<Bytes>& shorts, const std::vector<Bytes>& 
 }
 
 void readVariableNames(SubrecordReader& r, SCPTRecord& rec) {
+    if (rec.scvrSize != 0) r.stop();
     std::string_view v = r.value().peek(r.size());
     if (v.empty() || v.back() != '\0') r.stop();
     // The names stand each followed by a zero byte; the last zero byte ends them all.
@@ -79,25 +84,27 @@ void requireValue(const SCPTRecord& rec, Tag tag, std::uint32_t size, bool empty
 }  // namespace
 
 void readRecord(SubrecordReader& r, SCPTRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case SCHD: rec.header = r.fixed<ScriptHeader>(); break;
-            case SCVR: readVariableNames(r, rec); break;
-            case SCDT: rec.compiled = r.plain(); break;
-            case SCTX: rec.source = r.plain(); break;
-            case RNAM: rec.reference = r.plain(); break;
+            case SCHD: once(rec.header) = r.fixed<ScriptHeader>(); return true;
+            case SCVR: readVariableNames(r, rec); return true;
+            case SCDT: once(rec.compiled) = r.plain(); return true;
+            case SCTX: once(rec.source) = r.plain(); return true;
+            case RNAM: once(rec.reference) = r.plain(); return true;
             case SLSD:
+                if (rec.slsdSize != 0) r.stop();
                 rec.shortValues = readValues<std::int16_t>(r);
                 rec.slsdSize = r.size();
-                break;
+                return true;
             case SLFD:
+                if (rec.slfdSize != 0) r.stop();
                 rec.floatValues = readValues<float>(r);
                 rec.slfdSize = r.size();
-                break;
-            case SLCS: rec.variableCounts = r.plain(); break;
-            default: return;  // DELE included: a script has no deleted form
+                return true;
+            case SLCS: once(rec.variableCounts) = r.plain(); return true;
+            default: return false;  // DELE included: a script has no deleted form
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const SCPTRecord& rec, const WriteContext& ctx) {

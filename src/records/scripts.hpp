@@ -27,6 +27,7 @@ static_assert(sizeof(ScriptHeader) == 52);
 
 struct SCPTRecord : RecordBase {
     static constexpr DeleMode dele = DeleMode::Keep;
+    static constexpr bool writtenWholeWhenDeleted = true;
 
     Field<ScriptHeader> header;
     // SCVR: the variable names, split by the header's counts.

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "records/field_rules.hpp"
+
 namespace vornik {
 namespace {
+using namespace rules;
+
 constexpr Tag NAME = fourcc("NAME"), STRV = fourcc("STRV"), INTV = fourcc("INTV"), FLTV = fourcc("FLTV"),
               FNAM = fourcc("FNAM"), DATA = fourcc("DATA");
 constexpr float kShortLimit = 32767.0f;
@@ -27,18 +31,18 @@ float adjustGlobal(std::string_view name, char type, float value) {
 }
 
 void readRecord(SubrecordReader& r, GMSTRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: rec.name = r.plain(); break;
-            case STRV: rec.stringValue = r.plain(); break;
-            case INTV: rec.intValue = r.fixed<std::int32_t>(); break;
+            case NAME: once(rec.name) = r.plain(); return true;
+            case STRV: once(rec.stringValue) = r.plain(); return true;
+            case INTV: once(rec.intValue) = r.fixed<std::int32_t>(); return true;
             case FLTV:
-                rec.floatValue = r.fixed<float>();
+                once(rec.floatValue) = r.fixed<float>();
                 rec.floatValue.value = roundToFourDecimals(rec.floatValue.value);
-                break;
-            default: return;
+                return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const GMSTRecord& rec, const WriteContext&) {
@@ -54,18 +58,18 @@ void writeRecord(RecordWriter& w, const GMSTRecord& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, GLOBRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: rec.name = r.terminated(); break;
-            case FNAM: rec.type = r.fixed<char>(); break;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case FNAM: once(rec.type) = r.fixed<char>(); return true;
             case FLTV:
                 // Name and type as read so far in this record.
-                rec.value = r.fixed<float>();
+                once(rec.value) = r.fixed<float>();
                 rec.value.value = adjustGlobal(rec.name.text, rec.type.value, rec.value.value);
-                break;
-            default: return;
+                return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const GLOBRecord& rec, const WriteContext&) {
@@ -75,13 +79,13 @@ void writeRecord(RecordWriter& w, const GLOBRecord& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, SSCRRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case DATA: rec.data = r.plain(); break;
-            case NAME: rec.name = r.plain(); break;
-            default: return;
+            case DATA: once(rec.data) = r.plain(); return true;
+            case NAME: once(rec.name) = r.plain(); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const SSCRRecord& rec, const WriteContext&) {

@@ -28,6 +28,7 @@ struct GLOBRecord : RecordBase {
 
 // A start script: a script the game runs when a game starts.
 struct SSCRRecord : RecordBase {
+    static constexpr bool writtenWholeWhenDeleted = true;
     TextField data;  // DATA, plain: a text of digits
     TextField name;  // NAME, plain: the ID of the script to start
     bool operator==(const SSCRRecord&) const = default;

@@ -57,9 +57,9 @@ bool take(SubrecordReader& r, REGNRecord& rec) {
 
 }  // namespace
 
-void readRecord(SubrecordReader& r, SOUNRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
-void readRecord(SubrecordReader& r, SNDGRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
-void readRecord(SubrecordReader& r, REGNRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, SOUNRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
+void readRecord(SubrecordReader& r, SNDGRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
+void readRecord(SubrecordReader& r, REGNRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
 
 void writeRecord(RecordWriter& w, const SOUNRecord& rec, const WriteContext&) {
     if (!writeIdentity(w, rec, rec.name)) return;

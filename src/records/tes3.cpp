@@ -1,16 +1,20 @@
 #include "records/tes3.hpp"
 
+#include "records/field_rules.hpp"
+
 namespace vornik {
 namespace {
+using namespace rules;
+
 constexpr Tag HEDR = fourcc("HEDR"), MAST = fourcc("MAST"), DATA = fourcc("DATA"), GMDT = fourcc("GMDT"),
               SCRD = fourcc("SCRD"), SCRS = fourcc("SCRS");
 constexpr std::size_t kScreenshotSize = 65536;
 }  // namespace
 
 void readRecord(SubrecordReader& r, TES3Record& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case HEDR: rec.hedr = r.fixed<TES3Header>(); break;
+            case HEDR: once(rec.hedr) = r.fixed<TES3Header>(); return true;
             case MAST: {
                 // A MAST is followed by its DATA; a master without one cannot be held.
                 SubrecordHeader d = r.peek();
@@ -19,18 +23,19 @@ void readRecord(SubrecordReader& r, TES3Record& rec, ReadContext&) {
                 r.next();
                 auto data = r.fixed<std::array<std::uint8_t, 8>>();
                 rec.masters.push_back({name.size, name.text, data.size, data.value});
-                break;
+                return true;
             }
-            case GMDT: rec.gmdt = r.fixed<TES3GameData>(); break;
-            case SCRD: rec.scrd = r.fixed<std::array<std::uint8_t, 20>>(); break;
+            case GMDT: once(rec.gmdt) = r.fixed<TES3GameData>(); return true;
+            case SCRD: once(rec.scrd) = r.fixed<std::array<std::uint8_t, 20>>(); return true;
             case SCRS:
+                if (rec.scrsSize != 0) r.stop();
                 r.expectSize(kScreenshotSize);
                 rec.scrs = Bytes(r.value().bytes(kScreenshotSize));
                 rec.scrsSize = r.size();
-                break;
-            default: return;
+                return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const TES3Record& rec, const WriteContext& ctx) {

@@ -39,6 +39,7 @@ struct MasterFile {
 };
 
 struct TES3Record : RecordBase {
+    static constexpr std::array<Tag, 1> deletedForm{fourcc("HEDR")};
     static constexpr bool decoded = true;
     Field<TES3Header> hedr;
     std::vector<MasterFile> masters;

@@ -1,9 +1,13 @@
 #include "records/world.hpp"
 
+#include "records/field_rules.hpp"
+
 #include "records/actors.hpp"
 
 namespace vornik {
 namespace {
+using namespace rules;
+
 constexpr Tag NAME = fourcc("NAME"), MODL = fourcc("MODL"), FNAM = fourcc("FNAM"), SCRI = fourcc("SCRI"),
               SNAM = fourcc("SNAM"), ANAM = fourcc("ANAM"), CNDT = fourcc("CNDT"), INDX = fourcc("INDX"),
               FLAG = fourcc("FLAG"), NPCO = fourcc("NPCO"), BYDT = fourcc("BYDT"), INTV = fourcc("INTV"),
@@ -18,13 +22,13 @@ Field<std::uint8_t> readContainerFlags(SubrecordReader& r) {
 }  // namespace
 
 void readRecord(SubrecordReader& r, STATRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: take(rec, rec.model, r.terminated()); break;
-            default: return;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case MODL: once(rec.model) = r.terminated(); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const STATRecord& rec, const WriteContext&) {
@@ -33,17 +37,17 @@ void writeRecord(RecordWriter& w, const STATRecord& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, DOORRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: take(rec, rec.model, r.terminated()); break;
-            case FNAM: take(rec, rec.fullName, r.terminated()); break;
-            case SCRI: take(rec, rec.script, r.terminated()); break;
-            case SNAM: take(rec, rec.openSound, r.terminated()); break;
-            case ANAM: take(rec, rec.closeSound, r.terminated()); break;
-            default: return;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case MODL: once(rec.model) = r.terminated(); return true;
+            case FNAM: once(rec.fullName) = r.terminated(); return true;
+            case SCRI: once(rec.script) = r.terminated(); return true;
+            case SNAM: once(rec.openSound) = r.terminated(); return true;
+            case ANAM: once(rec.closeSound) = r.terminated(); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const DOORRecord& rec, const WriteContext&) {
@@ -56,15 +60,15 @@ void writeRecord(RecordWriter& w, const DOORRecord& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, ACTIRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: take(rec, rec.model, r.terminated()); break;
-            case FNAM: take(rec, rec.fullName, r.terminated()); break;
-            case SCRI: take(rec, rec.script, r.terminated()); break;
-            default: return;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case MODL: once(rec.model) = r.terminated(); return true;
+            case FNAM: once(rec.fullName) = r.terminated(); return true;
+            case SCRI: once(rec.script) = r.terminated(); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const ACTIRecord& rec, const WriteContext&) {
@@ -75,19 +79,19 @@ void writeRecord(RecordWriter& w, const ACTIRecord& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, CONTRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: take(rec, rec.model, r.terminated()); break;
-            case FNAM: take(rec, rec.fullName, r.terminated()); break;
-            case SCRI: take(rec, rec.script, r.terminated()); break;
-            case CNDT: take(rec, rec.capacity, r.fixed<std::uint32_t>()); break;
-            case INDX: take(rec, rec.index, r.fixed<std::uint32_t>()); break;
-            case FLAG: take(rec, rec.containerFlags, readContainerFlags(r)); break;
-            case NPCO: rec.contents.push_back(readContainerItem(r)); break;
-            default: return;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case MODL: once(rec.model) = r.terminated(); return true;
+            case FNAM: once(rec.fullName) = r.terminated(); return true;
+            case SCRI: once(rec.script) = r.terminated(); return true;
+            case CNDT: once(rec.capacity) = r.fixed<std::uint32_t>(); return true;
+            case INDX: once(rec.index) = r.fixed<std::uint32_t>(); return true;
+            case FLAG: once(rec.containerFlags) = readContainerFlags(r); return true;
+            case NPCO: rec.contents.push_back(readContainerItem(r)); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const CONTRecord& rec, const WriteContext&) {
@@ -102,15 +106,15 @@ void writeRecord(RecordWriter& w, const CONTRecord& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, BODYRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: takeOnce(rec.name, r.terminated()); break;
-            case MODL: take(rec, rec.model, r.terminated()); break;
-            case FNAM: take(rec, rec.race, r.terminated()); break;
-            case BYDT: take(rec, rec.bodyData, r.fixed<BodyPartData>()); break;
-            default: return;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case MODL: once(rec.model) = r.terminated(); return true;
+            case FNAM: once(rec.race) = r.terminated(); return true;
+            case BYDT: once(rec.bodyData) = r.fixed<BodyPartData>(); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const BODYRecord& rec, const WriteContext&) {
@@ -121,14 +125,14 @@ void writeRecord(RecordWriter& w, const BODYRecord& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, LTEXRecord& rec, ReadContext&) {
-    while (r.next()) {
+    readSubrecords(r, rec, [&] {
         switch (r.tag()) {
-            case NAME: takeOnce(rec.name, r.terminated()); break;
-            case INTV: take(rec, rec.textureIndex, r.fixed<std::int32_t>()); break;
-            case DATA: take(rec, rec.texture, r.terminated()); break;
-            default: return;
+            case NAME: once(rec.name) = r.terminated(); return true;
+            case INTV: once(rec.textureIndex) = r.fixed<std::int32_t>(); return true;
+            case DATA: once(rec.texture) = r.terminated(); return true;
+            default: return false;
         }
-    }
+    });
 }
 
 void writeRecord(RecordWriter& w, const LTEXRecord& rec, const WriteContext&) {
