@@ -36,6 +36,18 @@ TEST(Cli, InfoPrintsThePanelInOrder) {
     EXPECT_NE(r.err.find("-Read 3 records from \"p.esp\" successfully in "), std::string::npos);
 }
 
+TEST(Cli, TailsListsWhatWasKeptUndecoded) {
+    TempDir dir;
+    const Bytes plugin = file({tes3(4),
+                               record("GMST", {sub("NAME", z("sWhole")), sub("STRV", "text")}),
+                               record("GMST", {sub("NAME", z("sOdd")), sub("STRV", "a"), sub("QQQQ", "12345")}),
+                               record("SKIL", {sub("INDX", i32(7)), Bytes("ab")})});
+    CliResult r = runCli({"tails", dir.write("p.esp", plugin)});
+    EXPECT_EQ(r.status, 0);
+    // The second GMST kept its QQQQ subrecord (13 bytes); the skill two bytes that frame no subrecord.
+    EXPECT_EQ(r.out, "GMST\t1\tsOdd\t13\tQQQQ\nSKIL\t0\t7\t2\t\n");
+}
+
 TEST(Cli, ConvertWritesTheFileAndAnswersAsTold) {
     TempDir dir;
     std::string in = dir.write("p.esp", kPlugin);

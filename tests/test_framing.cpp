@@ -172,3 +172,18 @@ TEST(FileWriter, FileTypeFollowsTheExtension) {
 
 }  // namespace
 }  // namespace vornik
+
+namespace vornik {
+namespace {
+// Only values whose bytes are the value can be written as a fixed layout: a string or a byte
+// buffer would write its pointers.
+template <class T>
+concept WritableAsValue = requires(RecordWriter& w, const T& v) { w.value(Tag{}, v); };
+template <class T>
+concept WritableAsField = requires(RecordWriter& w, const Field<T>& f) { w.fixed(Tag{}, f); };
+static_assert(WritableAsValue<std::uint32_t> && WritableAsValue<RecordHeader>);
+static_assert(!WritableAsValue<Bytes> && !WritableAsValue<std::string_view> && !WritableAsValue<SharedBytes>);
+static_assert(!WritableAsValue<const char*> && !WritableAsValue<std::vector<int>>);
+static_assert(WritableAsField<float> && !WritableAsField<Bytes>);
+}  // namespace
+}  // namespace vornik

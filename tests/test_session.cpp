@@ -97,7 +97,8 @@ TEST_F(SessionTest, OpenAsksAboutUnknownRecordsAndShowsWhyAReadFailed) {
     Case cases[] = {
         {"notes.txt", "x", messages::kInvalidName},
         {"cut.esp", file({tes3(0)}) + Bytes("CEL"),
-         "The file could not be read: the file ends inside a record header (at byte offset 324 in the record \"CEL" +
+         "The file \"cut.esp\" could not be read: the file ends inside a record header (at byte offset 324 in the "
+         "record \"CEL" +
              Bytes(1, '\0') + "\")."},
     };
     for (const Case& c : cases) {

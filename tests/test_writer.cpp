@@ -85,3 +85,39 @@ TEST_F(WriterTest, ATargetOrFolderWeMayNotWriteIsLeftAsItWas) {
 
 }  // namespace
 }  // namespace vornik
+
+namespace vornik {
+namespace {
+using namespace test;
+
+// One plugin holding a record of every tag, built from the tag table in the writer's order (each
+// topic's response after it, an unknown record last): read and written back, it comes out byte
+// for byte as it went in.
+TEST(WriterRoundTrip, ARecordOfEveryTagComesBackAsItWent) {
+    Bytes records;
+    for (ArrayId id : writerOrder()) {
+        const Tag tag = arrayTag(id);
+        const Bytes name = id == ArrayId::Unknown ? Bytes("ZZZZ") : tagText(tag);
+        if (id == ArrayId::TES3) continue;
+        if (id == ArrayId::DIAL) {
+            records += record("DIAL", {sub("NAME", z("Greeting")), sub("DATA", Bytes(1, '\0'))});
+            records += record("INFO", {sub("INAM", z("1")), sub("PNAM", z("")), sub("NNAM", z(""))});
+        } else if (id == ArrayId::SCPT) {  // a script always has its source, empty or not
+            records += record("SCPT", {sub("SCHD", fixed("id", 32) + Bytes(20, '\0')), sub("SCTX", "")});
+        } else if (!isDecodedArray(id)) {
+            records += record(name, {sub("DATA", "raw bytes")});
+        } else {
+            records += record(name, {sub("NAME", z("id"))});
+        }
+    }
+    const Bytes image = tes3(kArrayCount - 1) + records;
+    Loaded l = load(image);
+    ASSERT_TRUE(l.ok);
+    ASSERT_EQ(l.records, kArrayCount);
+    for (ArrayId id : storeOrder()) EXPECT_EQ(l.store.count(id), 1u) << arrayName(id);
+    Bytes back = buildImage(l.store, l.records, 0);
+    EXPECT_EQ(back, image);
+}
+
+}  // namespace
+}  // namespace vornik

@@ -28,18 +28,20 @@ constexpr const char* kSaveFilter =
 
 constexpr const char* kTitle = "Vornik";
 
-std::string formatErrorMessage(const FormatError& e) {
+// Names the file, the byte offset, the record and, when known, the subrecord.
+std::string formatErrorMessage(const FormatError& e, const std::string& fileName) {
     std::string where = "at byte offset " + std::to_string(e.offset());
     if (e.recordTag() != 0) where += " in the record \"" + tagText(e.recordTag()) + "\"";
-    return "The file could not be read: " + std::string(e.what()) + " (" + where + ").";
+    if (e.subrecordTag() != 0) where += ", subrecord \"" + tagText(e.subrecordTag()) + "\"";
+    return "The file \"" + fileName + "\" could not be read: " + std::string(e.what()) + " (" + where + ").";
 }
 
 // The message shown when a read failed; empty for none.
-std::string readFailureMessage(const ReadResult& r) {
+std::string readFailureMessage(const ReadResult& r, const std::string& fileName) {
     switch (r.status) {
         case ReadResult::Status::CannotOpen: return "The file could not be opened.";
         case ReadResult::Status::CannotRead: return "The file could not be read.";
-        case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage);
+        case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage, fileName);
         case ReadResult::Status::OutOfMemory: return "There is not enough memory to read the file.";
         case ReadResult::Status::NotDataFile: return "The file could not be read.";
         default: return {};
@@ -229,7 +231,7 @@ bool Session::openPath(const std::string& path, const ArraySet& decoded) {
     if (r.status == ReadResult::Status::InvalidName)
         platform_.messages.show(messages::kInvalidName, kTitle, platform::Buttons::OK, platform::Icon::None);
     const std::string reason = readFailureReason(r, path);
-    if (std::string message = readFailureMessage(r); !message.empty())
+    if (std::string message = readFailureMessage(r, name); !message.empty())
         platform_.messages.show(message, kTitle, platform::Buttons::OK, platform::Icon::Exclamation);
     if (!r.ok()) {
         log.append("-Failed reading \"" + name + "\".");

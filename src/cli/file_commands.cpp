@@ -1,9 +1,11 @@
-// info and convert: Open, and Open then Save As, exactly as the main window runs them.
+// info and convert: Open, and Open then Save As, exactly as the main window runs them; tails:
+// what Open kept without decoding it.
 
 #include <memory>
 #include <ostream>
 
 #include "cli/cli.hpp"
+#include "tools/tails.hpp"
 
 namespace vornik::cli {
 
@@ -36,6 +38,23 @@ void addFileCommands(CLI::App& app, Action& action) {
             applyCommon(c, conv->common);
             if (!openToSave(c, conv->in)) return 1;
             return c.session.saveAsPath(conv->out) ? 0 : 1;
+        };
+    });
+
+    auto tails = std::make_shared<Args>();
+    CLI::App* tailsCmd = app.add_subcommand(
+        "tails", "Open FILE and print each record that kept an undecoded tail: "
+                 "TAG<TAB>INDEX<TAB>ID<TAB>TAIL-BYTES<TAB>FIRST-TAIL-SUBRECORD");
+    tailsCmd->add_option("FILE", tails->in, "The data file")->required();
+    addCommonOptions(*tailsCmd, tails->common);
+    tailsCmd->callback([tails, &action] {
+        action = [tails](Console& c) {
+            applyCommon(c, tails->common);
+            if (!c.session.openPath(tails->in)) return 1;
+            for (const UndecodedTail& t : undecodedTails(c.session.store))
+                c.out << arrayName(t.array) << '\t' << t.index << '\t' << t.id << '\t' << t.bytes << '\t' << t.firstTag
+                      << '\n';
+            return outputWritten(c) ? 0 : 1;
         };
     });
 }

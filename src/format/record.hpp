@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "format/bytes.hpp"
@@ -151,16 +152,31 @@ public:
     void terminated(Tag tag, const TextField& f);
     // A plain text: exactly its bytes. Written only when the stored size is not 0.
     void plain(Tag tag, const TextField& f);
-    // A fixed layout: its bytes. Written only when the stored size is not 0.
+    // A fixed layout: its bytes. Written only when the stored size is not 0. Only a layout whose
+    // bytes are its value (trivially copyable) can be written this way; a string or byte buffer
+    // would write its pointers.
     template <class T>
+        requires std::is_trivially_copyable_v<T>
     void fixed(Tag tag, const Field<T>& f) {
         if (f.size != 0) put(tag, &f.value, sizeof(T));
     }
     // A fixed layout written whatever its size (for values the writer always puts).
     template <class T>
+        requires std::is_trivially_copyable_v<T>
     void value(Tag tag, const T& v) {
         put(tag, &v, sizeof(T));
     }
+    // Texts and byte buffers go through sub, terminated or plain.
+    void value(Tag, std::string_view) = delete;
+    void value(Tag, const char*) = delete;
+    void value(Tag, const Bytes&) = delete;
+    void value(Tag, const SharedBytes&) = delete;
+    template <class T>
+        requires(!std::is_trivially_copyable_v<T>)
+    void value(Tag, const T&) = delete;
+    template <class T>
+        requires(!std::is_trivially_copyable_v<T>)
+    void fixed(Tag, const Field<T>&) = delete;
     void dele();  // DELE, size 4, value 0
     // Bytes appended as they stand (a record's undecoded tail).
     void raw(std::string_view bytes) { out_.append(bytes); }
