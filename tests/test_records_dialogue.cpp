@@ -69,6 +69,7 @@ TEST(DialogueRecords, ConditionsTakeOnlyTheOperandRightAfterThem) {
     RecordStore s = readRecords(topic("t") + infos);
     ASSERT_EQ(s.INFO.size(), 1u);
     const INFORecord& info = s.INFO[0];
+    ASSERT_EQ(info.conditions.size(), 2u);
     EXPECT_EQ(info.conditions[0].size, 11u);
     EXPECT_EQ(info.conditions[0].head.index, '0');
     EXPECT_EQ(info.conditions[0].head.comparison, '=');
@@ -79,7 +80,6 @@ TEST(DialogueRecords, ConditionsTakeOnlyTheOperandRightAfterThem) {
     EXPECT_EQ(info.conditions[1].variable, "");
     EXPECT_EQ(info.conditions[1].intv.size, 0u);
     EXPECT_EQ(info.conditions[1].fltv.size, 0u);
-    EXPECT_EQ(info.conditions[2].size, 0u);
     EXPECT_EQ(info.name.text, "Hi");
     EXPECT_EQ(info.tail, sub("FLTV", f32(1.5f)) + sub("BNAM", "x"));
 }

@@ -63,7 +63,6 @@ void writeRecord(RecordWriter& w, const DIALRecord& rec, const WriteContext&) {
 
 void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx) {
     rec.topic = ctx.topic;
-    std::size_t conditions = 0;
     readSubrecords(r, rec, [&] {
         switch (r.tag()) {
             case INAM: once(rec.inam) = r.terminated(); return true;
@@ -71,31 +70,39 @@ void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx) {
             case NNAM: once(rec.nnam) = r.terminated(); return true;
             case DATA: once(rec.data) = r.fixed<InfoData>(); return true;
             case ONAM: once(rec.onam) = r.terminated(); return true;
-            case RNAM: once(rec.rnam) = r.terminated(); return true;
-            case CNAM: once(rec.cnam) = r.terminated(); return true;
-            case FNAM: once(rec.fnam) = r.terminated(); return true;
-            case ANAM: once(rec.anam) = r.terminated(); return true;
-            case DNAM: once(rec.dnam) = r.terminated(); return true;
+            case RNAM:
+            case CNAM:
+            case FNAM:
+            case ANAM:
+            case DNAM:
+            case SNAM:
+            case ACDT: {
+                TextField f = r.terminated();
+                if (rec.find(r.tag())) r.stop();
+                rec.rare.push_back({r.tag(), std::move(f)});
+                return true;
+            }
             case NAME: once(rec.name) = r.plain(); return true;
-            case SNAM: once(rec.snam) = r.terminated(); return true;
-            case QSTN: once(rec.qstn) = r.fixed<std::uint8_t>(); return true;
-            case QSTF: once(rec.qstf) = r.fixed<std::uint8_t>(); return true;
-            case QSTR: once(rec.qstr) = r.fixed<std::uint8_t>(); return true;
-            case ACDT: once(rec.acdt) = r.terminated(); return true;
+            case QSTN:
+            case QSTF:
+            case QSTR: {
+                r.expectSize(1);
+                if (rec.find(r.tag())) r.stop();
+                rec.rare.push_back({r.tag(), r.plain()});
+                return true;
+            }
             case SCVR: {
-                if (conditions == rec.conditions.size()) r.stop();  // no slot for a seventh
-                InfoCondition& slot = rec.conditions[conditions];
-                slot = readCondition(r);
-                ++conditions;
+                if (rec.conditions.size() == INFORecord::kMaxConditions) r.stop();  // no slot for a seventh
+                rec.conditions.push_back(readCondition(r));
                 // Only an INTV or FLTV standing right after its SCVR is the condition's operand;
                 // anywhere else those tags are not part of a response.
                 Tag operand = r.peek().tag;
                 if (operand == INTV) {
                     r.next();
-                    slot.intv = r.fixed<std::int32_t>();
+                    rec.conditions.back().intv = r.fixed<std::int32_t>();
                 } else if (operand == FLTV) {
                     r.next();
-                    slot.fltv = r.fixed<std::uint32_t>();
+                    rec.conditions.back().fltv = r.fixed<std::uint32_t>();
                 }
                 return true;
             }
@@ -120,19 +127,14 @@ void writeRecord(RecordWriter& w, const INFORecord& rec, const WriteContext&) {
     w.terminated(NNAM, rec.nnam);
     w.fixed(DATA, rec.data);
     w.terminated(ONAM, rec.onam);
-    w.terminated(RNAM, rec.rnam);
-    w.terminated(CNAM, rec.cnam);
-    w.terminated(FNAM, rec.fnam);
-    w.terminated(ANAM, rec.anam);
-    w.terminated(DNAM, rec.dnam);
-    w.terminated(SNAM, rec.snam);
+    auto rare = [&](Tag tag, bool terminated) {
+        if (const TextField* f = rec.find(tag)) terminated ? w.terminated(tag, *f) : w.plain(tag, *f);
+    };
+    for (Tag tag : {RNAM, CNAM, FNAM, ANAM, DNAM, SNAM}) rare(tag, true);
     w.plain(NAME, rec.name);
-    w.fixed(QSTN, rec.qstn);
-    w.fixed(QSTF, rec.qstf);
-    w.fixed(QSTR, rec.qstr);
+    for (Tag tag : {QSTN, QSTF, QSTR}) rare(tag, false);
     // ACDT is not written: it is held for reading only.
     for (const InfoCondition& c : rec.conditions) {
-        if (c.size == 0) continue;
         w.sub(SCVR, Bytes(reinterpret_cast<const char*>(&c.head), sizeof c.head) + c.variable);
         if (c.intv.size != 0) w.fixed(INTV, c.intv);
         else w.fixed(FLTV, c.fltv);

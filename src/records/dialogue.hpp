@@ -6,6 +6,7 @@
 // file writer puts every topic's responses directly after it.
 
 #include <array>
+#include <vector>
 
 #include "records/common.hpp"
 
@@ -47,7 +48,7 @@ static_assert(sizeof(InfoConditionHead) == 5);
 
 // One condition of a response: an SCVR subrecord and the INTV or FLTV operand right after it.
 struct InfoCondition {
-    std::uint32_t size = 0;  // SCVR's stored size; 0 marks an empty slot
+    std::uint32_t size = 0;  // SCVR's stored size
     InfoConditionHead head;
     Bytes variable;               // the rest of SCVR, no terminator
     Field<std::int32_t> intv;     // integer operand
@@ -55,29 +56,40 @@ struct InfoCondition {
     bool operator==(const InfoCondition&) const = default;
 };
 
-// One response of a topic.
+// A subrecord most responses lack (race, class, faction, cell, player's faction, sound file,
+// the quest flags, ACDT), kept as read: a terminated text, or the one byte of a quest flag.
+struct InfoSubrecord {
+    Tag tag = 0;
+    TextField field;
+    bool operator==(const InfoSubrecord&) const = default;
+};
+
+// One response of a topic. The subrecords every response may carry have fields of their own;
+// the rare ones and the conditions are held in lists of those present, so an empty response
+// costs little memory.
 struct INFORecord : RecordBase {
     static constexpr std::array<Tag, 4> deletedForm{fourcc("INAM"), fourcc("PNAM"), fourcc("NNAM"), fourcc("NAME")};
+    static constexpr std::size_t kMaxConditions = 6;
     TopicId topic;  // CurrentTopic when the record was read; not part of the record's bytes
     TextField inam;  // the response's own ID
     TextField pnam;  // the response before this one in the topic's chain; empty for the first
     TextField nnam;  // the response after this one; empty for the last
     Field<InfoData> data;
     TextField onam;  // actor
-    TextField rnam;  // race
-    TextField cnam;  // class
-    TextField fnam;  // faction
-    TextField anam;  // cell
-    TextField dnam;  // player's faction
     TextField name;  // plain: the response text (the journal text of a journal entry)
-    TextField snam;  // sound file
-    Field<std::uint8_t> qstn;  // quest name
-    Field<std::uint8_t> qstf;  // quest finished
-    Field<std::uint8_t> qstr;  // quest restarted
-    TextField acdt;  // kept as read; never written
-    std::array<InfoCondition, 6> conditions{};  // filled from slot 0 in the order read
+    // RNAM race, CNAM class, FNAM faction, ANAM cell, DNAM player's faction, SNAM sound file,
+    // QSTN/QSTF/QSTR quest name/finished/restarted (one byte each), ACDT (kept as read, never
+    // written); in the order read, each tag at most once.
+    std::vector<InfoSubrecord> rare;
+    std::vector<InfoCondition> conditions;  // at most kMaxConditions, in the order read
     TextField bnam;  // plain: the result script
     Field<std::int32_t> xidx;
+    // The rare subrecord of a tag; nullptr when the response has none.
+    const TextField* find(Tag tag) const {
+        for (const InfoSubrecord& s : rare)
+            if (s.tag == tag) return &s.field;
+        return nullptr;
+    }
     bool operator==(const INFORecord&) const = default;
 };
 
