@@ -61,7 +61,12 @@ CommandResult exportDialogue(Session& s) {
     s.platform().dialog.showSave();
     if (d.fileName.empty()) return CommandResult::Cancelled;
     d.initDir = folderOf(d.fileName);
-    if (isCurrentDataFile(s, d.fileName)) {
+    return exportDialogueTo(s, d.fileName);
+}
+
+CommandResult exportDialogueTo(Session& s, const std::string& path) {
+    if (path.empty()) return CommandResult::Cancelled;
+    if (isCurrentDataFile(s, path)) {
         s.platform().messages.show(overDataFileMessage(s), kTitle, Buttons::OK, Icon::Exclamation);
         s.log.append("-An error occured during dialogue exporting.");
         return CommandResult::Failed;
@@ -75,7 +80,7 @@ CommandResult exportDialogue(Session& s) {
     if (!responses.empty() && responses.front()->inam.size != 0) {
         platform::ReplacingFileSink sink;
         const auto utf8From = s.textEncoding == TextEncoding::Utf8 ? std::optional<CodePage>(s.codePage) : std::nullopt;
-        written = sink.open(d.fileName) && writeDialogueText(responses, sink, utf8From) && sink.commit();
+        written = sink.open(path) && writeDialogueText(responses, sink, utf8From) && sink.commit();
         if (!written) failure = sink.error();
     }
     if (!written) {
@@ -101,13 +106,18 @@ CommandResult importDialogue(Session& s) {
     s.platform().dialog.showOpen();
     if (trimBlanks(d.fileName).empty()) return CommandResult::Cancelled;
     d.initDir = folderOf(d.fileName);
+    return importDialogueFrom(s, d.fileName);
+}
+
+CommandResult importDialogueFrom(Session& s, const std::string& path) {
+    if (trimBlanks(path).empty()) return CommandResult::Cancelled;
     auto& messages = s.platform().messages;
     bool removeLineBreaks =
         messages.show("Do you want to remove line breaks?", kTitle, Buttons::YesNo, Icon::None) == Answer::Yes;
 
     ImportOutcome outcome;
     platform::FileImage file;
-    if (platform::loadFileImage(d.fileName, file) != platform::ImageStatus::Loaded) {
+    if (platform::loadFileImage(path, file) != platform::ImageStatus::Loaded) {
         outcome.status = ImportOutcome::Status::Failed;
         outcome.position = 1;
         outcome.errorNumber = file.error.number == ENOENT ? 53 : file.error.number;

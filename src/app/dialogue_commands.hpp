@@ -19,12 +19,16 @@ enum class CommandResult {
 // The shared dialog's filter for dialogue text files.
 inline constexpr const char* kDialogueTextFilter = "Text files (*.txt)|*.txt| All Files (*.*)| *.*";
 
-// Asks for a text file and writes every response of the store to it.
+// Asks for a text file in the shared dialog, then exports to it as below.
 CommandResult exportDialogue(Session& session);
+// Writes every response of the store to the text file at path; an empty path is a cancel.
+CommandResult exportDialogueTo(Session& session, const std::string& path);
 
 // Asks for a text file and reads its response texts into the store; over-long texts go through
 // the "Vornik Warning" question and the response editor.
 CommandResult importDialogue(Session& session);
+// The same from the text file at path, once chosen; a path of blanks is a cancel.
+CommandResult importDialogueFrom(Session& session, const std::string& path);
 
 // Edit response: shows the response editor with the speaker, the topic and the text, and returns
 // the text it gives back. Without an editor the text comes back as given.

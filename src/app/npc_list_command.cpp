@@ -76,17 +76,33 @@ npclist::Format npcListFormat(const NpcListControls& c) {
     return npclist::Format::Text;
 }
 
-NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcListSettings& settings) {
+namespace {
+
+// The checks before anything is asked: a file without cells or without NPCs stops the command.
+bool nothingToList(Session& s) {
     auto& messages = s.platform().messages;
     if (countShown(s, ArrayId::CELL) <= 0) {
         messages.show("No cells found in current file.", "Vornik", platform::Buttons::OK, platform::Icon::None);
-        return NpcListOutcome::Stopped;
+        return true;
     }
     if (countShown(s, ArrayId::NPC_) <= 0) {
         messages.show("No NPCs found in current file.", "Vornik", platform::Buttons::OK, platform::Icon::None);
-        return NpcListOutcome::Stopped;
+        return true;
     }
+    return false;
+}
 
+// A list never replaces the data file being worked on.
+bool refusedTarget(Session& s, const std::string& path) {
+    if (!isCurrentDataFile(s, path)) return false;
+    s.platform().messages.show(overDataFileMessage(s), "Vornik", platform::Buttons::OK, platform::Icon::Exclamation);
+    return true;
+}
+
+}  // namespace
+
+NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcListSettings& settings) {
+    if (nothingToList(s)) return NpcListOutcome::Stopped;
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kHideReadOnly | platform::FileDialogSettings::kOverwritePrompt;
     d.fileName.clear();
@@ -94,14 +110,21 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
     s.platform().dialog.showSave();
     if (d.fileName.empty()) return NpcListOutcome::Stopped;
     const std::string path = d.fileName;
-    const std::string title = d.fileTitle;
     d.initDir = folderOf(path);
-    if (isCurrentDataFile(s, path)) {
-        messages.show(overDataFileMessage(s), "Vornik", platform::Buttons::OK, platform::Icon::Exclamation);
-        return NpcListOutcome::Failed;
-    }
-
+    if (refusedTarget(s, path)) return NpcListOutcome::Failed;
     const std::string cellText = s.platform().input.ask(kPrompt, "Vornik", "");
+    return listNpcs(s, controls, NpcListRequest{path, cellText}, settings);
+}
+
+NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcListRequest& request,
+                        const NpcListSettings& settings) {
+    if (nothingToList(s)) return NpcListOutcome::Stopped;
+    const std::string& path = request.path;
+    if (path.empty()) return NpcListOutcome::Stopped;
+    const auto slash = path.find_last_of("/\\");
+    const std::string title = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (refusedTarget(s, path)) return NpcListOutcome::Failed;
+    const std::string& cellText = request.cellText;
     if (cellText.empty()) return NpcListOutcome::Stopped;
 
     s.log.append("-Generating NPC List for cell \"*" + cellText + "*\" from \"" + Session::fileNameOnDisk(s.CurrentFile) +

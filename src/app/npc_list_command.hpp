@@ -25,6 +25,19 @@ enum class NpcListOutcome {
     Failed,      // an error while writing; the file holds what was written before it
 };
 
+// What the list is made of, once asked for: the file to write and the text the cell names must
+// contain (with case).
+struct NpcListRequest {
+    std::string path;
+    std::string cellText;
+};
+
+// The window's command: asks for the file in the shared dialog and for the cell text in the input
+// box, then lists as below.
 NpcListOutcome listNpcs(Session& session, const NpcListControls& controls, const NpcListSettings& settings = {});
+// Lists the NPCs of the cells matching request.cellText into request.path; an empty path or text
+// stops, as a cancelled dialog or input box does.
+NpcListOutcome listNpcs(Session& session, const NpcListControls& controls, const NpcListRequest& request,
+                        const NpcListSettings& settings = {});
 
 }  // namespace vornik

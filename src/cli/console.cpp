@@ -15,11 +15,4 @@ Answer ConsoleMessageBox::show(std::string_view text, std::string_view title, Bu
     return Answer::OK;
 }
 
-void ConsoleFileDialog::choose() {
-    settings.fileName = next;
-    auto slash = next.find_last_of("/\\");
-    settings.fileTitle = slash == std::string::npos ? next : next.substr(slash + 1);
-    next.clear();
-}
-
 }  // namespace vornik::platform

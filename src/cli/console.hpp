@@ -22,20 +22,23 @@ private:
     std::ostream& err_;
 };
 
+// The command line names its files and texts and hands them to the commands directly: an input
+// box or a file dialog shown anyway is cancelled.
 class ConsoleInputBox : public InputBoxService {
 public:
-    std::string answer;  // what the command line gave
-    std::string ask(std::string_view, std::string_view, std::string_view) override { return answer; }
+    std::string ask(std::string_view, std::string_view, std::string_view) override { return {}; }
 };
 
 class ConsoleFileDialog : public FileDialog {
 public:
-    std::string next;  // the path the command line gave; taken by the next showing
-    void showOpen() override { choose(); }
-    void showSave() override { choose(); }
+    void showOpen() override { cancel(); }
+    void showSave() override { cancel(); }
 
 private:
-    void choose();
+    void cancel() {
+        settings.fileName.clear();
+        settings.fileTitle.clear();
+    }
 };
 
 }  // namespace vornik::platform

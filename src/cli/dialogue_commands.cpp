@@ -28,9 +28,8 @@ void addDialogueCommands(CLI::App& app, Action& action) {
         action = [exp](Console& c) {
             applyCommon(c, exp->common);
             if (!c.session.openPath(exp->in, dialogueArrays())) return 1;
-            c.dialog.next = exp->text;
             c.session.textEncoding = textEncodingNamed(exp->textEncoding);
-            return exportDialogue(c.session) == CommandResult::Done ? 0 : 1;
+            return exportDialogueTo(c.session, exp->text) == CommandResult::Done ? 0 : 1;
         };
     });
 
@@ -52,12 +51,11 @@ void addDialogueCommands(CLI::App& app, Action& action) {
             if (!openToSave(c, imp->in)) return 1;
             platform::ConsoleResponseEditor editor;
             c.session.platform().responseEditor = &editor;
-            c.dialog.next = imp->text;
             c.session.textEncoding = textEncodingNamed(imp->textEncoding);
             // The line-break question, then Cancel (No to all) at the first over-long text.
             c.messages.yesNo = imp->removeLineBreaks ? platform::Answer::Yes : platform::Answer::No;
             c.messages.yesNoCancel = platform::Answer::Cancel;
-            CommandResult r = importDialogue(c.session);
+            CommandResult r = importDialogueFrom(c.session, imp->text);
             c.session.platform().responseEditor = nullptr;
             if (r != CommandResult::Done) return 1;
             applyCommon(c, imp->common);

@@ -34,7 +34,6 @@ void addNpcListCommand(CLI::App& app, Action& action) {
             controls.optHTML = args->format == "html";
             controls.optPHP = args->format == "phpbb";
             controls.chkClones = args->clones;
-            c.dialog.next = args->out;
             // The cell text as typed (UTF-8), in the file's code page like the names it is matched with.
             std::string why;
             const std::optional<std::string> cell = argumentInCodePage(args->cell, c.session.codePage, why);
@@ -43,8 +42,7 @@ void addNpcListCommand(CLI::App& app, Action& action) {
                 return 2;
             }
             c.session.textEncoding = textEncodingNamed(args->textEncoding);
-            c.input.answer = *cell;
-            NpcListOutcome r = listNpcs(c.session, controls);
+            NpcListOutcome r = listNpcs(c.session, controls, NpcListRequest{args->out, *cell});
             return r == NpcListOutcome::Listed || r == NpcListOutcome::NoneListed ? 0 : 1;
         };
     });

@@ -16,9 +16,12 @@
 //   left in the tail a later read would decode it and drop it, so a second save would differ
 //   from the first.
 
+#include <concepts>
+#include <tuple>
 #include <type_traits>
 
 #include "format/record.hpp"
+#include "records/common.hpp"
 
 namespace vornik::rules {
 
@@ -67,7 +70,7 @@ constexpr bool writtenWhenDeleted(Tag tag) {
 // returns false for a tag the record does not know and throws EndOfDecoded
 // (SubrecordReader::stop) for a known one it cannot hold. Either ends the decoded part, but for
 // the deleted records' exception stated above.
-template <class Rec, class Take>
+template <class Rec, std::invocable Take>
 void readSubrecords(SubrecordReader& r, Rec& rec, Take&& take) {
     while (r.next()) {
         try {
@@ -76,6 +79,56 @@ void readSubrecords(SubrecordReader& r, Rec& rec, Take&& take) {
             if (!rec.deleted() || writtenWhenDeleted<Rec>(r.tag())) throw;
         }
     }
+}
+
+// The same with a take(r, rec) of the family's own.
+template <class Rec>
+void readSubrecords(SubrecordReader& r, Rec& rec, std::type_identity_t<bool (*)(SubrecordReader&, Rec&)> take) {
+    readSubrecords(r, rec, [&] { return take(r, rec); });
+}
+
+// One entry of a field list: a subrecord's tag and the member that holds it. A TextField member
+// holds a terminated text, a Field<T> member a fixed layout.
+template <class Owner, class F>
+struct Listed {
+    Tag tag;
+    F Owner::*member;
+};
+template <class Owner, class F>
+Listed(Tag, F Owner::*) -> Listed<Owner, F>;
+
+inline void readField(SubrecordReader& r, TextField& f) { f = r.terminated(); }
+template <class T>
+void readField(SubrecordReader& r, Field<T>& f) {
+    f = layout<T>(r);
+}
+inline void writeField(RecordWriter& w, Tag tag, const TextField& f) { w.terminated(tag, f); }
+template <class T>
+void writeField(RecordWriter& w, Tag tag, const Field<T>& f) {
+    w.fixed(tag, f);
+}
+
+// The families that are a NAME and a list of single fields, each read once in any order and
+// written in the list's order, are read and written from that one list.
+template <class Rec, class... Entries>
+void readFields(SubrecordReader& r, Rec& rec, const std::tuple<Entries...>& fields) {
+    readSubrecords(r, rec, [&] {
+        if (r.tag() == fourcc("NAME")) {
+            once(rec.name) = r.terminated();
+            return true;
+        }
+        return std::apply(
+            [&](const auto&... f) {
+                return ((r.tag() == f.tag && (readField(r, once(rec.*f.member)), true)) || ...);
+            },
+            fields);
+    });
+}
+
+template <class Rec, class... Entries>
+void writeFields(RecordWriter& w, const Rec& rec, const std::tuple<Entries...>& fields) {
+    if (!writeIdentity(w, rec, rec.name)) return;
+    std::apply([&](const auto&... f) { (writeField(w, f.tag, rec.*f.member), ...); }, fields);
 }
 
 }  // namespace vornik::rules

@@ -133,16 +133,16 @@ void writeWorn(RecordWriter& w, const Worn& rec) {
 
 }  // namespace
 
-void readRecord(SubrecordReader& r, WEAPRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, ARMORecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, CLOTRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, BOOKRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, MISCRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, LIGHRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, APPARecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, LOCKRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, PROBRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, REPARecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
+void readRecord(SubrecordReader& r, WEAPRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, ARMORecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, CLOTRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, BOOKRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, MISCRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, LIGHRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, APPARecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, LOCKRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, PROBRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, REPARecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
 
 void writeRecord(RecordWriter& w, const WEAPRecord& rec, const WriteContext&) {
     if (!writeHead(w, rec)) return;

@@ -49,8 +49,8 @@ void writeList(RecordWriter& w, const LeveledListRecord& rec, Tag entryTag) {
 
 }  // namespace
 
-void readRecord(SubrecordReader& r, LEVIRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, LEVCRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
+void readRecord(SubrecordReader& r, LEVIRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, LEVCRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
 
 void writeRecord(RecordWriter& w, const LEVIRecord& rec, const WriteContext&) {
     writeList(w, rec, LEVIRecord::entryTag);

@@ -118,11 +118,11 @@ bool take(SubrecordReader& r, INGRRecord& rec) {
 
 }  // namespace
 
-void readRecord(SubrecordReader& r, MGEFRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, SPELRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, ENCHRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, ALCHRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, INGRRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
+void readRecord(SubrecordReader& r, MGEFRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, SPELRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, ENCHRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, ALCHRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, INGRRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
 
 void writeRecord(RecordWriter& w, const MGEFRecord& rec, const WriteContext&) {
     w.fixed(INDX, rec.index);

@@ -22,26 +22,12 @@ void writeWeather(RecordWriter& w, const REGNRecord& rec) {
     w.sub(WEAT, std::string_view(reinterpret_cast<const char*>(rec.weather.data()), rec.weather.size()));
 }
 
-// One subrecord of each tag: true when taken (see readSubrecords).
-bool take(SubrecordReader& r, SOUNRecord& rec) {
-    switch (r.tag()) {
-        case NAME: once(rec.name) = r.terminated(); return true;
-        case FNAM: once(rec.file) = r.terminated(); return true;
-        case DATA: once(rec.data) = r.fixed<SoundData>(); return true;
-        default: return false;
-    }
-}
+// The fields of sounds and sound generators, in the writer's order.
+constexpr std::tuple kSoundFields{Listed{FNAM, &SOUNRecord::file}, Listed{DATA, &SOUNRecord::data}};
+constexpr std::tuple kSoundGeneratorFields{Listed{DATA, &SNDGRecord::data}, Listed{SNAM, &SNDGRecord::sound},
+                                           Listed{CNAM, &SNDGRecord::creature}};
 
-bool take(SubrecordReader& r, SNDGRecord& rec) {
-    switch (r.tag()) {
-        case NAME: once(rec.name) = r.terminated(); return true;
-        case DATA: once(rec.data) = layout<SoundGeneratorData>(r); return true;
-        case CNAM: once(rec.creature) = r.terminated(); return true;
-        case SNAM: once(rec.sound) = r.terminated(); return true;
-        default: return false;
-    }
-}
-
+// One subrecord of a region: true when taken (see readSubrecords).
 bool take(SubrecordReader& r, REGNRecord& rec) {
     switch (r.tag()) {
         case NAME: once(rec.name) = r.terminated(); return true;
@@ -57,21 +43,14 @@ bool take(SubrecordReader& r, REGNRecord& rec) {
 
 }  // namespace
 
-void readRecord(SubrecordReader& r, SOUNRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, SNDGRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
-void readRecord(SubrecordReader& r, REGNRecord& rec, ReadContext&) { readSubrecords(r, rec, [&] { return take(r, rec); }); }
+void readRecord(SubrecordReader& r, SOUNRecord& rec, ReadContext&) { readFields(r, rec, kSoundFields); }
+void readRecord(SubrecordReader& r, SNDGRecord& rec, ReadContext&) { readFields(r, rec, kSoundGeneratorFields); }
+void readRecord(SubrecordReader& r, REGNRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
 
-void writeRecord(RecordWriter& w, const SOUNRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.terminated(FNAM, rec.file);
-    w.fixed(DATA, rec.data);
-}
+void writeRecord(RecordWriter& w, const SOUNRecord& rec, const WriteContext&) { writeFields(w, rec, kSoundFields); }
 
 void writeRecord(RecordWriter& w, const SNDGRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.fixed(DATA, rec.data);
-    w.terminated(SNAM, rec.sound);
-    w.terminated(CNAM, rec.creature);
+    writeFields(w, rec, kSoundGeneratorFields);
 }
 
 void writeRecord(RecordWriter& w, const REGNRecord& rec, const WriteContext&) {

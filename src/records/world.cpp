@@ -1,8 +1,7 @@
 #include "records/world.hpp"
 
-#include "records/field_rules.hpp"
-
 #include "records/actors.hpp"
+#include "records/field_rules.hpp"
 
 namespace vornik {
 namespace {
@@ -19,63 +18,32 @@ Field<std::uint8_t> readContainerFlags(SubrecordReader& r) {
     return {r.size(), r.value().u8()};
 }
 
+// The fields of the families that are a NAME and single fields, in the writer's order.
+constexpr std::tuple kStatFields{Listed{MODL, &STATRecord::model}};
+constexpr std::tuple kDoorFields{Listed{MODL, &DOORRecord::model}, Listed{FNAM, &DOORRecord::fullName},
+                                 Listed{SCRI, &DOORRecord::script}, Listed{SNAM, &DOORRecord::openSound},
+                                 Listed{ANAM, &DOORRecord::closeSound}};
+constexpr std::tuple kActivatorFields{Listed{MODL, &ACTIRecord::model}, Listed{FNAM, &ACTIRecord::fullName},
+                                      Listed{SCRI, &ACTIRecord::script}};
+constexpr std::tuple kBodyPartFields{Listed{MODL, &BODYRecord::model}, Listed{FNAM, &BODYRecord::race},
+                                     Listed{BYDT, &BODYRecord::bodyData}};
+constexpr std::tuple kLandTextureFields{Listed{INTV, &LTEXRecord::textureIndex},
+                                        Listed{DATA, &LTEXRecord::texture}};
+
 }  // namespace
 
-void readRecord(SubrecordReader& r, STATRecord& rec, ReadContext&) {
-    readSubrecords(r, rec, [&] {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); return true;
-            case MODL: once(rec.model) = r.terminated(); return true;
-            default: return false;
-        }
-    });
-}
+void readRecord(SubrecordReader& r, STATRecord& rec, ReadContext&) { readFields(r, rec, kStatFields); }
 
-void writeRecord(RecordWriter& w, const STATRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.terminated(MODL, rec.model);
-}
+void writeRecord(RecordWriter& w, const STATRecord& rec, const WriteContext&) { writeFields(w, rec, kStatFields); }
 
-void readRecord(SubrecordReader& r, DOORRecord& rec, ReadContext&) {
-    readSubrecords(r, rec, [&] {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); return true;
-            case MODL: once(rec.model) = r.terminated(); return true;
-            case FNAM: once(rec.fullName) = r.terminated(); return true;
-            case SCRI: once(rec.script) = r.terminated(); return true;
-            case SNAM: once(rec.openSound) = r.terminated(); return true;
-            case ANAM: once(rec.closeSound) = r.terminated(); return true;
-            default: return false;
-        }
-    });
-}
+void readRecord(SubrecordReader& r, DOORRecord& rec, ReadContext&) { readFields(r, rec, kDoorFields); }
 
-void writeRecord(RecordWriter& w, const DOORRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.terminated(MODL, rec.model);
-    w.terminated(FNAM, rec.fullName);
-    w.terminated(SCRI, rec.script);
-    w.terminated(SNAM, rec.openSound);
-    w.terminated(ANAM, rec.closeSound);
-}
+void writeRecord(RecordWriter& w, const DOORRecord& rec, const WriteContext&) { writeFields(w, rec, kDoorFields); }
 
-void readRecord(SubrecordReader& r, ACTIRecord& rec, ReadContext&) {
-    readSubrecords(r, rec, [&] {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); return true;
-            case MODL: once(rec.model) = r.terminated(); return true;
-            case FNAM: once(rec.fullName) = r.terminated(); return true;
-            case SCRI: once(rec.script) = r.terminated(); return true;
-            default: return false;
-        }
-    });
-}
+void readRecord(SubrecordReader& r, ACTIRecord& rec, ReadContext&) { readFields(r, rec, kActivatorFields); }
 
 void writeRecord(RecordWriter& w, const ACTIRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.terminated(MODL, rec.model);
-    w.terminated(FNAM, rec.fullName);
-    w.terminated(SCRI, rec.script);
+    writeFields(w, rec, kActivatorFields);
 }
 
 void readRecord(SubrecordReader& r, CONTRecord& rec, ReadContext&) {
@@ -105,40 +73,14 @@ void writeRecord(RecordWriter& w, const CONTRecord& rec, const WriteContext&) {
     writeContainerItems(w, rec.contents);
 }
 
-void readRecord(SubrecordReader& r, BODYRecord& rec, ReadContext&) {
-    readSubrecords(r, rec, [&] {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); return true;
-            case MODL: once(rec.model) = r.terminated(); return true;
-            case FNAM: once(rec.race) = r.terminated(); return true;
-            case BYDT: once(rec.bodyData) = r.fixed<BodyPartData>(); return true;
-            default: return false;
-        }
-    });
-}
+void readRecord(SubrecordReader& r, BODYRecord& rec, ReadContext&) { readFields(r, rec, kBodyPartFields); }
 
-void writeRecord(RecordWriter& w, const BODYRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.terminated(MODL, rec.model);
-    w.terminated(FNAM, rec.race);
-    w.fixed(BYDT, rec.bodyData);
-}
+void writeRecord(RecordWriter& w, const BODYRecord& rec, const WriteContext&) { writeFields(w, rec, kBodyPartFields); }
 
-void readRecord(SubrecordReader& r, LTEXRecord& rec, ReadContext&) {
-    readSubrecords(r, rec, [&] {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); return true;
-            case INTV: once(rec.textureIndex) = r.fixed<std::int32_t>(); return true;
-            case DATA: once(rec.texture) = r.terminated(); return true;
-            default: return false;
-        }
-    });
-}
+void readRecord(SubrecordReader& r, LTEXRecord& rec, ReadContext&) { readFields(r, rec, kLandTextureFields); }
 
 void writeRecord(RecordWriter& w, const LTEXRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.fixed(INTV, rec.textureIndex);
-    w.terminated(DATA, rec.texture);
+    writeFields(w, rec, kLandTextureFields);
 }
 
 }  // namespace vornik
