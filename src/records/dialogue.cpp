@@ -145,6 +145,9 @@ void writeRecord(RecordWriter& w, const INFORecord& info, const WriteContext&) {
 }
 
 void replaceInfoText(INFORecord& info, InfoText which, Bytes text) {
+    // The same text changes nothing (a plain text's size is its length); an empty response
+    // keeps its fields unmade.
+    if ((which == InfoText::Response ? info->name : info->bnam).text == text) return;
     InfoFields& fields = info.edit();
     TextField& f = which == InfoText::Response ? fields.name : fields.bnam;
     auto oldLength = static_cast<std::uint32_t>(f.text.size());
