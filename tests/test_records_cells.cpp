@@ -177,11 +177,12 @@ TEST(CellReference, EqualityAndCopiesSeeTheRarerSubrecords) {
     EXPECT_EQ(a, b);
     b.details.make();  // made but still blank: equal
     EXPECT_EQ(a, b);
-    b.details.make().key = {4, "key"};
+    b.details.make().rare.push_back({fourcc("KNAM"), {4, "key"}});
     EXPECT_NE(a, b);
     CellReference c = b;
-    b.details.make().key.text = "other";
-    EXPECT_EQ(c.details->key.text, "key");  // a copy holds its own value
+    b.details.make().rare[0].field.text = "other";
+    ASSERT_NE(c.details->find(fourcc("KNAM")), nullptr);
+    EXPECT_EQ(c.details->find(fourcc("KNAM"))->text, "key");  // a copy holds its own value
 }
 
 TEST(CellReference, IdsOfAnyLengthCopyMoveAndCompareByText) {

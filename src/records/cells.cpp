@@ -67,6 +67,13 @@ Field<AmbientLight> readAmbient(SubrecordReader& r) {
     return {r.size(), a};
 }
 
+// A rare subrecord into the reference's list; a second of the same tag ends the decoded part.
+void keepRare(CellReference& ref, Tag tag, TextField value) {
+    ReferenceDetails& d = ref.details.make();
+    if (d.find(tag)) SubrecordReader::stop();
+    d.rare.push_back({tag, std::move(value)});
+}
+
 // A subrecord of the reference being read. False when the tag is not one a reference holds.
 bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
     const Tag tag = r.tag();
@@ -77,21 +84,34 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
             ref.name = ReferenceId(r.value().bytes(r.size()));
             return true;
         }
-        case DNAM: once(ref.details.make().destinationCell) = r.terminated(); return true;
-        case KNAM: once(ref.details.make().key) = r.terminated(); return true;
-        case TNAM: once(ref.details.make().trap) = r.terminated(); return true;
-        case ANAM: once(ref.details.make().owner) = r.terminated(); return true;
-        case CNAM: once(ref.details.make().ownerFaction) = r.terminated(); return true;
-        case BNAM: once(ref.details.make().global) = r.terminated(); return true;
-        case XSOL: once(ref.details.make().soul) = r.terminated(); return true;
-        case XCHG: once(ref.details.make().charge) = r.fixed<std::uint32_t>(); return true;
+        case DNAM:
+        case KNAM:
+        case TNAM:
+        case ANAM:
+        case CNAM:
+        case BNAM:
+        case XSOL: {
+            TextField text = r.terminated();
+            keepRare(ref, tag, std::move(text));
+            return true;
+        }
+        case XCHG:
+        case FLTV:
+        case INDX:
+            r.expectSize(4);
+            keepRare(ref, tag, r.plain());
+            return true;
+        case UNAM:
+            r.expectSize(1);
+            keepRare(ref, tag, r.plain());
+            return true;
+        case DODT:
+            r.expectSize(sizeof(Placement));
+            keepRare(ref, tag, r.plain());
+            return true;
         case XSCL: once(ref.scale) = r.fixed<std::uint32_t>(); return true;
-        case FLTV: once(ref.details.make().lockLevel) = r.fixed<std::uint32_t>(); return true;
         case INTV: once(ref.intv) = r.fixed<std::uint32_t>(); return true;
-        case INDX: once(ref.details.make().index) = r.fixed<std::uint32_t>(); return true;
         case NAM9: once(ref.nam9) = r.fixed<std::uint32_t>(); return true;
-        case UNAM: once(ref.details.make().unam) = r.fixed<std::uint8_t>(); return true;
-        case DODT: once(ref.details.make().doorDestination) = r.fixed<Placement>(); return true;
         case DATA:
             // A second DATA is the second placement savegames put directly after the first, where
             // the writer puts it.
@@ -171,20 +191,25 @@ void writeReference(RecordWriter& w, const CellReference& ref) {
     if (ref.frmrSize != 0) w.value(FRMR, indexWord(ref.objectIndex, ref.indexHigh));
     if (ref.name.size() != 0) w.sub(NAME, ref.name.value());
     w.fixed(XSCL, ref.scale);
-    w.fixed(DODT, d.doorDestination);
-    w.terminated(DNAM, d.destinationCell);
-    w.fixed(FLTV, d.lockLevel);
-    w.terminated(KNAM, d.key);
-    w.terminated(TNAM, d.trap);
-    w.terminated(ANAM, d.owner);
-    w.terminated(CNAM, d.ownerFaction);
-    w.fixed(UNAM, d.unam);
-    w.terminated(BNAM, d.global);
-    w.fixed(XCHG, d.charge);
+    // The rare subrecords in the writer's order: texts with their zero byte as read, fixed
+    // layouts as their bytes.
+    auto rare = [&](Tag tag, bool terminated) {
+        if (const TextField* f = d.find(tag)) terminated ? w.terminated(tag, *f) : w.plain(tag, *f);
+    };
+    rare(DODT, false);
+    rare(DNAM, true);
+    rare(FLTV, false);
+    rare(KNAM, true);
+    rare(TNAM, true);
+    rare(ANAM, true);
+    rare(CNAM, true);
+    rare(UNAM, false);
+    rare(BNAM, true);
+    rare(XCHG, false);
     w.fixed(INTV, ref.intv);
     w.fixed(NAM9, ref.nam9);
-    w.fixed(INDX, d.index);
-    w.terminated(XSOL, d.soul);
+    rare(INDX, false);
+    rare(XSOL, true);
     if (ref.znam != 0) w.value(ZNAM, std::uint8_t{0});
     for (const SavedSubrecord& s : d.saved) w.sub(s.tag, s.value);
     if (ref.placement.size != 0) {

@@ -51,20 +51,26 @@ struct SavedSubrecord {
     bool operator==(const SavedSubrecord&) const = default;
 };
 
+// A subrecord most references do not carry, kept as read: a terminated text, or a fixed
+// layout's bytes.
+struct ReferenceSubrecord {
+    Tag tag = 0;
+    TextField field;
+    bool operator==(const ReferenceSubrecord&) const = default;
+};
+
 // The subrecords of a reference that most references do not carry.
 struct ReferenceDetails {
-    Field<std::uint32_t> charge;        // XCHG
-    Field<Placement> doorDestination;   // DODT
-    TextField destinationCell;          // DNAM
-    Field<std::uint32_t> lockLevel;     // FLTV
-    TextField key;                      // KNAM
-    TextField trap;                     // TNAM
-    Field<std::uint8_t> unam;           // UNAM
-    TextField owner;                    // ANAM
-    TextField ownerFaction;             // CNAM
-    TextField global;                   // BNAM
-    Field<std::uint32_t> index;         // INDX
-    TextField soul;                     // XSOL
+    // Those present of XCHG charge, DODT door destination, DNAM destination cell, FLTV lock
+    // level, KNAM key, TNAM trap, UNAM, ANAM owner, CNAM owner faction, BNAM global, INDX and
+    // XSOL soul; in the order read, each tag at most once.
+    std::vector<ReferenceSubrecord> rare;
+    // The rare subrecord of a tag; nullptr when the reference has none.
+    const TextField* find(Tag tag) const {
+        for (const ReferenceSubrecord& s : rare)
+            if (s.tag == tag) return &s.field;
+        return nullptr;
+    }
     // A moved reference: MVRF, then CNDT (an exterior cell) or CNAM (an interior one).
     std::uint32_t mvrfSize = 0;
     std::uint32_t movedObjectIndex = 0;  // the low three bytes of MVRF
