@@ -39,7 +39,7 @@ TEST(MorrowindizeCli, EachFlagSetsItsOption) {
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         CliResult r = runCli(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(readStore(readBytes(dir.at("out.esp"))).INFO.at(0).name.text, c.out);
+        EXPECT_EQ(readStore(readBytes(dir.at("out.esp"))).INFO.at(0)->name.text, c.out);
         EXPECT_NE(r.err.find("-Morrowindizing 1 responses from \"p.esp\"...\n"), std::string::npos) << r.err;
     }
 }
@@ -54,9 +54,9 @@ TEST(MorrowindizeCli, OverLongResultsKeepTheirTexts) {
     ASSERT_EQ(r.status, 0) << r.err;
     RecordStore out = readStore(readBytes(dir.at("out.esp")));
     ASSERT_EQ(out.INFO.size(), 3u);
-    EXPECT_EQ(out.INFO[0].name.text, grows);
-    EXPECT_EQ(out.INFO[1].name.text, grows + "y");
-    EXPECT_EQ(out.INFO[2].name.text, "a and b");
+    EXPECT_EQ(out.INFO[0]->name.text, grows);
+    EXPECT_EQ(out.INFO[1]->name.text, grows + "y");
+    EXPECT_EQ(out.INFO[2]->name.text, "a and b");
     // No at each question, not No to all: both are asked.
     std::size_t questions = 0;
     for (std::size_t at = 0; (at = r.err.find("Clean Up: One of the responses", at)) != std::string::npos; ++at)

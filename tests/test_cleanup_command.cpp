@@ -25,7 +25,7 @@ const Bytes kGrows = [] {
 struct Sizes {
     std::uint32_t data, name;
 };
-Sizes sizesOf(const INFORecord& r) { return {r.dataSize, r.name.size}; }
+Sizes sizesOf(const INFORecord& r) { return {r.dataSize, r->name.size}; }
 
 TEST(Morrowindize, CleansEveryResponseCountsAndKeepsSizesTrue) {
     DialogueHarness h;
@@ -47,8 +47,8 @@ TEST(Morrowindize, CleansEveryResponseCountsAndKeepsSizesTrue) {
     const int moved[] = {0, 0, 0, 0, -4 - 8, 2};
     for (std::size_t i = 0; i < 6; ++i) {
         const INFORecord& r = h.responses()[i];
-        EXPECT_EQ(r.name.text, texts[i]) << i;
-        EXPECT_EQ(r.name.size, r.name.text.size()) << i;
+        EXPECT_EQ(r->name.text, texts[i]) << i;
+        EXPECT_EQ(r->name.size, r->name.text.size()) << i;
         EXPECT_EQ(static_cast<std::int64_t>(r.dataSize) - before[i].data, moved[i]) << i;
     }
     EXPECT_TRUE(h.messages.shown.empty());
@@ -60,7 +60,7 @@ TEST(Morrowindize, CleansEveryResponseCountsAndKeepsSizesTrue) {
     RecordStore back = readStore(readBytes(h.dir.at("Out.esp")));
     ASSERT_EQ(back.INFO.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(back.INFO[i].name.text, texts[i]) << i;
+        EXPECT_EQ(back.INFO[i]->name.text, texts[i]) << i;
         EXPECT_EQ(back.INFO[i].tail, Bytes()) << i;
     }
 
@@ -73,7 +73,7 @@ TEST(Morrowindize, ChangesOfCaseAloneAreStoredButNotCounted) {
     DialogueHarness h;
     ASSERT_TRUE(h.load(makePlugin({makeTopic("Work", {{"1", "in morrowind", "a"}})})));
     EXPECT_EQ(morrowindize(h.session), CommandResult::Done);
-    EXPECT_EQ(h.responses()[0].name.text, "in Morrowind");
+    EXPECT_EQ(h.responses()[0]->name.text, "in Morrowind");
     EXPECT_EQ(h.last(), "-All dialogues in \"Plugin.esp\" are already Morrowindish.");
 }
 
@@ -82,12 +82,12 @@ TEST(Morrowindize, QuoteExpectationRunsAcrossResponsesAndStartsAfreshEachRun) {
     h.session.cleanup.FixQuoteSpaces = true;
     ASSERT_TRUE(h.load(makePlugin({makeTopic("Work", {{"1", "a\"b", "a"}, {"2", "c\"d", "a"}})})));
     EXPECT_EQ(morrowindize(h.session), CommandResult::Done);
-    EXPECT_EQ(h.responses()[0].name.text, "a \"b");  // an opening quote
-    EXPECT_EQ(h.responses()[1].name.text, "c\" d");  // the closing one
+    EXPECT_EQ(h.responses()[0]->name.text, "a \"b");  // an opening quote
+    EXPECT_EQ(h.responses()[1]->name.text, "c\" d");  // the closing one
     // The next run expects an opening quote again; opening quotes keep "a \"b" as it is.
     replaceResponseText(h.responses()[1], "e");
     EXPECT_EQ(morrowindize(h.session), CommandResult::Done);
-    EXPECT_EQ(h.responses()[0].name.text, "a \"b");
+    EXPECT_EQ(h.responses()[0]->name.text, "a \"b");
 }
 
 // The over-long rule: the answers to the "Clean Up" question and what the editor gives back,
@@ -120,8 +120,8 @@ TEST(Morrowindize, OverLongTextsFollowTheAnswers) {
         h.messages.answers.assign(c.answers.begin(), c.answers.end());
         h.responseEditor.answers.assign(c.edits.begin(), c.edits.end());
         EXPECT_EQ(morrowindize(h.session), CommandResult::Done);
-        EXPECT_EQ(h.responses()[0].name.text, c.first);
-        EXPECT_EQ(h.responses()[2].name.text, c.second);
+        EXPECT_EQ(h.responses()[0]->name.text, c.first);
+        EXPECT_EQ(h.responses()[2]->name.text, c.second);
         EXPECT_EQ(h.responses()[2].dataSize, before.data);
         ASSERT_EQ(h.messages.shown.size(), c.questions);
         for (const auto& m : h.messages.shown) {
@@ -152,10 +152,10 @@ TEST(Morrowindize, ARunTimeErrorEndsTheRunWithTheCurrentResponseRestored) {
     h.messages.answers = {Answer::Yes};
     h.responseEditor.throwOnEdit = true;
     EXPECT_EQ(morrowindize(h.session), CommandResult::Failed);
-    EXPECT_EQ(h.responses()[0].name.text, "a and b");  // done before the error
-    EXPECT_EQ(h.responses()[1].name.text, kGrows);
+    EXPECT_EQ(h.responses()[0]->name.text, "a and b");  // done before the error
+    EXPECT_EQ(h.responses()[1]->name.text, kGrows);
     EXPECT_EQ(sizesOf(h.responses()[1]).data, before.data);
-    EXPECT_EQ(h.responses()[2].name.text, "c & d");  // not reached
+    EXPECT_EQ(h.responses()[2]->name.text, "c & d");  // not reached
     ASSERT_EQ(h.messages.shown.size(), 2u);
     EXPECT_EQ(h.messages.shown[1].text, "Vornik has encountered an error number #51: the editor failed.");
     EXPECT_EQ(h.messages.shown[1].title, "Vornik");
@@ -181,7 +181,7 @@ TEST(CleanupOptionsCommand, OpensTheWindowOverTheSessionsFlags) {
     // The clean-up runs under them.
     ASSERT_TRUE(h.load(makePlugin({makeTopic("Work", {{"1", "well... maybe. yes", "a"}})})));
     runTool(ToolCommand::Morrowindize, h.session);
-    EXPECT_EQ(h.responses()[0].name.text, "Well... Maybe. Yes");
+    EXPECT_EQ(h.responses()[0]->name.text, "Well... Maybe. Yes");
 }
 
 }  // namespace

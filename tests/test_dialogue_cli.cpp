@@ -58,9 +58,9 @@ TEST(DialogueCli, ImportAnswersAsTold) {
     EXPECT_EQ(r.status, 0) << r.err;
     RecordStore out = readStore(readBytes(dir.at("out.esp")));
     ASSERT_EQ(out.INFO.size(), 3u);
-    EXPECT_EQ(out.INFO[0].name.text, "Two lines");
-    EXPECT_EQ(out.INFO[1].name.text, Bytes(512, 'x'));  // trimmed, as after Cancel at the first question
-    EXPECT_EQ(out.INFO[2].name.text, Bytes(512, 'y'));
+    EXPECT_EQ(out.INFO[0]->name.text, "Two lines");
+    EXPECT_EQ(out.INFO[1]->name.text, Bytes(512, 'x'));  // trimmed, as after Cancel at the first question
+    EXPECT_EQ(out.INFO[2]->name.text, Bytes(512, 'y'));
     EXPECT_EQ(r.err.find("The response \"3\""), std::string::npos);  // no question after No to all
 
     // A failed import saves nothing.

@@ -26,7 +26,7 @@ TEST(DialogueCorpus, ExportThenImportChangesNothing) {
         std::vector<std::string> overLong;
         ImportHandlers handlers;
         handlers.overLong = [&](INFORecord& r, Bytes text) {
-            overLong.push_back(r.inam.text);
+            overLong.push_back(r->inam.text);
             return text;
         };
         int passes = 0;
@@ -37,13 +37,13 @@ TEST(DialogueCorpus, ExportThenImportChangesNothing) {
         ASSERT_EQ(store.INFO.size(), before.size());
         for (std::size_t i = 0; i < before.size(); ++i) {
             responses++;
-            if (before[i].name.text.size() > kMaxResponseLength) {
-                std::cout << "  trimmed to 512 characters: response " << before[i].inam.text << " ("
-                          << before[i].name.text.size() << ") of " << path.filename().string() << "\n";
-                EXPECT_EQ(store.INFO[i].name.text, before[i].name.text.substr(0, kMaxResponseLength));
+            if (before[i]->name.text.size() > kMaxResponseLength) {
+                std::cout << "  trimmed to 512 characters: response " << before[i]->inam.text << " ("
+                          << before[i]->name.text.size() << ") of " << path.filename().string() << "\n";
+                EXPECT_EQ(store.INFO[i]->name.text, before[i]->name.text.substr(0, kMaxResponseLength));
                 continue;
             }
-            EXPECT_TRUE(store.INFO[i] == before[i]) << "response " << before[i].inam.text;
+            EXPECT_TRUE(store.INFO[i] == before[i]) << "response " << before[i]->inam.text;
         }
     }
     std::cout << "  " << responses << " responses\n";

@@ -14,10 +14,10 @@ using namespace test;
 
 INFORecord response(std::string id, std::string topic, std::string actor, std::string text) {
     INFORecord r;
-    r.inam = {static_cast<std::uint32_t>(id.size() + 1), id};
+    r.edit().inam = {static_cast<std::uint32_t>(id.size() + 1), id};
     r.topic = topic;
-    r.onam = {static_cast<std::uint32_t>(actor.size() + 1), actor};
-    r.name = {static_cast<std::uint32_t>(text.size()), text};
+    r.edit().onam = {static_cast<std::uint32_t>(actor.size() + 1), actor};
+    r.edit().name = {static_cast<std::uint32_t>(text.size()), text};
     return r;
 }
 

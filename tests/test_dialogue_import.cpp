@@ -79,7 +79,7 @@ struct ImportTest : ::testing::Test {
         ASSERT_EQ(back.INFO.size(), s.store.INFO.size());
         for (std::size_t i = 0; i < back.INFO.size(); ++i) {
             EXPECT_EQ(back.INFO[i].dataSize, s.store.INFO[i].dataSize) << i;
-            EXPECT_EQ(back.INFO[i].name, s.store.INFO[i].name) << i;
+            EXPECT_EQ(back.INFO[i]->name, s.store.INFO[i]->name) << i;
         }
     }
 };
@@ -116,12 +116,12 @@ TEST_F(ImportTest, TextsFollowTheSizeRule) {
     EXPECT_EQ(import(blocks({block("1", "twelve chars"), block("2", ""), block("3", "new\r\ntext"), block("4", "x")}),
                      {Answer::Yes}),
               CommandResult::Done);
-    EXPECT_EQ(at(0).name.text, "twelve chars");
-    EXPECT_EQ(at(0).name.size, 12u);
+    EXPECT_EQ(at(0)->name.text, "twelve chars");
+    EXPECT_EQ(at(0)->name.size, 12u);
     EXPECT_EQ(at(0).dataSize, sizes[0] + 2);
-    EXPECT_EQ(at(1).name.size, 0u);
+    EXPECT_EQ(at(1)->name.size, 0u);
     EXPECT_EQ(at(1).dataSize, sizes[1] - 18);
-    EXPECT_EQ(at(2).name.text, "new text");
+    EXPECT_EQ(at(2)->name.text, "new text");
     EXPECT_EQ(at(2).dataSize, sizes[2] + 8 + 8);
     EXPECT_EQ(at(3).dataSize, sizes[3]);
     expectSizesTrue();
@@ -136,12 +136,12 @@ TEST_F(ImportTest, OverLongTexts) {
                              block("5", t600), block("6", t513)}),
                      {Answer::No, Answer::Yes, Answer::Yes, Answer::No, Answer::Cancel}),
               CommandResult::Done);
-    EXPECT_EQ(at(0).name.text, t512);              // 512 characters: no question
-    EXPECT_EQ(at(1).name.text, Bytes(500, 'e'));   // Yes, edited to fit
-    EXPECT_EQ(at(2).name.text, t600.substr(0, 512));  // Yes, the editor cancelled: trimmed
-    EXPECT_EQ(at(3).name.text, t513.substr(0, 512));  // No
-    EXPECT_EQ(at(4).name.text, t600.substr(0, 512));  // Cancel: No to all ...
-    EXPECT_EQ(at(5).name.text, t513.substr(0, 512));  // ... and no more questions
+    EXPECT_EQ(at(0)->name.text, t512);              // 512 characters: no question
+    EXPECT_EQ(at(1)->name.text, Bytes(500, 'e'));   // Yes, edited to fit
+    EXPECT_EQ(at(2)->name.text, t600.substr(0, 512));  // Yes, the editor cancelled: trimmed
+    EXPECT_EQ(at(3)->name.text, t513.substr(0, 512));  // No
+    EXPECT_EQ(at(4)->name.text, t600.substr(0, 512));  // Cancel: No to all ...
+    EXPECT_EQ(at(5)->name.text, t513.substr(0, 512));  // ... and no more questions
     ASSERT_EQ(h.messages.shown.size(), 5u);
     const auto& warning = h.messages.shown[1];
     EXPECT_EQ(warning.text, "The response \"2\" is bigger than 512 characters. Do you want to edit it by hand? "
@@ -160,7 +160,7 @@ TEST_F(ImportTest, OverLongTexts) {
                              block("6", "")}),
                      {Answer::No, Answer::Yes}),
               CommandResult::Done);
-    EXPECT_EQ(at(0).name.text, t600.substr(0, 512));
+    EXPECT_EQ(at(0)->name.text, t600.substr(0, 512));
     expectSizesTrue();
 }
 
@@ -180,8 +180,8 @@ TEST_F(ImportTest, AMismatchStopsTheImportAndChangesNothing) {
     Bytes text = blocks({block("1", "new \"quoted\"\r\nrest\r\nmore\r\nend"), block("2", "x"), block("3", "x")});
     h.lines.clear();
     EXPECT_EQ(import(text), CommandResult::Failed);
-    EXPECT_EQ(at(0).name.text, "old");
-    EXPECT_EQ(at(1).name.text, "old");
+    EXPECT_EQ(at(0)->name.text, "old");
+    EXPECT_EQ(at(1)->name.text, "old");
     ASSERT_EQ(h.messages.shown.size(), 2u);
     // The read position is the byte after the line read as block 2's ID ("end\"").
     std::size_t after = text.find("end\"\r\n") + 6 + 1;
@@ -234,7 +234,7 @@ TEST_F(ImportTest, RunTimeFailures) {
         EXPECT_EQ(h.messages.shown[1].text, c.message);
         EXPECT_EQ(h.messages.shown[1].buttons, platform::Buttons::OK);
         EXPECT_EQ(h.lines, std::vector<std::string>{});  // no line logged, no success first
-        EXPECT_EQ(this->at(0).name.text, "old");
+        EXPECT_EQ(this->at(0)->name.text, "old");
     }
 }
 
@@ -260,20 +260,20 @@ TEST_F(ImportTest, TextFilesAsEditorsLeaveThem) {
         h.lines.clear();
         EXPECT_EQ(import(c.text), CommandResult::Done);
         EXPECT_EQ(h.lines, std::vector<std::string>{"-Imported 2 responses to \"Plugin.esp\" successfully."});
-        EXPECT_EQ(at(0).name.text, "a");
-        EXPECT_EQ(at(1).name.text, "two\r\nlines");  // an LF file's line breaks come back as the game's
+        EXPECT_EQ(at(0)->name.text, "a");
+        EXPECT_EQ(at(1)->name.text, "two\r\nlines");  // an LF file's line breaks come back as the game's
         replaceResponseText(h.session.store.INFO[0], "old");
     }
     // A lone LF in a file that holds CR LF stays part of its line.
     EXPECT_EQ(import(blocks({block("1", "a\nb"), block("2", "c")})), CommandResult::Done);
-    EXPECT_EQ(at(0).name.text, "a\nb");
+    EXPECT_EQ(at(0)->name.text, "a\nb");
 }
 
 TEST_F(ImportTest, ARepeatedFileIsMatchedAgainFromTheFirstResponse) {
     ASSERT_TRUE(h.load(makePlugin({makeTopic("t", {{"1", "old"}})})));
     h.lines.clear();
     EXPECT_EQ(import(block("1", "first") + block("1", "second")), CommandResult::Done);
-    EXPECT_EQ(at(0).name.text, "second");
+    EXPECT_EQ(at(0)->name.text, "second");
     EXPECT_EQ(h.lines, std::vector<std::string>(2, "-Imported 1 responses to \"Plugin.esp\" successfully."));
 }
 

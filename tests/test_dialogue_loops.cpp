@@ -125,18 +125,18 @@ TEST_F(LoopsTest, AcceptedEditsFollowTheSizeRuleAndShowInLaterShowings) {
     EXPECT_EQ(h.choiceEditor.shown[1].text, "Hello there.");
     EXPECT_EQ(h.choiceEditor.shown[1].result, "Choice \"A\" 2\r\nChoice \"B\" 1");
     const INFORecord& r0 = h.responses()[0];
-    EXPECT_EQ(r0.name.size, 12u);
-    EXPECT_EQ(r0.bnam.size, 26u);
+    EXPECT_EQ(r0->name.size, 12u);
+    EXPECT_EQ(r0->bnam.size, 26u);
     EXPECT_EQ(r0.dataSize, size0 + 9);
     const INFORecord& r1 = h.responses()[1];
     EXPECT_EQ(r1.dataSize, size1 + (12 + 8) - (12 + 8));  // a text of 12 appears, a script of 12 goes
     // The saved file reads back with the new texts and true sizes.
     RecordStore back = readStore(buildImage(s.store, 4, 0));
     ASSERT_EQ(back.INFO.size(), 2u);
-    EXPECT_EQ(back.INFO[0].name.text, "Hello there.");
+    EXPECT_EQ(back.INFO[0]->name.text, "Hello there.");
     EXPECT_EQ(back.INFO[0].dataSize, r0.dataSize);
     EXPECT_EQ(back.INFO[1].dataSize, r1.dataSize);
-    EXPECT_EQ(back.INFO[1].bnam.size, 0u);
+    EXPECT_EQ(back.INFO[1]->bnam.size, 0u);
 }
 
 TEST_F(LoopsTest, CancelEndsTheCheck) {

@@ -69,18 +69,18 @@ TEST(DialogueRecords, ConditionsTakeOnlyTheOperandRightAfterThem) {
     RecordStore s = readRecords(topic("t") + infos);
     ASSERT_EQ(s.INFO.size(), 1u);
     const INFORecord& info = s.INFO[0];
-    ASSERT_EQ(info.conditions.size(), 2u);
-    EXPECT_EQ(info.conditions[0].size, 11u);
-    EXPECT_EQ(info.conditions[0].head.index, '0');
-    EXPECT_EQ(info.conditions[0].head.comparison, '=');
-    EXPECT_EQ(info.conditions[0].variable, "nolore");
-    EXPECT_EQ(info.conditions[0].intv.value, 7);
+    ASSERT_EQ(info->conditions.size(), 2u);
+    EXPECT_EQ(info->conditions[0].size, 11u);
+    EXPECT_EQ(info->conditions[0].head.index, '0');
+    EXPECT_EQ(info->conditions[0].head.comparison, '=');
+    EXPECT_EQ(info->conditions[0].variable, "nolore");
+    EXPECT_EQ(info->conditions[0].intv.value, 7);
     // The second condition has no operand: the FLTV after NAME is not its operand and ends the
     // decoded part there.
-    EXPECT_EQ(info.conditions[1].variable, "");
-    EXPECT_EQ(info.conditions[1].intv.size, 0u);
-    EXPECT_EQ(info.conditions[1].fltv.size, 0u);
-    EXPECT_EQ(info.name.text, "Hi");
+    EXPECT_EQ(info->conditions[1].variable, "");
+    EXPECT_EQ(info->conditions[1].intv.size, 0u);
+    EXPECT_EQ(info->conditions[1].fltv.size, 0u);
+    EXPECT_EQ(info->name.text, "Hi");
     EXPECT_EQ(info.tail, sub("FLTV", f32(1.5f)) + sub("BNAM", "x"));
 }
 
@@ -157,7 +157,7 @@ TEST(DialogueRecords, SizeRuleForTextChanges) {
         std::uint32_t before = info.dataSize;
         if (c.which == InfoText::Response) replaceResponseText(info, c.after);
         else replaceResultScript(info, c.after);
-        const TextField& f = c.which == InfoText::Response ? info.name : info.bnam;
+        const TextField& f = c.which == InfoText::Response ? info->name : info->bnam;
         EXPECT_EQ(f.size, c.size);
         EXPECT_EQ(f.text, c.after);
         EXPECT_EQ(static_cast<std::int64_t>(info.dataSize) - before, c.change);

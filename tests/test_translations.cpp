@@ -80,8 +80,8 @@ TEST(Translations, DialogueRoundTripsThroughUtf8) {
         ASSERT_EQ(i.status, 0) << i.err;
         RecordStore out = readStore(readBytes(dir.at("out.esp")));
         ASSERT_EQ(out.INFO.size(), 2u);
-        EXPECT_EQ(out.INFO[0].name.text, inPage(t.page, t.text1));
-        EXPECT_EQ(out.INFO[1].name.text, inPage(t.page, t.edited));
+        EXPECT_EQ(out.INFO[0]->name.text, inPage(t.page, t.text1));
+        EXPECT_EQ(out.INFO[1]->name.text, inPage(t.page, t.edited));
 
         // The native export is the records' bytes as they stand, and reads back unchanged.
         ASSERT_EQ(runCli({"export-dialogue", esp, dir.at("n.txt"), "--encoding", enc}).status, 0);
@@ -180,7 +180,7 @@ TEST(Translations, CleanUpCapitalisesInTheFilesLetters) {
     CliResult r = runCli({"morrowindize", esp, dir.at("out.esp"), "--capitalize-sentences", "--encoding", "win1251"});
     ASSERT_EQ(r.status, 0) << r.err;
     RecordStore out = readStore(readBytes(dir.at("out.esp")));
-    EXPECT_EQ(toUtf8(CodePage::Win1251, out.INFO[0].name.text), "Я не знаю. Ты где?");
+    EXPECT_EQ(toUtf8(CodePage::Win1251, out.INFO[0]->name.text), "Я не знаю. Ты где?");
 }
 
 }  // namespace

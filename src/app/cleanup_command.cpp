@@ -31,7 +31,7 @@ public:
                                             Icon::Information)) {
             case Answer::Yes: {
                 const std::string actor =
-                    response.data.value.dialogueType == 4 ? std::string("Journal Entry") : response.onam.text;
+                    response->data.value.dialogueType == 4 ? std::string("Journal Entry") : response->onam.text;
                 Bytes edited = editResponse(s_, actor, response.topic, std::move(text));
                 s_.log.repaint();
                 // The editor gives back what it received when it was cancelled.
@@ -69,10 +69,10 @@ CommandResult morrowindize(Session& s) {
         std::size_t changed = 0;
         for (INFORecord& response : responses) {
             current = nullptr;  // until saved holds this response's text
-            saved = response.name.text;
+            saved = response->name.text;
             current = &response;
             replaceResponseText(response, pass.finalText(response, saved));
-            if (!letters.equalIgnoringCase(response.name.text, saved)) ++changed;
+            if (!letters.equalIgnoringCase(response->name.text, saved)) ++changed;
         }
         current = nullptr;
         if (changed == 0)
@@ -85,7 +85,7 @@ CommandResult morrowindize(Session& s) {
         return CommandResult::Done;
     } catch (const std::exception& e) {
         // The response being processed goes back to its saved text, so that its sizes stay true.
-        if (current && current->name.text != saved) replaceResponseText(*current, std::move(saved));
+        if (current && (*current)->name.text != saved) replaceResponseText(*current, std::move(saved));
         unload();
         const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         s.platform().messages.show("Vornik has encountered an error number #" + std::string(memory ? "7" : "51") +

@@ -77,7 +77,7 @@ CommandResult exportDialogueTo(Session& s, const std::string& path) {
     // name as it was.
     platform::FileError failure;
     bool written = false;
-    if (!responses.empty() && responses.front().inam.size != 0) {
+    if (!responses.empty() && responses.front()->inam.size != 0) {
         platform::ReplacingFileSink sink;
         const auto utf8From = s.textEncoding == TextEncoding::Utf8 ? std::optional<CodePage>(s.codePage) : std::nullopt;
         written = sink.open(path) && writeDialogueText(responses, sink, utf8From) && sink.commit();
@@ -143,13 +143,13 @@ CommandResult importDialogueFrom(Session& s, const std::string& path) {
         ImportHandlers handlers;
         handlers.overLong = [&](INFORecord& response, Bytes text) -> Bytes {
             if (noToAll) return text;
-            Answer a = messages.show("The response \"" + shortenedForMessage(response.inam.text) +
+            Answer a = messages.show("The response \"" + shortenedForMessage(response->inam.text) +
                                          "\" is bigger than 512 characters. Do you want to edit it by hand? "
                                          "Otherwise it will be trimmed to fit.\r\n\r\nCancel is \"No to all\"",
                                      "Vornik Warning", Buttons::YesNoCancel, Icon::Information);
             if (a == Answer::Yes) {
-                std::string actor = response.data.value.dialogueType == 4 ? std::string("Journal Entry")
-                                                                          : response.onam.text;
+                std::string actor = response->data.value.dialogueType == 4 ? std::string("Journal Entry")
+                                                                          : response->onam.text;
                 return editResponse(s, actor, response.topic, std::move(text));
             }
             if (a == Answer::Cancel) noToAll = true;
@@ -211,12 +211,12 @@ CommandResult detectLoops(Session& s) {
     try {
         platform::ChoiceFields fields;
         bool finished = findLoops(responses, [&](INFORecord& response, std::int32_t choice) {
-            fields.actor = response.onam.text;
+            fields.actor = response->onam.text;
             fields.topic = response.topic;
-            fields.text = response.name.text;
-            fields.result = response.bnam.text;
+            fields.text = response->name.text;
+            fields.result = response->bnam.text;
             fields.choice = choice;
-            fields.responseId = response.inam.text;
+            fields.responseId = response->inam.text;
             fields.outcome = platform::ChoiceOutcome::Skip;
             if (editor) editor->show(fields);
             switch (fields.outcome) {

@@ -10,41 +10,6 @@
 
 namespace vornik {
 
-// A value held on the heap and made only when first written to: most references never carry
-// the rarer subrecords, and a master holds hundreds of thousands of references. Copies copy the
-// value; an empty box equals a box holding a default value.
-template <class T>
-class Boxed {
-public:
-    Boxed() = default;
-    Boxed(const Boxed& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-    Boxed(Boxed&&) noexcept = default;
-    Boxed& operator=(const Boxed& o) {
-        if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
-        return *this;
-    }
-    Boxed& operator=(Boxed&&) noexcept = default;
-    ~Boxed() = default;
-
-    bool empty() const { return p_ == nullptr; }
-    // The value, or a default one when the box is empty.
-    const T& operator*() const { return p_ ? *p_ : blank(); }
-    const T* operator->() const { return &**this; }
-    // The value, made when the box is empty.
-    T& make() {
-        if (!p_) p_ = std::make_unique<T>();
-        return *p_;
-    }
-    bool operator==(const Boxed& o) const { return **this == *o; }
-
-private:
-    static const T& blank() {
-        static const T b{};
-        return b;
-    }
-    std::unique_ptr<T> p_;
-};
-
 #pragma pack(push, 1)
 // DATA of a cell.
 struct CellData {

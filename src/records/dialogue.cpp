@@ -64,12 +64,13 @@ void writeRecord(RecordWriter& w, const DIALRecord& rec, const WriteContext&) {
 void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx) {
     rec.topic = ctx.topic;
     readSubrecords(r, rec, [&] {
+        InfoFields& f = rec.edit();
         switch (r.tag()) {
-            case INAM: once(rec.inam) = r.terminated(); return true;
-            case PNAM: once(rec.pnam) = r.terminated(); return true;
-            case NNAM: once(rec.nnam) = r.terminated(); return true;
-            case DATA: once(rec.data) = r.fixed<InfoData>(); return true;
-            case ONAM: once(rec.onam) = r.terminated(); return true;
+            case INAM: once(f.inam) = r.terminated(); return true;
+            case PNAM: once(f.pnam) = r.terminated(); return true;
+            case NNAM: once(f.nnam) = r.terminated(); return true;
+            case DATA: once(f.data) = r.fixed<InfoData>(); return true;
+            case ONAM: once(f.onam) = r.terminated(); return true;
             case RNAM:
             case CNAM:
             case FNAM:
@@ -77,45 +78,46 @@ void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx) {
             case DNAM:
             case SNAM:
             case ACDT: {
-                TextField f = r.terminated();
-                if (rec.find(r.tag())) r.stop();
-                rec.rare.push_back({r.tag(), std::move(f)});
+                TextField text = r.terminated();
+                if (f.find(r.tag())) r.stop();
+                f.rare.push_back({r.tag(), std::move(text)});
                 return true;
             }
-            case NAME: once(rec.name) = r.plain(); return true;
+            case NAME: once(f.name) = r.plain(); return true;
             case QSTN:
             case QSTF:
             case QSTR: {
                 r.expectSize(1);
-                if (rec.find(r.tag())) r.stop();
-                rec.rare.push_back({r.tag(), r.plain()});
+                if (f.find(r.tag())) r.stop();
+                f.rare.push_back({r.tag(), r.plain()});
                 return true;
             }
             case SCVR: {
-                if (rec.conditions.size() == INFORecord::kMaxConditions) r.stop();  // no slot for a seventh
-                rec.conditions.push_back(readCondition(r));
+                if (f.conditions.size() == kMaxInfoConditions) r.stop();  // no slot for a seventh
+                f.conditions.push_back(readCondition(r));
                 // Only an INTV or FLTV standing right after its SCVR is the condition's operand;
                 // anywhere else those tags are not part of a response.
                 Tag operand = r.peek().tag;
                 if (operand == INTV) {
                     r.next();
-                    rec.conditions.back().intv = r.fixed<std::int32_t>();
+                    f.conditions.back().intv = r.fixed<std::int32_t>();
                 } else if (operand == FLTV) {
                     r.next();
-                    rec.conditions.back().fltv = r.fixed<std::uint32_t>();
+                    f.conditions.back().fltv = r.fixed<std::uint32_t>();
                 }
                 return true;
             }
-            case BNAM: once(rec.bnam) = r.plain(); return true;
-            case XIDX: once(rec.xidx) = r.fixed<std::int32_t>(); return true;
+            case BNAM: once(f.bnam) = r.plain(); return true;
+            case XIDX: once(f.xidx) = r.fixed<std::int32_t>(); return true;
             default: return false;
         }
     });
 }
 
-void writeRecord(RecordWriter& w, const INFORecord& rec, const WriteContext&) {
+void writeRecord(RecordWriter& w, const INFORecord& info, const WriteContext&) {
+    const InfoFields& rec = *info.fields;
     w.terminated(INAM, rec.inam);
-    if (rec.deleted()) {
+    if (info.deleted()) {
         w.terminated(PNAM, rec.pnam);
         w.terminated(NNAM, rec.nnam);
         w.plain(NAME, rec.name);
@@ -143,7 +145,11 @@ void writeRecord(RecordWriter& w, const INFORecord& rec, const WriteContext&) {
 }
 
 void replaceInfoText(INFORecord& info, InfoText which, Bytes text) {
-    TextField& f = which == InfoText::Response ? info.name : info.bnam;
+    // The same text changes nothing (a plain text's size is its length); an empty response
+    // keeps its fields unmade.
+    if ((which == InfoText::Response ? info->name : info->bnam).text == text) return;
+    InfoFields& fields = info.edit();
+    TextField& f = which == InfoText::Response ? fields.name : fields.bnam;
     auto oldLength = static_cast<std::uint32_t>(f.text.size());
     auto newLength = static_cast<std::uint32_t>(text.size());
     f.size = newLength;

@@ -64,13 +64,9 @@ struct InfoSubrecord {
     bool operator==(const InfoSubrecord&) const = default;
 };
 
-// One response of a topic. The subrecords every response may carry have fields of their own;
-// the rare ones and the conditions are held in lists of those present, so an empty response
-// costs little memory.
-struct INFORecord : RecordBase {
-    static constexpr std::array<Tag, 4> deletedForm{fourcc("INAM"), fourcc("PNAM"), fourcc("NNAM"), fourcc("NAME")};
-    static constexpr std::size_t kMaxConditions = 6;
-    TopicId topic;  // CurrentTopic when the record was read; not part of the record's bytes
+// The subrecords of one response. The rare ones and the conditions are held in lists of those
+// present.
+struct InfoFields {
     TextField inam;  // the response's own ID
     TextField pnam;  // the response before this one in the topic's chain; empty for the first
     TextField nnam;  // the response after this one; empty for the last
@@ -81,7 +77,7 @@ struct INFORecord : RecordBase {
     // QSTN/QSTF/QSTR quest name/finished/restarted (one byte each), ACDT (kept as read, never
     // written); in the order read, each tag at most once.
     std::vector<InfoSubrecord> rare;
-    std::vector<InfoCondition> conditions;  // at most kMaxConditions, in the order read
+    std::vector<InfoCondition> conditions;  // at most kMaxInfoConditions, in the order read
     TextField bnam;  // plain: the result script
     Field<std::int32_t> xidx;
     // The rare subrecord of a tag; nullptr when the response has none.
@@ -90,6 +86,19 @@ struct INFORecord : RecordBase {
             if (s.tag == tag) return &s.field;
         return nullptr;
     }
+    bool operator==(const InfoFields&) const = default;
+};
+inline constexpr std::size_t kMaxInfoConditions = 6;
+
+// One response of a topic. Its subrecords stand in a box made when the first is read, so a
+// response without any costs little more than its header.
+struct INFORecord : RecordBase {
+    static constexpr std::array<Tag, 4> deletedForm{fourcc("INAM"), fourcc("PNAM"), fourcc("NNAM"), fourcc("NAME")};
+    TopicId topic;  // CurrentTopic when the record was read; not part of the record's bytes
+    Boxed<InfoFields> fields;
+    // The subrecords to read (empty ones when there are none) and to change.
+    const InfoFields* operator->() const { return fields.operator->(); }
+    InfoFields& edit() { return fields.make(); }
     bool operator==(const INFORecord&) const = default;
 };
 

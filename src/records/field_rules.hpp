@@ -94,6 +94,8 @@ struct Listed {
     Tag tag;
     F Owner::*member;
 };
+template <class Owner, class F>
+Listed(Tag, F Owner::*) -> Listed<Owner, F>;
 
 inline void readField(SubrecordReader& r, TextField& f) { f = r.terminated(); }
 template <class T>

@@ -22,13 +22,13 @@ void appendResponseBlock(Bytes& out, std::string_view id, std::string_view topic
 Bytes dialogueText(const std::vector<INFORecord>& responses) {
     std::size_t size = 0;
     for (const INFORecord& r : responses)
-        size += r.inam.text.size() + r.topic.size() + r.onam.text.size() + r.name.text.size() + 16 + 4;
+        size += r->inam.text.size() + r.topic.size() + r->onam.text.size() + r->name.text.size() + 16 + 4;
     Bytes out;
     out.reserve(size);
     for (std::size_t i = 0; i < responses.size(); ++i) {
         if (i > 0) out += "\r\n\r\n";
         const INFORecord& r = responses[i];
-        appendResponseBlock(out, r.inam.text, r.topic.str(), r.onam.text, r.name.text);
+        appendResponseBlock(out, r->inam.text, r.topic.str(), r->onam.text, r->name.text);
     }
     return out;
 }
@@ -46,7 +46,7 @@ bool writeDialogueText(const std::vector<INFORecord>& responses, FileSink& sink,
     for (std::size_t i = 0; i < responses.size(); ++i) {
         if (i > 0) out += "\r\n\r\n";
         const INFORecord& r = responses[i];
-        appendResponseBlock(out, r.inam.text, r.topic.str(), r.onam.text, r.name.text);
+        appendResponseBlock(out, r->inam.text, r.topic.str(), r->onam.text, r->name.text);
         if (out.size() >= kPiece) {
             if (!write()) return false;
             out.clear();

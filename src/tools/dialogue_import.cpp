@@ -99,11 +99,11 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
             for (std::size_t i = 0; i < responses.size(); ++i) {
                 const INFORecord& response = responses[i];
                 const std::string n = std::to_string(i + 1);
-                expected = "the ID of response " + n + ", " + quoted(response.inam.text) + ", between double quotes";
+                expected = "the ID of response " + n + ", " + quoted(response->inam.text) + ", between double quotes";
                 std::string_view found = withoutEnclosingQuotes(in.next());
-                if (!letters.equalIgnoringCase(found, response.inam.text)) {
+                if (!letters.equalIgnoringCase(found, response->inam.text)) {
                     fail(ImportOutcome::Status::Mismatch);
-                    outcome.requiredId = response.inam.text;
+                    outcome.requiredId = response->inam.text;
                     outcome.foundId = Bytes(found);
                     return outcome;
                 }

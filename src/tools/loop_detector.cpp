@@ -75,11 +75,11 @@ bool offersChoice(std::string_view line, std::int32_t n, CodePage page) {
 bool findLoops(std::vector<INFORecord>& responses,
                const std::function<bool(INFORecord& response, std::int32_t choice)>& onLoop, CodePage page) {
     for (INFORecord& response : responses) {
-        for (std::size_t slot = 0; slot < response.conditions.size(); ++slot) {
-            const InfoCondition& condition = response.conditions[slot];
-            if (!isChoiceCondition(condition) || response.bnam.text.size() <= 2) continue;
+        for (std::size_t slot = 0; slot < response->conditions.size(); ++slot) {
+            const InfoCondition& condition = response->conditions[slot];
+            if (!isChoiceCondition(condition) || response->bnam.text.size() <= 2) continue;
             std::int32_t n = choiceNumber(condition);
-            for (const Bytes& line : choiceScriptLines(response.bnam.text)) {
+            for (const Bytes& line : choiceScriptLines(response->bnam.text)) {
                 if (!offersChoice(withoutComment(line), n, page)) continue;
                 if (!onLoop(response, n)) return false;
             }

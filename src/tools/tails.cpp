@@ -10,7 +10,7 @@ Bytes untilZero(std::string_view s) { return Bytes(s.substr(0, s.find('\0'))); }
 
 template <class T>
 Bytes recordId(const T& r) {
-    if constexpr (std::is_same_v<T, INFORecord>) return untilZero(r.inam.text);
+    if constexpr (std::is_same_v<T, INFORecord>) return untilZero(r->inam.text);
     else if constexpr (std::is_same_v<T, SCPTRecord>) return Bytes(fixedTextView(r.header.value.name));
     else if constexpr (requires { r.name.text; }) return untilZero(r.name.text);
     else if constexpr (requires { r.index.value; }) return r.index.size != 0 ? std::to_string(r.index.value) : Bytes();

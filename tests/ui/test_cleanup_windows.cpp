@@ -217,7 +217,7 @@ void CleanupWindowsTest::morrowindizeFromTheMainWindow() {
                    child<QPlainTextEdit>(w, "txtINFO")->setPlainText(QStringLiteral("x and x."));
                    click(w, "cmdAccept");
                });
-    QCOMPARE(h.session.store.INFO[0].name.text, std::string("x and x."));
+    QCOMPARE(h.session.store.INFO[0]->name.text, std::string("x and x."));
     QCOMPARE(h.lines.back(), std::string("-1 responses from \"a.esp\" have been Morrowindized successfully."));
     QVERIFY(h.logText().contains(QStringLiteral("Morrowindized successfully.")));
     QVERIFY(!editor.window());  // closed at the end of the run

@@ -354,7 +354,7 @@ void DialogueEditorsTest::loopCheckThroughTheWindow() {
                    click(m, "cmdAccept");
                });
     QCOMPARE(result, CommandResult::Done);
-    QCOMPARE(h.responses()[0].name.text, std::string("Hello there."));
+    QCOMPARE(h.responses()[0]->name.text, std::string("Hello there."));
     QCOMPARE(h.last(), std::string("-Loop check successful."));
     QVERIFY(!editor.window());  // unloaded at the end of the check
 }
