@@ -25,7 +25,7 @@ constexpr Tag NAME = fourcc("NAME"), MODL = fourcc("MODL"), FNAM = fourcc("FNAM"
 // decoded part.
 class ActorListReader {
 public:
-    ActorListReader(SubrecordReader& r, const RecordBase& rec, ActorLists& lists) : r_(r), rec_(rec), a_(lists) {}
+    ActorListReader(SubrecordReader& r, ActorLists& lists) : r_(r), a_(lists) {}
 
     // False when the current subrecord is none of the shared ones.
     bool read() {
@@ -88,7 +88,6 @@ private:
         std::size_t index;
     };
     SubrecordReader& r_;
-    const RecordBase& rec_;
     ActorLists& a_;
     std::vector<TargetAt> targets_;  // follow and escort packages in the order read
     std::size_t used_ = 0;           // destination slots filled
@@ -148,7 +147,7 @@ void writeContainerItems(RecordWriter& w, const std::vector<ContainerItem>& item
 }
 
 void readRecord(SubrecordReader& r, NPC_Record& rec, ReadContext&) {
-    ActorListReader lists(r, rec, rec);
+    ActorListReader lists(r, rec);
     readSubrecords(r, rec, [&] {
         switch (r.tag()) {
             case NAME: once(rec.name) = r.terminated(); return true;
@@ -195,7 +194,7 @@ void writeRecord(RecordWriter& w, const NPC_Record& rec, const WriteContext&) {
 }
 
 void readRecord(SubrecordReader& r, CREARecord& rec, ReadContext&) {
-    ActorListReader lists(r, rec, rec);
+    ActorListReader lists(r, rec);
     readSubrecords(r, rec, [&] {
         switch (r.tag()) {
             case NAME: once(rec.name) = r.terminated(); return true;
