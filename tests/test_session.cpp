@@ -47,7 +47,7 @@ TEST_F(SessionTest, OpenLogsTheRecordsReadAndTheHeadersCount) {
     const auto& seen = h.dialog.seen.back();
     EXPECT_EQ(seen.flags, 4100u);
     EXPECT_EQ(seen.filter.substr(0, 24), "Elder Scrolls Data File ");
-    EXPECT_TRUE(s.dialog().fileName.empty());
+    EXPECT_TRUE(s.dialog().preselected.empty());
     EXPECT_TRUE(s.dialog().filter.empty());
     EXPECT_EQ(s.dialog().initDir, dir.path().string());
 }
