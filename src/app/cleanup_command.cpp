@@ -19,7 +19,7 @@ constexpr const char* kTitle = "Vornik";
 // the next.
 class CleanupPass {
 public:
-    explicit CleanupPass(Session& s) : s_(s) {}
+    CleanupPass(Session& s, OverLongPolicy overLong) : s_(s), overLong_(overLong) {}
 
     // The text the response keeps: the cleaned one, or after the over-long rule the edited or
     // the saved one.
@@ -27,8 +27,11 @@ public:
         Bytes text = cleanupResponse(saved, s_.cleanup, run_, s_.codePage);
         if (text.size() <= kMaxResponseLength) return text;
         if (noToAll_) return saved;
-        switch (s_.platform().messages.show(kCleanupOverLongQuestion, "Clean Up", Buttons::YesNoCancel,
-                                            Icon::Information)) {
+        // Leaving it is the question's No: the saved text, asked again at the next one.
+        const std::optional<Answer> decided =
+            overLong_ == OverLongPolicy::Leave ? std::optional<Answer>(Answer::No) : std::nullopt;
+        switch (ask(s_.platform().messages, decided, kCleanupOverLongQuestion, "Clean Up", Buttons::YesNoCancel,
+                    Icon::Information)) {
             case Answer::Yes: {
                 const std::string actor =
                     response->data.value.dialogueType == 4 ? std::string("Journal Entry") : response->onam.text;
@@ -44,13 +47,14 @@ public:
 
 private:
     Session& s_;
+    OverLongPolicy overLong_;
     CleanupRun run_;
     bool noToAll_ = false;
 };
 
 }  // namespace
 
-CommandResult morrowindize(Session& s) {
+CommandResult morrowindize(Session& s, OverLongPolicy overLong) {
     platform::ResponseEditor* editor = s.platform().responseEditor;
     if (editor) editor->load();
     auto unload = [editor] {
@@ -64,7 +68,7 @@ CommandResult morrowindize(Session& s) {
     try {
         s.log.append("-Morrowindizing " + std::to_string(responses.size()) + " responses from " + name + "...");
         s.log.repaint();
-        CleanupPass pass(s);
+        CleanupPass pass(s, overLong);
         const Letters& letters = lettersOf(s.codePage);
         std::size_t changed = 0;
         for (INFORecord& response : responses) {

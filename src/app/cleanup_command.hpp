@@ -21,7 +21,8 @@ inline constexpr const char* kCleanupOverLongQuestion =
 // later over-long text of the run. Responses differing from their saved text only in letter
 // case are stored but not counted. Done, or Failed after a run-time error, which is reported;
 // the responses before it keep their cleaned texts, the one being processed its saved text.
-CommandResult morrowindize(Session& session);
+// overLong Leave keeps the saved text of every over-long one without asking.
+CommandResult morrowindize(Session& session, OverLongPolicy overLong = OverLongPolicy::Ask);
 
 // Shows the options window over the session's clean-up flags.
 void showCleanupOptions(Session& session);

@@ -110,10 +110,18 @@ CommandResult importDialogue(Session& s) {
 }
 
 CommandResult importDialogueFrom(Session& s, const std::string& path) {
+    return importDialogueFrom(s, ImportRequest{path, YesNoPolicy::Ask, OverLongPolicy::Ask});
+}
+
+CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
+    const std::string& path = request.path;
     if (trimBlanks(path).empty()) return CommandResult::Cancelled;
     auto& messages = s.platform().messages;
-    bool removeLineBreaks =
-        messages.show("Do you want to remove line breaks?", kTitle, Buttons::YesNo, Icon::None) == Answer::Yes;
+    bool removeLineBreaks = ask(messages, answerOf(request.removeLineBreaks), "Do you want to remove line breaks?",
+                                kTitle, Buttons::YesNo, Icon::None) == Answer::Yes;
+    // Leaving an over-long text is the question's Cancel: trimmed, as every later one.
+    const std::optional<Answer> overLong =
+        request.overLong == OverLongPolicy::Leave ? std::optional<Answer>(Answer::Cancel) : std::nullopt;
 
     ImportOutcome outcome;
     platform::FileImage file;
@@ -143,10 +151,11 @@ CommandResult importDialogueFrom(Session& s, const std::string& path) {
         ImportHandlers handlers;
         handlers.overLong = [&](INFORecord& response, Bytes text) -> Bytes {
             if (noToAll) return text;
-            Answer a = messages.show("The response \"" + shortenedForMessage(response->inam.text) +
-                                         "\" is bigger than 512 characters. Do you want to edit it by hand? "
-                                         "Otherwise it will be trimmed to fit.\r\n\r\nCancel is \"No to all\"",
-                                     "Vornik Warning", Buttons::YesNoCancel, Icon::Information);
+            Answer a = ask(messages, overLong,
+                           "The response \"" + shortenedForMessage(response->inam.text) +
+                               "\" is bigger than 512 characters. Do you want to edit it by hand? "
+                               "Otherwise it will be trimmed to fit.\r\n\r\nCancel is \"No to all\"",
+                           "Vornik Warning", Buttons::YesNoCancel, Icon::Information);
             if (a == Answer::Yes) {
                 std::string actor = response->data.value.dialogueType == 4 ? std::string("Journal Entry")
                                                                           : response->onam.text;

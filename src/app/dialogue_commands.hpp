@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "app/answers.hpp"
+
 namespace vornik {
 
 class Session;
@@ -27,7 +29,15 @@ CommandResult exportDialogueTo(Session& session, const std::string& path);
 // Asks for a text file and reads its response texts into the store; over-long texts go through
 // the "Vornik Warning" question and the response editor.
 CommandResult importDialogue(Session& session);
-// The same from the text file at path, once chosen; a path of blanks is a cancel.
+// The import from a chosen text file: its path (blanks are a cancel) and the answers to the
+// line-break question and to the over-long texts.
+struct ImportRequest {
+    std::string path;
+    YesNoPolicy removeLineBreaks = YesNoPolicy::Ask;
+    OverLongPolicy overLong = OverLongPolicy::Ask;
+};
+CommandResult importDialogueFrom(Session& session, const ImportRequest& request);
+// The same, asking every question.
 CommandResult importDialogueFrom(Session& session, const std::string& path);
 
 // Edit response: shows the response editor with the speaker, the topic and the text, and returns

@@ -149,9 +149,11 @@ void Session::showCounts(std::uint32_t total) {
 
 std::uint32_t Session::totalShown() const { return static_cast<std::uint32_t>(counts_[kTotalLabel]); }
 
-std::int64_t Session::write(const std::string& path, std::uint32_t total, platform::FileError& failure) {
+std::int64_t Session::write(const std::string& path, YesNoPolicy savegameWarning, std::uint32_t total,
+                             platform::FileError& failure) {
     if (fileTypeForPath(path) == 32) {
-        platform::Answer a = platform_.messages.show(
+        platform::Answer a = ask(
+            platform_.messages, answerOf(savegameWarning),
             "Writing ESS files is not fully supported right now. Doing so is very likely to produce an unusable "
             "file. Are you sure you want to continue?",
             kTitle, platform::Buttons::YesNo, platform::Icon::None);
@@ -208,6 +210,11 @@ ArraySet npcListArrays() {
 }
 
 bool Session::openPath(const std::string& path, const ArraySet& decoded) {
+    return openPath(OpenRequest{path, decoded, UnknownRecordAnswer::Ask});
+}
+
+bool Session::openPath(const OpenRequest& request) {
+    const std::string& path = request.path;
     dialog().initDir = folderOf(path);
     std::string name = fileNameOnDisk(path);
     log.append("-Reading \"" + name + "\"...");
@@ -215,10 +222,11 @@ bool Session::openPath(const std::string& path, const ArraySet& decoded) {
     const std::uint32_t start = platform_.ticks.now();
     std::uint32_t waited = 0;  // time spent in the unknown-record prompts, not counted
     ReadOptions options;
-    options.decoded = decoded;
+    options.decoded = request.decoded;
     options.unknown = [&](std::size_t offset, Tag tag) {
         const std::uint32_t before = platform_.ticks.now();
-        platform::Answer a = platform_.messages.show(
+        platform::Answer a = ask(
+            platform_.messages, answerOf(request.unknownRecords),
             "Unknown record encountered at address: " + std::to_string(offset) +
                 ".\r\nContinue reading? Cancel is Yes To All.\r\nRecord Name: \"" + tagText(tag) + "\"",
             kTitle, platform::Buttons::YesNoCancel, platform::Icon::None);
@@ -263,13 +271,13 @@ bool Session::openPath(const std::string& path, const ArraySet& decoded) {
     return true;
 }
 
-bool Session::save() {
+bool Session::save(YesNoPolicy savegameWarning) {
     std::string name = fileNameOnDisk(CurrentFile);
     log.append("-Writing \"" + name + "\"...");
     log.repaint();
     std::uint32_t total = totalShown();
     platform::FileError failure;
-    std::int64_t t = write(CurrentFile, total, failure);
+    std::int64_t t = write(CurrentFile, savegameWarning, total, failure);
     if (t < 0) {
         log.append("-An error occured. Nothing has been written.");
         if (failure) log.append(writeFailureLine(failure));
@@ -291,7 +299,10 @@ void Session::saveAs() {
     saveAsPath(d.fileName);
 }
 
-bool Session::saveAsPath(const std::string& path) {
+bool Session::saveAsPath(const std::string& path) { return saveAsPath(SaveRequest{path, YesNoPolicy::Ask}); }
+
+bool Session::saveAsPath(const SaveRequest& request) {
+    const std::string& path = request.path;
     // No empty file is made in the target's place beforehand: a save that fails leaves nothing
     // behind, and the file being worked on stays the current one.
     std::string name = fileNameOnDisk(path);
@@ -301,7 +312,7 @@ bool Session::saveAsPath(const std::string& path) {
     dialog().initDir = folderOf(path);
     std::uint32_t total = totalShown();
     platform::FileError failure;
-    std::int64_t t = write(path, total, failure);
+    std::int64_t t = write(path, request.savegameWarning, total, failure);
     if (t < 0) {
         log.append("-Nothing has been written.");
         if (failure) log.append(writeFailureLine(failure));

@@ -8,6 +8,7 @@
 #include <memory_resource>
 #include <string>
 
+#include "app/answers.hpp"
 #include "app/cleanup_options.hpp"
 #include "app/log.hpp"
 #include "app/npc_list_controls.hpp"
@@ -43,6 +44,19 @@ std::string countLabelCaption(std::size_t index);
 // and Total.
 std::array<std::size_t, kCountLabels> panelOrder();
 
+// Open: the file, the arrays to decode (see below) and the answer to the unknown-record question.
+struct OpenRequest {
+    std::string path;
+    ArraySet decoded = everyArray();
+    UnknownRecordAnswer unknownRecords = UnknownRecordAnswer::Ask;
+};
+
+// Save and Save As: the target (Save As) and the answer to the savegame warning.
+struct SaveRequest {
+    std::string path;
+    YesNoPolicy savegameWarning = YesNoPolicy::Ask;
+};
+
 class Session {
 public:
     explicit Session(Platform platform) : platform_(platform) { zeroCounts(); }
@@ -75,9 +89,11 @@ public:
     // decoded: the arrays a command that only reads needs (see below); a session whose store was
     // read in part must not be saved.
     bool openPath(const std::string& path, const ArraySet& decoded = everyArray());
-    bool save();
+    bool openPath(const OpenRequest& request);
+    bool save(YesNoPolicy savegameWarning = YesNoPolicy::Ask);
     void saveAs();
     bool saveAsPath(const std::string& path);
+    bool saveAsPath(const SaveRequest& request);
     void close();
     void exit();
 
@@ -93,7 +109,8 @@ private:
     std::uint32_t totalShown() const;
     // Asks the savegame warning for an ESS target, then writes; the milliseconds taken, or -1
     // when nothing was written.
-    std::int64_t write(const std::string& path, std::uint32_t total, platform::FileError& failure);
+    std::int64_t write(const std::string& path, YesNoPolicy savegameWarning, std::uint32_t total,
+                       platform::FileError& failure);
 
     Platform platform_;
     bool fileLoaded_ = false;

@@ -39,14 +39,12 @@ void addCleanupCommands(CLI::App& app, Action& action) {
     cmd->callback([args, &action] {
         action = [args](Console& c) {
             applyCommon(c, args->common);
-            if (!openToSave(c, args->in)) return 1;
+            if (!openToSave(c, args->common, args->in)) return 1;
             c.session.cleanup = args->options;
-            // No at every "Clean Up" question: an over-long result keeps the saved text.
-            c.messages.yesNoCancel = platform::Answer::No;
-            CommandResult r = morrowindize(c.session);
+            // An over-long result keeps the saved text.
+            CommandResult r = morrowindize(c.session, OverLongPolicy::Leave);
             if (r != CommandResult::Done) return 1;
-            applyCommon(c, args->common);
-            return c.session.saveAsPath(args->out) ? 0 : 1;
+            return c.session.saveAsPath(saveRequest(args->common, args->out)) ? 0 : 1;
         };
     });
 }

@@ -20,9 +20,15 @@ Console::Console(std::ostream& o, std::ostream& e)
 }
 
 void applyCommon(Console& c, const CommonOptions& o) {
-    c.messages.yesNo = o.yes ? platform::Answer::Yes : platform::Answer::No;
-    c.messages.yesNoCancel = o.unknown == "stop" ? platform::Answer::No : platform::Answer::Cancel;
     c.session.codePage = codePageNamed(o.encoding).value_or(kDefaultCodePage);
+}
+
+OpenRequest openRequest(const CommonOptions& o, const std::string& path, const ArraySet& decoded) {
+    return {path, decoded, o.unknown == "stop" ? UnknownRecordAnswer::Stop : UnknownRecordAnswer::KeepAll};
+}
+
+SaveRequest saveRequest(const CommonOptions& o, const std::string& path) {
+    return {path, o.yes ? YesNoPolicy::Yes : YesNoPolicy::No};
 }
 
 void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
@@ -58,8 +64,8 @@ std::optional<std::string> argumentInCodePage(const std::string& argument, CodeP
     return std::nullopt;
 }
 
-bool openToSave(Console& c, const std::string& path) {
-    if (!c.session.openPath(path)) return false;
+bool openToSave(Console& c, const CommonOptions& o, const std::string& path) {
+    if (!c.session.openPath(openRequest(o, path))) return false;
     if (c.session.fileLoaded()) return true;
     c.session.log.append("-Nothing has been read from \"" + Session::fileNameOnDisk(path) +
                          "\": it holds no records. Nothing has been written.");

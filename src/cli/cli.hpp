@@ -27,13 +27,16 @@ struct Console {
 
 // Options shared by the commands that open and save files.
 struct CommonOptions {
-    bool yes = false;             // answers Yes to the savegame warning
-    std::string unknown = "keep"; // keep: Cancel (Yes To All) at the unknown-record prompt; stop: No
+    bool yes = false;             // Yes to the savegame warning; without it No
+    std::string unknown = "keep"; // keep every unknown record (Yes To All), or stop reading at the first
     std::string encoding = "win1252";  // the code page of the file's texts
 };
 
-// Applies the common options to the console's message box answers and the session's code page.
+// Sets the session's code page from the common options.
 void applyCommon(Console& c, const CommonOptions& o);
+// Open and Save As of a file named on the command line, answered by the common options.
+OpenRequest openRequest(const CommonOptions& o, const std::string& path, const ArraySet& decoded = everyArray());
+SaveRequest saveRequest(const CommonOptions& o, const std::string& path);
 // Adds --yes, --unknown and --encoding to a command.
 void addCommonOptions(CLI::App& cmd, CommonOptions& o);
 
@@ -49,7 +52,7 @@ std::optional<std::string> argumentInCodePage(const std::string& argument, CodeP
 
 // Opens a data file for a command that saves: false (logged) when it could not be read, or when
 // it yielded no records, so that no empty file takes the place of OUT.
-bool openToSave(Console& c, const std::string& path);
+bool openToSave(Console& c, const CommonOptions& o, const std::string& path);
 // Flushes the standard output; false, with a message, when it could not be written (a full disk).
 bool outputWritten(Console& c);
 

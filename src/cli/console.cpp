@@ -8,9 +8,9 @@ Answer ConsoleMessageBox::show(std::string_view text, std::string_view title, Bu
     err_ << title << ": " << text << '\n';
     switch (buttons) {
         case Buttons::OK: return Answer::OK;
-        case Buttons::OKCancel: return okCancel;
-        case Buttons::YesNo: return yesNo;
-        case Buttons::YesNoCancel: return yesNoCancel;
+        case Buttons::OKCancel: return Answer::Cancel;
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel: return Answer::No;
     }
     return Answer::OK;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The console implementation of the platform services, for vornik-cli: messages are printed to
-// stderr as "TITLE: text" and answered by policy; file dialogs are never shown (the command line
+// stderr as "TITLE: text"; the commands answer their questions by the options' policies, so a
+// question that reaches the console anyway is declined (No, or Cancel for OK/Cancel); file dialogs are never shown (the command line
 // names its files).
 
 #include <iosfwd>
@@ -12,10 +13,6 @@ namespace vornik::platform {
 class ConsoleMessageBox : public MessageBoxService {
 public:
     explicit ConsoleMessageBox(std::ostream& err) : err_(err) {}
-    // The answers given to Yes/No and Yes/No/Cancel questions, and to OK/Cancel ones.
-    Answer yesNo = Answer::No;
-    Answer yesNoCancel = Answer::Cancel;
-    Answer okCancel = Answer::OK;
     Answer show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) override;
 
 private:

@@ -27,7 +27,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
     expCmd->callback([exp, &action] {
         action = [exp](Console& c) {
             applyCommon(c, exp->common);
-            if (!c.session.openPath(exp->in, dialogueArrays())) return 1;
+            if (!c.session.openPath(openRequest(exp->common, exp->in, dialogueArrays()))) return 1;
             c.session.textEncoding = textEncodingNamed(exp->textEncoding);
             return exportDialogueTo(c.session, exp->text) == CommandResult::Done ? 0 : 1;
         };
@@ -48,18 +48,17 @@ void addDialogueCommands(CLI::App& app, Action& action) {
     impCmd->callback([imp, &action] {
         action = [imp](Console& c) {
             applyCommon(c, imp->common);
-            if (!openToSave(c, imp->in)) return 1;
+            if (!openToSave(c, imp->common, imp->in)) return 1;
             platform::ConsoleResponseEditor editor;
             c.session.platform().responseEditor = &editor;
             c.session.textEncoding = textEncodingNamed(imp->textEncoding);
-            // The line-break question, then Cancel (No to all) at the first over-long text.
-            c.messages.yesNo = imp->removeLineBreaks ? platform::Answer::Yes : platform::Answer::No;
-            c.messages.yesNoCancel = platform::Answer::Cancel;
-            CommandResult r = importDialogueFrom(c.session, imp->text);
+            // Over-long texts are trimmed.
+            CommandResult r = importDialogueFrom(
+                c.session, ImportRequest{imp->text, imp->removeLineBreaks ? YesNoPolicy::Yes : YesNoPolicy::No,
+                                         OverLongPolicy::Leave});
             c.session.platform().responseEditor = nullptr;
             if (r != CommandResult::Done) return 1;
-            applyCommon(c, imp->common);
-            return c.session.saveAsPath(imp->out) ? 0 : 1;
+            return c.session.saveAsPath(saveRequest(imp->common, imp->out)) ? 0 : 1;
         };
     });
 
@@ -72,7 +71,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
     loopsCmd->callback([loops, &action] {
         action = [loops](Console& c) {
             applyCommon(c, loops->common);
-            if (!c.session.openPath(loops->in, dialogueArrays())) return 1;
+            if (!c.session.openPath(openRequest(loops->common, loops->in, dialogueArrays()))) return 1;
             platform::ConsoleChoiceEditor editor(c.out);
             c.session.platform().choiceEditor = &editor;
             CommandResult r = detectLoops(c.session);

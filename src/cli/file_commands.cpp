@@ -21,7 +21,7 @@ void addFileCommands(CLI::App& app, Action& action) {
     infoCmd->callback([info, &action] {
         action = [info](Console& c) {
             applyCommon(c, info->common);
-            if (!c.session.openPath(info->in, headerArrays())) return 1;
+            if (!c.session.openPath(openRequest(info->common, info->in, headerArrays()))) return 1;
             for (std::size_t i : panelOrder())
                 c.out << countLabelCaption(i) << ' ' << c.session.counts()[i] << '\n';
             return outputWritten(c) ? 0 : 1;
@@ -36,8 +36,8 @@ void addFileCommands(CLI::App& app, Action& action) {
     convCmd->callback([conv, &action] {
         action = [conv](Console& c) {
             applyCommon(c, conv->common);
-            if (!openToSave(c, conv->in)) return 1;
-            return c.session.saveAsPath(conv->out) ? 0 : 1;
+            if (!openToSave(c, conv->common, conv->in)) return 1;
+            return c.session.saveAsPath(saveRequest(conv->common, conv->out)) ? 0 : 1;
         };
     });
 
@@ -50,7 +50,7 @@ void addFileCommands(CLI::App& app, Action& action) {
     tailsCmd->callback([tails, &action] {
         action = [tails](Console& c) {
             applyCommon(c, tails->common);
-            if (!c.session.openPath(tails->in)) return 1;
+            if (!c.session.openPath(openRequest(tails->common, tails->in))) return 1;
             for (const UndecodedTail& t : undecodedTails(c.session.store))
                 c.out << arrayName(t.array) << '\t' << t.index << '\t' << t.id << '\t' << t.bytes << '\t' << t.firstTag
                       << '\n';

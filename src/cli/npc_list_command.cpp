@@ -28,7 +28,7 @@ void addNpcListCommand(CLI::App& app, Action& action) {
     cmd->callback([args, &action] {
         action = [args](Console& c) {
             applyCommon(c, args->common);
-            if (!c.session.openPath(args->in, npcListArrays())) return 1;
+            if (!c.session.openPath(openRequest(args->common, args->in, npcListArrays()))) return 1;
             NpcListControls controls;
             controls.optPure = args->format == "text";
             controls.optHTML = args->format == "html";
