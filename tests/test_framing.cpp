@@ -70,6 +70,40 @@ TEST(SubrecordReader, EndsTheDecodedPartAtWhatItCannotHold) {
     }
 }
 
+TEST(SubrecordReader, KeepsTheRestAsTailWhenAValueRunsShortAndPassesOtherFailuresOn) {
+    // A NAME, then a DATA of 2 bytes where the reader wants a 4-byte number, then a NAME.
+    Bytes data = sub("NAME", z("abc")) + sub("DATA", u16(7)) + sub("NAME", z("d"));
+    Bytes names;
+    auto read = [&](SubrecordReader& r) {
+        while (r.next()) {
+            if (r.tag() == fourcc("NAME")) names += r.terminated().text;
+            else r.value().sub(2).u32();  // a part of the value names the subrecord too
+        }
+    };
+    SubrecordReader r{Cursor(data, 1000)};
+    EXPECT_EQ(r.decode(read), data.substr(12));
+    EXPECT_EQ(names, "abc");
+
+    SubrecordReader direct{Cursor(data, 1000)};
+    direct.next();
+    direct.next();
+    try {
+        direct.value().u32();
+        FAIL() << "read past the value";
+    } catch (const FormatError& e) {
+        EXPECT_EQ(e.subrecordTag(), fourcc("DATA"));
+        EXPECT_EQ(e.offset(), 1020u);
+    }
+
+    // A failure that is not a read of the current value is no damage of this record.
+    SubrecordReader other{Cursor(data, 1000)};
+    EXPECT_THROW(other.decode([](SubrecordReader& s) {
+        s.next();
+        throwFormatError("elsewhere", 5000, 0, fourcc("NAME"));
+    }),
+                 FormatError);
+}
+
 TEST(SubrecordReader, SkipsDeleUnlessAskedToKeepIt) {
     Bytes data = sub("DELE", u32(0)) + sub("NAME", z("x"));
     SubrecordReader skip{Cursor(data)};
@@ -102,11 +136,7 @@ TES3Record readTes3(const Bytes& rec) {
     std::string topic;
     ReadContext ctx{topic};
     SubrecordReader r(c.sub(h.dataSize));
-    try {
-        readRecord(r, t, ctx);
-    } catch (const EndOfDecoded&) {
-    }
-    t.tail = r.rest();
+    t.tail = r.decode([&](SubrecordReader& s) { readRecord(s, t, ctx); });
     return t;
 }
 

@@ -13,13 +13,17 @@ namespace vornik {
 class Cursor {
 public:
     Cursor() = default;
-    // data: the bytes; base: the absolute file offset of data[0], for error messages.
-    Cursor(std::string_view data, std::size_t base = 0) : data_(data), base_(base) {}
+    // data: the bytes; base: the absolute file offset of data[0], for error messages;
+    // subrecord: the tag of the subrecord whose value these bytes are (0 for none), named by a
+    // read that runs past them.
+    Cursor(std::string_view data, std::size_t base = 0, Tag subrecord = 0)
+        : data_(data), base_(base), subrecord_(subrecord) {}
 
     std::size_t remaining() const { return data_.size() - pos_; }
     bool atEnd() const { return pos_ == data_.size(); }
     std::size_t position() const { return pos_; }
     std::size_t offset() const { return base_ + pos_; }  // absolute offset in the file
+    Tag subrecord() const { return subrecord_; }
 
     std::uint8_t u8() { return take<std::uint8_t>(); }
     std::int8_t i8() { return take<std::int8_t>(); }
@@ -46,10 +50,11 @@ public:
         need(n);
         pos_ += n;
     }
-    // The next n bytes as a cursor of their own; this cursor moves past them.
+    // The next n bytes as a cursor of their own, of the same subrecord; this cursor moves past
+    // them.
     Cursor sub(std::size_t n) {
         std::size_t at = offset();
-        return Cursor(bytes(n), at);
+        return Cursor(bytes(n), at, subrecord_);
     }
     // Everything that remains.
     std::string_view rest() { return bytes(remaining()); }
@@ -76,6 +81,7 @@ private:
     std::string_view data_;
     std::size_t base_ = 0;
     std::size_t pos_ = 0;
+    Tag subrecord_ = 0;
 };
 
 }  // namespace vornik

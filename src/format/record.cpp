@@ -15,7 +15,8 @@ bool SubrecordReader::next() {
         std::memcpy(&header_, h.data(), sizeof(SubrecordHeader));
         if (header_.size > data_.remaining() - sizeof(SubrecordHeader)) return false;
         data_.skip(sizeof(SubrecordHeader));
-        value_ = data_.sub(header_.size);
+        std::size_t at = data_.offset();
+        value_ = Cursor(data_.bytes(header_.size), at, header_.tag);
         if (dele_ == DeleMode::Skip && header_.tag == kDELE && header_.size == 4) continue;
         return true;
     }
@@ -39,6 +40,13 @@ TextField SubrecordReader::terminated() {
 }
 
 TextField SubrecordReader::plain() { return {header_.size, Bytes(value_.bytes(header_.size))}; }
+
+bool SubrecordReader::inCurrentValue(const FormatError& e) const {
+    // A read of the value (or of a part of it) reports an offset inside the value's bytes, its
+    // end included.
+    std::size_t start = value_.offset() - value_.position();
+    return e.subrecordTag() == header_.tag && e.offset() >= start && e.offset() <= start + header_.size;
+}
 
 Bytes SubrecordReader::rest() const { return Bytes(all_.substr(currentStart_)); }
 

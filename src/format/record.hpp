@@ -126,7 +126,28 @@ public:
     // the record: the undecoded tail. Empty when every subrecord was read.
     Bytes rest() const;
 
+    // Runs a record's reader (read(*this)) and returns the record's tail. Decoding ends early, the
+    // rest of the record from the current subrecord on kept as the tail, in three cases only:
+    // next() cannot frame what remains (a header cut short, a size running past the record); the
+    // reader stops at a subrecord it cannot hold (EndOfDecoded); or a read runs past the end of the
+    // current subrecord's value (a FormatError naming that subrecord). A damaged record thus
+    // reads calmly and is written back unchanged. Any other failure, a FormatError raised
+    // anywhere else included, propagates.
+    template <class Read>
+    Bytes decode(Read&& read) {
+        try {
+            read(*this);
+        } catch (const EndOfDecoded&) {
+        } catch (const FormatError& e) {
+            if (!inCurrentValue(e)) throw;
+        }
+        return rest();
+    }
+
 private:
+    // Whether e was raised by a read of the current subrecord's value.
+    bool inCurrentValue(const FormatError& e) const;
+
     std::string_view all_;
     Cursor data_;
     Cursor value_;

@@ -6,6 +6,8 @@
 namespace vornik {
 namespace {
 
+// Decodes one record into a new element of array; what its reader cannot hold becomes the
+// record's tail (SubrecordReader::decode says when).
 template <class T>
 void decodeInto(std::vector<T>& array, const RecordHeader& h, Cursor data, ReadContext& ctx) {
     T& rec = array.emplace_back();
@@ -13,13 +15,7 @@ void decodeInto(std::vector<T>& array, const RecordHeader& h, Cursor data, ReadC
     rec.headerWord = h.headerWord;
     rec.flags = h.flags;
     SubrecordReader r(data, T::dele);
-    try {
-        readRecord(r, rec, ctx);
-    } catch (const EndOfDecoded&) {
-    } catch (const FormatError&) {
-        // A value read ran past its subrecord: what is left is kept undecoded.
-    }
-    rec.tail = r.rest();
+    rec.tail = r.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
 }
 
 class Reader {
