@@ -71,6 +71,35 @@ TEST_F(SessionTest, OpenFailures) {
     EXPECT_EQ(s.counts()[kTotalLabel], 0u);
 }
 
+TEST_F(SessionTest, QuestionsAnsweredByPolicyAreShownButNotAsked) {
+    // No answer is queued: a question asked through the message box would fail the test.
+    const std::string plugin = dir.write("a.esp", file({tes3(2), kUnknown, kUnknown}));
+    struct OpenCase {
+        UnknownRecordAnswer policy;
+        bool read;
+    };
+    for (const OpenCase& c : {OpenCase{UnknownRecordAnswer::KeepAll, true}, OpenCase{UnknownRecordAnswer::Stop, false}}) {
+        h.messages.shown.clear();
+        EXPECT_EQ(s.openPath(OpenRequest{plugin, everyArray(), c.policy}), c.read);
+        ASSERT_EQ(h.messages.shown.size(), 1u);  // Yes To All, or stopped, at the first
+        EXPECT_EQ(h.messages.shown[0].buttons, platform::Buttons::OK);
+        EXPECT_TRUE(h.messages.shown[0].text.starts_with("Unknown record encountered"));
+    }
+    ASSERT_TRUE(s.openPath(OpenRequest{plugin, everyArray(), UnknownRecordAnswer::KeepAll}));
+    struct SaveCase {
+        YesNoPolicy policy;
+        bool written;
+    };
+    for (const SaveCase& c : {SaveCase{YesNoPolicy::Yes, true}, SaveCase{YesNoPolicy::No, false}}) {
+        h.messages.shown.clear();
+        const std::string target = dir.path().string() + (c.written ? "/yes.ess" : "/no.ess");
+        EXPECT_EQ(s.saveAsPath(SaveRequest{target, c.policy}), c.written);
+        EXPECT_EQ(std::filesystem::exists(target), c.written);
+        ASSERT_EQ(h.messages.shown.size(), 1u);
+        EXPECT_TRUE(h.messages.shown[0].text.starts_with("Writing ESS files"));
+    }
+}
+
 TEST_F(SessionTest, OpenAsksAboutUnknownRecordsAndShowsWhyAReadFailed) {
     // A 1,000-byte TES3 record (16-byte header and 984 bytes of data) puts the next record at 1000.
     Bytes padded = record("TES3", {hedr(2), sub("ZPAD", Bytes(984 - 308 - 8, 'p'))});
