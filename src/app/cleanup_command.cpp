@@ -13,7 +13,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 
-constexpr const char* kTitle = "Vornik";
+using messages::kTitle;
 
 // One clean-up run: the quote expectation and the no-to-all answer carry from one response to
 // the next.
@@ -30,7 +30,7 @@ public:
         // Leaving it is the question's No: the saved text, asked again at the next one.
         const std::optional<Answer> decided =
             overLong_ == OverLongPolicy::Leave ? std::optional<Answer>(Answer::No) : std::nullopt;
-        switch (ask(s_.platform().messages, decided, kCleanupOverLongQuestion, "Clean Up", Buttons::YesNoCancel,
+        switch (ask(s_.platform().messages, decided, kCleanupOverLongQuestion, messages::kCleanUpTitle, Buttons::YesNoCancel,
                     Icon::Information)) {
             case Answer::Yes: {
                 const std::string actor =
@@ -92,8 +92,9 @@ CommandResult morrowindize(Session& s, OverLongPolicy overLong) {
         if (current && (*current)->name.text != saved) replaceResponseText(*current, std::move(saved));
         unload();
         const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        s.platform().messages.show("Vornik has encountered an error number #" + std::string(memory ? "7" : "51") +
-                                       ": " + (memory ? std::string("Out of memory") : std::string(e.what())) + ".",
+        s.platform().messages.show(messages::errorNumberMessage(
+                                       memory ? messages::kOutOfMemoryNumber : messages::kRunTimeErrorNumber,
+                                       memory ? messages::kOutOfMemoryText : e.what()),
                                    kTitle, Buttons::OK, Icon::None);
         s.log.append("-An error occured during dialogue clean-up.");
         return CommandResult::Failed;

@@ -4,15 +4,14 @@
 // window (cmdOptions, mnuOptions, Ctrl+P), which sets them.
 
 #include "app/dialogue_commands.hpp"
+#include "app/messages.hpp"
 
 namespace vornik {
 
 class Session;
 
 // The question asked when a cleaned text has grown over 512 characters.
-inline constexpr const char* kCleanupOverLongQuestion =
-    "One of the responses has become more than 511 characters after clean up. Do you want to edit it by hand? "
-    "Otherwise original text will be used.\r\n\r\nCancel is \"No to all\"";
+inline constexpr const char* kCleanupOverLongQuestion = messages::kCleanupOverLongQuestion;
 
 // Runs every response, deleted ones and journal entries included, through the clean-up and
 // stores each final text under the size rule. A text over 512 characters goes through the

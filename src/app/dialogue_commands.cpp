@@ -7,6 +7,7 @@
 #include <new>
 
 #include "app/file_writing.hpp"
+#include "app/messages.hpp"
 #include "app/session.hpp"
 #include "platform/file_image.hpp"
 #include "platform/files.hpp"
@@ -21,7 +22,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 
-constexpr const char* kTitle = "Vornik";
+using messages::kTitle;
 
 std::string trimBlanks(const std::string& s) {
     auto b = s.find_first_not_of(' ');
@@ -84,7 +85,7 @@ CommandResult exportDialogueTo(Session& s, const std::string& path) {
         if (!written) failure = sink.error();
     }
     if (!written) {
-        s.platform().messages.show("The operation encountered an error.", kTitle, Buttons::OK, Icon::None);
+        s.platform().messages.show(messages::kOperationError, kTitle, Buttons::OK, Icon::None);
         s.log.append("-An error occured during dialogue exporting.");
         if (failure) s.log.append(writeFailureLine(failure));
         return CommandResult::Failed;
@@ -117,7 +118,7 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
     const std::string& path = request.path;
     if (trimBlanks(path).empty()) return CommandResult::Cancelled;
     auto& messages = s.platform().messages;
-    bool removeLineBreaks = ask(messages, answerOf(request.removeLineBreaks), "Do you want to remove line breaks?",
+    bool removeLineBreaks = ask(messages, answerOf(request.removeLineBreaks), messages::kRemoveLineBreaksQuestion,
                                 kTitle, Buttons::YesNo, Icon::None) == Answer::Yes;
     // Leaving an over-long text is the question's Cancel: trimmed, as every later one.
     const std::optional<Answer> overLong =
@@ -128,7 +129,7 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
     if (platform::loadFileImage(path, file) != platform::ImageStatus::Loaded) {
         outcome.status = ImportOutcome::Status::Failed;
         outcome.position = 1;
-        outcome.errorNumber = file.error.number == ENOENT ? 53 : file.error.number;
+        outcome.errorNumber = file.error.number == ENOENT ? messages::kFileNotFoundNumber : file.error.number;
         outcome.description = file.error.describe();
     } else {
         std::string_view input(file.bytes.get(), file.size);
@@ -152,10 +153,8 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
         handlers.overLong = [&](INFORecord& response, Bytes text) -> Bytes {
             if (noToAll) return text;
             Answer a = ask(messages, overLong,
-                           "The response \"" + shortenedForMessage(response->inam.text) +
-                               "\" is bigger than 512 characters. Do you want to edit it by hand? "
-                               "Otherwise it will be trimmed to fit.\r\n\r\nCancel is \"No to all\"",
-                           "Vornik Warning", Buttons::YesNoCancel, Icon::Information);
+                           messages::importOverLongQuestion(shortenedForMessage(response->inam.text)),
+                           messages::kWarningTitle, Buttons::YesNoCancel, Icon::Information);
             if (a == Answer::Yes) {
                 std::string actor = response->data.value.dialogueType == 4 ? std::string("Journal Entry")
                                                                           : response->onam.text;
@@ -245,9 +244,9 @@ CommandResult detectLoops(Session& s) {
     } catch (const std::exception& e) {
         unload();
         bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        std::string description = memory ? "Out of memory" : e.what();
-        s.platform().messages.show("Vornik has encountered an error number #" + std::string(memory ? "7" : "51") +
-                                       ": " + description + ".",
+        s.platform().messages.show(
+            messages::errorNumberMessage(memory ? messages::kOutOfMemoryNumber : messages::kRunTimeErrorNumber,
+                                         memory ? messages::kOutOfMemoryText : e.what()),
                                    kTitle, Buttons::OK, Icon::None);
         s.log.append("-An error occured during loop detection.");
         return CommandResult::Failed;

@@ -60,9 +60,7 @@ private:
 long countShown(const Session& s, ArrayId id) { return static_cast<long>(s.counts()[panelSlot(id)]); }
 
 void reportFailure(Session& s, const ListError& e, const platform::FileError& failure) {
-    s.platform().messages.show("Vornik has encountered an error number #" + std::to_string(e.number) + ": " +
-                                   e.description + ".",
-                               "Vornik", platform::Buttons::OK, platform::Icon::None);
+    s.platform().messages.show(messages::errorNumberMessage(e.number, e.description), messages::kTitle, platform::Buttons::OK, platform::Icon::None);
     s.log.append("-An error occured during NPC listing. The list may be incomplete.");
     if (failure) s.log.append(writeFailureLine(failure));
 }
@@ -82,11 +80,11 @@ namespace {
 bool nothingToList(Session& s) {
     auto& messages = s.platform().messages;
     if (countShown(s, ArrayId::CELL) <= 0) {
-        messages.show("No cells found in current file.", "Vornik", platform::Buttons::OK, platform::Icon::None);
+        messages.show(messages::kNoCells, messages::kTitle, platform::Buttons::OK, platform::Icon::None);
         return true;
     }
     if (countShown(s, ArrayId::NPC_) <= 0) {
-        messages.show("No NPCs found in current file.", "Vornik", platform::Buttons::OK, platform::Icon::None);
+        messages.show(messages::kNoNpcs, messages::kTitle, platform::Buttons::OK, platform::Icon::None);
         return true;
     }
     return false;
@@ -95,7 +93,7 @@ bool nothingToList(Session& s) {
 // A list never replaces the data file being worked on.
 bool refusedTarget(Session& s, const std::string& path) {
     if (!isCurrentDataFile(s, path)) return false;
-    s.platform().messages.show(overDataFileMessage(s), "Vornik", platform::Buttons::OK, platform::Icon::Exclamation);
+    s.platform().messages.show(overDataFileMessage(s), messages::kTitle, platform::Buttons::OK, platform::Icon::Exclamation);
     return true;
 }
 
@@ -111,7 +109,7 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
     if (path.empty()) return NpcListOutcome::Stopped;
     d.initDir = folderOf(path);
     if (refusedTarget(s, path)) return NpcListOutcome::Failed;
-    const std::string cellText = s.platform().input.ask(kPrompt, "Vornik", "");
+    const std::string cellText = s.platform().input.ask(kPrompt, messages::kTitle, "");
     return listNpcs(s, controls, NpcListRequest{path, cellText}, settings);
 }
 

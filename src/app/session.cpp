@@ -26,7 +26,7 @@ constexpr const char* kSaveFilter =
     "(*.ESS)|*.ESS|Elder Scrolls Module (*.ESD)|*.ESD| All Files (*.*)| *.*"
     "|OpenMW Content Files (*.omwaddon;*.omwgame)|*.omwaddon;*.omwgame";
 
-constexpr const char* kTitle = "Vornik";
+using messages::kTitle;
 
 // Names the file, the byte offset, the record and, when known, the subrecord.
 std::string formatErrorMessage(const FormatError& e, const std::string& fileName) {
@@ -39,11 +39,11 @@ std::string formatErrorMessage(const FormatError& e, const std::string& fileName
 // The message shown when a read failed; empty for none.
 std::string readFailureMessage(const ReadResult& r, const std::string& fileName) {
     switch (r.status) {
-        case ReadResult::Status::CannotOpen: return "The file could not be opened.";
-        case ReadResult::Status::CannotRead: return "The file could not be read.";
+        case ReadResult::Status::CannotOpen: return messages::kCannotOpen;
+        case ReadResult::Status::CannotRead: return messages::kCannotRead;
         case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage, fileName);
-        case ReadResult::Status::OutOfMemory: return "There is not enough memory to read the file.";
-        case ReadResult::Status::NotDataFile: return "The file could not be read.";
+        case ReadResult::Status::OutOfMemory: return messages::kNoMemoryToRead;
+        case ReadResult::Status::NotDataFile: return messages::kCannotRead;
         default: return {};
     }
 }
@@ -154,8 +154,7 @@ std::int64_t Session::write(const std::string& path, YesNoPolicy savegameWarning
     if (fileTypeForPath(path) == 32) {
         platform::Answer a = ask(
             platform_.messages, answerOf(savegameWarning),
-            "Writing ESS files is not fully supported right now. Doing so is very likely to produce an unusable "
-            "file. Are you sure you want to continue?",
+            messages::kSavegameWarning,
             kTitle, platform::Buttons::YesNo, platform::Icon::None);
         if (a != platform::Answer::Yes) return -1;
     }
@@ -226,8 +225,7 @@ bool Session::openPath(const OpenRequest& request) {
         const std::uint32_t before = platform_.ticks.now();
         platform::Answer a = ask(
             platform_.messages, answerOf(request.unknownRecords),
-            "Unknown record encountered at address: " + std::to_string(offset) +
-                ".\r\nContinue reading? Cancel is Yes To All.\r\nRecord Name: \"" + tagText(tag) + "\"",
+            messages::unknownRecordQuestion(offset, tagText(tag)),
             kTitle, platform::Buttons::YesNoCancel, platform::Icon::None);
         waited += platform_.ticks.now() - before;
         if (a == platform::Answer::No) return UnknownRecord::Stop;

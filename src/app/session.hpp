@@ -11,6 +11,7 @@
 #include "app/answers.hpp"
 #include "app/cleanup_options.hpp"
 #include "app/log.hpp"
+#include "app/messages.hpp"
 #include "app/npc_list_controls.hpp"
 #include "format/code_page.hpp"
 #include "platform/editors.hpp"
@@ -118,7 +119,7 @@ private:
 };
 
 // What a command that ran out of memory shows; the program goes on.
-inline constexpr const char* kOutOfMemoryMessage = "Vornik has encountered an error number #7: Out of memory.";
+inline constexpr const char* kOutOfMemoryMessage = messages::kOutOfMemory;
 
 // What the commands that read a file without saving it need decoded; the records of every other
 // array are only counted. The header is always among them: Open's log line reads its record count.
