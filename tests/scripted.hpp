@@ -56,11 +56,11 @@ public:
     std::deque<std::string> answers;  // full paths; "" cancels
     std::vector<FileDialogSettings> seen;  // the settings at each showing
     std::vector<bool> wasSave;
-    void showOpen() override { take(false); }
-    void showSave() override { take(true); }
+    std::string showOpen() override { return take(false); }
+    std::string showSave() override { return take(true); }
 
 private:
-    void take(bool save) {
+    std::string take(bool save) {
         seen.push_back(settings);
         wasSave.push_back(save);
         std::string a;
@@ -68,9 +68,8 @@ private:
             a = answers.front();
             answers.pop_front();
         }
-        settings.fileName = a;
-        auto slash = a.find_last_of("/\\");
-        settings.fileTitle = slash == std::string::npos ? a : a.substr(slash + 1);
+        settings.preselected = a;
+        return a;
     }
 };
 

@@ -52,7 +52,7 @@ struct ExportTest : ::testing::Test {
 TEST_F(ExportTest, WritesEveryResponseAndLogsTheCount) {
     ASSERT_TRUE(h.load(makePlugin({makeTopic("Greeting 1", {{"11", "Hi.", "fargoth"}, {"12", "Yes?"}}),
                                    makeTopic("journal", {{"13", "Quest begun.", "", "", {}, 4}})})));
-    s.dialog().fileName = "kept";
+    s.dialog().preselected = "kept";
     std::string out = h.dir.at("dialogue.txt");
     h.dialog.answers = {out};
     EXPECT_EQ(exportDialogue(s), CommandResult::Done);
@@ -65,7 +65,7 @@ TEST_F(ExportTest, WritesEveryResponseAndLogsTheCount) {
     EXPECT_EQ(seen.flags, 2u);
     EXPECT_EQ(seen.filter, "Text files (*.txt)|*.txt| All Files (*.*)| *.*");
     EXPECT_EQ(seen.defaultExt, ".txt");
-    EXPECT_EQ(seen.fileName, "kept");  // the file name is not emptied before showing
+    EXPECT_EQ(seen.preselected, "kept");  // the last choice stays preselected
     EXPECT_EQ(s.dialog().initDir, h.dir.path().string());
     EXPECT_TRUE(h.messages.shown.empty());
 }

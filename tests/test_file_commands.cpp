@@ -35,7 +35,7 @@ TEST(FileCommands, DialogSettingsCarryFromCommandToCommand) {
     ASSERT_TRUE(s.fileLoaded());
     EXPECT_EQ(h.dialog.seen[0].initDir, "/games/Data Files");
     EXPECT_EQ(s.dialog().initDir, dir.path().string());
-    EXPECT_TRUE(s.dialog().fileName.empty());
+    EXPECT_TRUE(s.dialog().preselected.empty());
     EXPECT_TRUE(s.dialog().filter.empty());
 
     // Save As suggests a plugin, whatever extension the export left.

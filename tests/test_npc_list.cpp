@@ -230,7 +230,7 @@ TEST_F(NpcListTest, TheFileMustHoldCellsAndNpcs) {
 
 TEST_F(NpcListTest, DialogSettingsAndCancelling) {
     load(kPlugin);
-    s.dialog().fileName = "left over";
+    s.dialog().preselected = "left over";
     s.dialog().defaultExt = ".txt";
     s.dialog().filterIndex = 2;
     std::string existing = dir.write("old.txt", "keep me");
@@ -252,7 +252,7 @@ TEST_F(NpcListTest, DialogSettingsAndCancelling) {
     ASSERT_EQ(h.dialog.seen.size(), 2u);
     EXPECT_TRUE(h.dialog.wasSave[0]);
     EXPECT_EQ(h.dialog.seen[0].flags, 6u);
-    EXPECT_EQ(h.dialog.seen[0].fileName, "");
+    EXPECT_EQ(h.dialog.seen[0].preselected, "");
     EXPECT_EQ(h.dialog.seen[0].filter, "Text Files (*.txt)|*.txt|All Files (*.*)| *.*");
     EXPECT_EQ(h.dialog.seen[0].defaultExt, ".txt");
     EXPECT_EQ(h.dialog.seen[0].filterIndex, 1);  // another list than the last dialog's

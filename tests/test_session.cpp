@@ -47,7 +47,7 @@ TEST_F(SessionTest, OpenLogsTheRecordsReadAndTheHeadersCount) {
     const auto& seen = h.dialog.seen.back();
     EXPECT_EQ(seen.flags, 4100u);
     EXPECT_EQ(seen.filter.substr(0, 24), "Elder Scrolls Data File ");
-    EXPECT_TRUE(s.dialog().fileName.empty());
+    EXPECT_TRUE(s.dialog().preselected.empty());
     EXPECT_TRUE(s.dialog().filter.empty());
     EXPECT_EQ(s.dialog().initDir, dir.path().string());
 }
@@ -69,6 +69,35 @@ TEST_F(SessionTest, OpenFailures) {
     EXPECT_FALSE(s.fileLoaded());
     EXPECT_TRUE(s.CurrentFile.empty());
     EXPECT_EQ(s.counts()[kTotalLabel], 0u);
+}
+
+TEST_F(SessionTest, QuestionsAnsweredByPolicyAreShownButNotAsked) {
+    // No answer is queued: a question asked through the message box would fail the test.
+    const std::string plugin = dir.write("a.esp", file({tes3(2), kUnknown, kUnknown}));
+    struct OpenCase {
+        UnknownRecordAnswer policy;
+        bool read;
+    };
+    for (const OpenCase& c : {OpenCase{UnknownRecordAnswer::KeepAll, true}, OpenCase{UnknownRecordAnswer::Stop, false}}) {
+        h.messages.shown.clear();
+        EXPECT_EQ(s.openPath(OpenRequest{plugin, everyArray(), c.policy}), c.read);
+        ASSERT_EQ(h.messages.shown.size(), 1u);  // Yes To All, or stopped, at the first
+        EXPECT_EQ(h.messages.shown[0].buttons, platform::Buttons::OK);
+        EXPECT_TRUE(h.messages.shown[0].text.starts_with("Unknown record encountered"));
+    }
+    ASSERT_TRUE(s.openPath(OpenRequest{plugin, everyArray(), UnknownRecordAnswer::KeepAll}));
+    struct SaveCase {
+        YesNoPolicy policy;
+        bool written;
+    };
+    for (const SaveCase& c : {SaveCase{YesNoPolicy::Yes, true}, SaveCase{YesNoPolicy::No, false}}) {
+        h.messages.shown.clear();
+        const std::string target = dir.path().string() + (c.written ? "/yes.ess" : "/no.ess");
+        EXPECT_EQ(s.saveAsPath(SaveRequest{target, c.policy}), c.written);
+        EXPECT_EQ(std::filesystem::exists(target), c.written);
+        ASSERT_EQ(h.messages.shown.size(), 1u);
+        EXPECT_TRUE(h.messages.shown[0].text.starts_with("Writing ESS files"));
+    }
 }
 
 TEST_F(SessionTest, OpenAsksAboutUnknownRecordsAndShowsWhyAReadFailed) {

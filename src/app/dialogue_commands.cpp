@@ -58,10 +58,10 @@ CommandResult exportDialogue(Session& s) {
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kOverwritePrompt;
     d.setFilter(kDialogueTextFilter, ".txt");
-    s.platform().dialog.showSave();
-    if (d.fileName.empty()) return CommandResult::Cancelled;
-    d.initDir = folderOf(d.fileName);
-    return exportDialogueTo(s, d.fileName);
+    const std::string chosen = s.platform().dialog.showSave();
+    if (chosen.empty()) return CommandResult::Cancelled;
+    d.initDir = folderOf(chosen);
+    return exportDialogueTo(s, chosen);
 }
 
 CommandResult exportDialogueTo(Session& s, const std::string& path) {
@@ -103,10 +103,10 @@ CommandResult importDialogue(Session& s) {
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
     d.setFilter(kDialogueTextFilter, ".txt");
-    s.platform().dialog.showOpen();
-    if (trimBlanks(d.fileName).empty()) return CommandResult::Cancelled;
-    d.initDir = folderOf(d.fileName);
-    return importDialogueFrom(s, d.fileName);
+    const std::string chosen = s.platform().dialog.showOpen();
+    if (trimBlanks(chosen).empty()) return CommandResult::Cancelled;
+    d.initDir = folderOf(chosen);
+    return importDialogueFrom(s, chosen);
 }
 
 CommandResult importDialogueFrom(Session& s, const std::string& path) {

@@ -105,11 +105,10 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
     if (nothingToList(s)) return NpcListOutcome::Stopped;
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kHideReadOnly | platform::FileDialogSettings::kOverwritePrompt;
-    d.fileName.clear();
+    d.preselected.clear();
     d.setFilter(controls.optHTML ? kHtmlFilter : kTextFilter, controls.optHTML ? ".html" : ".txt");
-    s.platform().dialog.showSave();
-    if (d.fileName.empty()) return NpcListOutcome::Stopped;
-    const std::string path = d.fileName;
+    const std::string path = s.platform().dialog.showSave();
+    if (path.empty()) return NpcListOutcome::Stopped;
     d.initDir = folderOf(path);
     if (refusedTarget(s, path)) return NpcListOutcome::Failed;
     const std::string cellText = s.platform().input.ask(kPrompt, "Vornik", "");

@@ -188,12 +188,11 @@ void Session::startUp(const std::string& dataFolder, const std::string& programF
 void Session::open() {
     auto& d = dialog();
     d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
-    d.fileName.clear();
+    d.preselected.clear();
     d.setFilter(kOpenFilter, "");  // the name typed is the file opened
-    platform_.dialog.showOpen();
-    std::string chosen = trimBlanks(d.fileName);
-    if (chosen.empty()) return;
-    openPath(d.fileName);
+    const std::string chosen = platform_.dialog.showOpen();
+    if (trimBlanks(chosen).empty()) return;
+    openPath(chosen);
 }
 
 ArraySet headerArrays() { return ArraySet().set(static_cast<std::size_t>(ArrayId::TES3)); }
@@ -262,7 +261,7 @@ bool Session::openPath(const OpenRequest& request) {
         toNoFileState();
         return true;
     }
-    dialog().fileName.clear();
+    dialog().preselected.clear();
     dialog().filter.clear();
     fileLoaded_ = true;
     zeroCounts();
@@ -291,12 +290,12 @@ bool Session::save(YesNoPolicy savegameWarning) {
 void Session::saveAs() {
     auto& d = dialog();
     d.flags = platform::FileDialogSettings::kOverwritePrompt;
-    d.fileName.clear();
+    d.preselected.clear();
     d.setFilter(kSaveFilter, ".esp");
     d.filterIndex = 2;
-    platform_.dialog.showSave();
-    if (trimBlanks(d.fileName).empty()) return;
-    saveAsPath(d.fileName);
+    const std::string chosen = platform_.dialog.showSave();
+    if (trimBlanks(chosen).empty()) return;
+    saveAsPath(chosen);
 }
 
 bool Session::saveAsPath(const std::string& path) { return saveAsPath(SaveRequest{path, YesNoPolicy::Ask}); }

@@ -28,13 +28,13 @@ public:
 
 class ConsoleFileDialog : public FileDialog {
 public:
-    void showOpen() override { cancel(); }
-    void showSave() override { cancel(); }
+    std::string showOpen() override { return cancel(); }
+    std::string showSave() override { return cancel(); }
 
 private:
-    void cancel() {
-        settings.fileName.clear();
-        settings.fileTitle.clear();
+    std::string cancel() {
+        settings.preselected.clear();
+        return {};
     }
 };
 

@@ -49,8 +49,8 @@ struct FileDialogSettings {
     static constexpr std::uint32_t kFileMustExist = 4096;
 
     std::uint32_t flags = 0;
-    std::string fileName;     // after showing: the full path chosen; empty when cancelled
-    std::string fileTitle;    // after showing: the chosen file's name without its folder
+    std::string preselected;  // the file chosen at the last showing (empty after a cancel), selected
+                              // at the next; a command that starts from no file clears it
     std::string filter;       // "description|patterns|description|patterns…"
     int filterIndex = 0;      // 1-based; 0 means the first
     std::string initDir;
@@ -73,9 +73,9 @@ class FileDialog {
 public:
     virtual ~FileDialog() = default;
     FileDialogSettings settings;
-    // Modal; on return settings.fileName and fileTitle hold the choice, empty when cancelled.
-    virtual void showOpen() = 0;
-    virtual void showSave() = 0;
+    // Modal; the full path chosen, empty when cancelled.
+    virtual std::string showOpen() = 0;
+    virtual std::string showSave() = 0;
 };
 
 }  // namespace vornik::platform

@@ -189,18 +189,16 @@ void QtFileDialog::configure(QFileDialog& dialog, const FileDialogSettings& s, b
         }
     }
     if (!s.initDir.empty()) dialog.setDirectory(pathFromCore(s.initDir));
-    if (!s.fileName.empty()) dialog.selectFile(pathFromCore(s.fileName));
+    if (!s.preselected.empty()) dialog.selectFile(pathFromCore(s.preselected));
 }
 
-void QtFileDialog::takeResult(const QFileDialog& dialog, bool accepted, FileDialogSettings& s) {
+std::string QtFileDialog::takeResult(const QFileDialog& dialog, bool accepted, FileDialogSettings& s) {
     QStringList chosen = dialog.selectedFiles();
     if (!accepted || chosen.isEmpty()) {
-        s.fileName.clear();
-        s.fileTitle.clear();
-        return;
+        s.preselected.clear();
+        return {};
     }
-    s.fileName = pathToCore(QDir::toNativeSeparators(chosen.front()));
-    s.fileTitle = pathToCore(QFileInfo(chosen.front()).fileName());
+    s.preselected = pathToCore(QDir::toNativeSeparators(chosen.front()));
     // The filter chosen, as Qt names it: whole, or only its description when the patterns are hidden.
     const QStringList filters = dialog.nameFilters();
     const QString selected = dialog.selectedNameFilter();
@@ -210,13 +208,14 @@ void QtFileDialog::takeResult(const QFileDialog& dialog, bool accepted, FileDial
             break;
         }
     }
+    return s.preselected;
 }
 
-void QtFileDialog::show(bool save) {
+std::string QtFileDialog::show(bool save) {
     QFileDialog dialog(owner_);
     configure(dialog, settings, save);
     bool accepted = dialog.exec() == QDialog::Accepted;
-    takeResult(dialog, accepted, settings);
+    return takeResult(dialog, accepted, settings);
 }
 
 }  // namespace vornik::platform

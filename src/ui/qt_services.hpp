@@ -73,8 +73,8 @@ class QtFileDialog : public FileDialog {
 public:
     explicit QtFileDialog(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
-    void showOpen() override { show(false); }
-    void showSave() override { show(true); }
+    std::string showOpen() override { return show(false); }
+    std::string showSave() override { return show(true); }
 
     // The filter "description|patterns|description|patterns…" as Qt's name filters: each
     // "description (patterns)", the patterns split at ";" with blanks trimmed and empty ones
@@ -85,12 +85,12 @@ public:
     static QString suffixFor(const QString& nameFilter, const QString& defaultSuffix);
     // Sets a dialog up from the settings, as a save dialog or an open dialog.
     static void configure(QFileDialog& dialog, const FileDialogSettings& settings, bool save);
-    // Takes what the dialog returned into the settings: the full path and the file title, and the
-    // filter chosen as the filter index; both names empty when it was cancelled.
-    static void takeResult(const QFileDialog& dialog, bool accepted, FileDialogSettings& settings);
+    // What the dialog returned: the full path chosen, empty when it was cancelled; the settings
+    // keep it as the next showing's preselected file, and the filter chosen as the filter index.
+    static std::string takeResult(const QFileDialog& dialog, bool accepted, FileDialogSettings& settings);
 
 private:
-    void show(bool save);
+    std::string show(bool save);
     QWidget* owner_;
 };
 

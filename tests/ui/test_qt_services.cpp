@@ -52,8 +52,15 @@ QStringList answerDialog(const std::function<void()>& command, const std::functi
     return listed;
 }
 
-QStringList showAndAnswer(QtFileDialog& dialog, bool save, const std::function<void(QFileDialog&)>& answer) {
-    return answerDialog([&] { save ? dialog.showSave() : dialog.showOpen(); }, answer);
+// chosen: the path the dialog returned.
+QStringList showAndAnswer(QtFileDialog& dialog, bool save, const std::function<void(QFileDialog&)>& answer,
+                          std::string* chosen = nullptr) {
+    return answerDialog(
+        [&] {
+            std::string path = save ? dialog.showSave() : dialog.showOpen();
+            if (chosen) *chosen = path;
+        },
+        answer);
 }
 
 // Types a file name into the dialog and presses Enter, as the user does.
@@ -152,12 +159,12 @@ void QtServicesTest::openMatchesExtensionsWithoutCase() {
         dialog.settings.filter = kOpenFilter;
         dialog.settings.filterIndex = c.filterIndex;
         dialog.settings.initDir = dir.path().string();
-        QStringList listed = showAndAnswer(dialog, false, [](QFileDialog& d) {
-            type(d, QStringLiteral("morrowind.esm"));
-        });
+        std::string chosen;
+        QStringList listed = showAndAnswer(
+            dialog, false, [](QFileDialog& d) { type(d, QStringLiteral("morrowind.esm")); }, &chosen);
         QCOMPARE(listed, c.listed);
-        QCOMPARE(dialog.settings.fileName, dir.at("morrowind.esm"));
-        QCOMPARE(dialog.settings.fileTitle, std::string("morrowind.esm"));
+        QCOMPARE(chosen, dir.at("morrowind.esm"));
+        QCOMPARE(dialog.settings.preselected, dir.at("morrowind.esm"));
         QCOMPARE(dialog.settings.filterIndex, c.filterIndex);
     }
 }
@@ -166,12 +173,12 @@ void QtServicesTest::cancelGivesAnEmptyName() {
     test::TempDir dir;
     dir.write("a.esp", "");
     QtFileDialog dialog;
-    dialog.settings.fileName = dir.at("a.esp");
-    dialog.settings.fileTitle = "a.esp";
+    dialog.settings.preselected = dir.at("a.esp");
     dialog.settings.initDir = dir.path().string();
-    showAndAnswer(dialog, false, [](QFileDialog& d) { d.reject(); });
-    QCOMPARE(dialog.settings.fileName, std::string());
-    QCOMPARE(dialog.settings.fileTitle, std::string());
+    std::string chosen = "not shown";
+    showAndAnswer(dialog, false, [](QFileDialog& d) { d.reject(); }, &chosen);
+    QCOMPARE(chosen, std::string());
+    QCOMPARE(dialog.settings.preselected, std::string());
     QCOMPARE(dialog.settings.initDir, dir.path().string());  // left for the caller to change
 }
 
@@ -183,12 +190,11 @@ void QtServicesTest::saveAddsTheDefaultExtension() {
     dialog.settings.filter = "Text files (*.txt)|*.txt| All Files (*.*)| *.*";
     dialog.settings.defaultExt = ".txt";
     dialog.settings.initDir = dir.path().string();
-    QStringList listed = showAndAnswer(dialog, true, [](QFileDialog& d) {
-        type(d, QStringLiteral("dialogue"));
-    });
+    std::string chosen;
+    QStringList listed =
+        showAndAnswer(dialog, true, [](QFileDialog& d) { type(d, QStringLiteral("dialogue")); }, &chosen);
     QCOMPARE(listed, QStringList({"old.txt"}));
-    QCOMPARE(dialog.settings.fileName, dir.at("dialogue.txt"));
-    QCOMPARE(dialog.settings.fileTitle, std::string("dialogue.txt"));
+    QCOMPARE(chosen, dir.at("dialogue.txt"));
 }
 
 void QtServicesTest::eachCommandSuggestsItsOwnKindOfFile() {
@@ -206,7 +212,7 @@ void QtServicesTest::eachCommandSuggestsItsOwnKindOfFile() {
     QVERIFY(s.openPath(plugin));
 
     answerDialog([&] { exportDialogue(s); }, [](QFileDialog& d) { type(d, QStringLiteral("dialogue")); });
-    QCOMPARE(s.dialog().fileName, dir.at("dialogue.txt"));
+    QCOMPARE(s.dialog().preselected, dir.at("dialogue.txt"));
 
     answerDialog([&] { s.saveAs(); }, [](QFileDialog& d) {
         QCOMPARE(d.selectedNameFilter(), QStringLiteral("Elder Scrolls Plugin File (*.ESP)"));
