@@ -22,6 +22,18 @@ inline Bytes writeBack(RecordStore& store, std::uint32_t fileType = 0) {
     return image.substr(tes3(0).size());
 }
 
+// The data size the writer puts in a record's header.
+template <class Rec>
+std::uint32_t writtenSize(const Rec& rec, const WriteContext& ctx = {}) {
+    Bytes out;
+    RecordWriter w(out);
+    w.begin(0, rec.headerWord, rec.flags);
+    writeRecord(w, rec, ctx);
+    w.raw(rec.tail);
+    w.end();
+    return static_cast<std::uint32_t>(out.size() - sizeof(RecordHeader));
+}
+
 // Records read from a file and written back to one of the given type.
 inline Bytes rewrite(const Bytes& records, std::uint32_t fileType = 0) {
     RecordStore store = readRecords(records);

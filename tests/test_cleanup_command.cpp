@@ -7,6 +7,7 @@
 #include "app/cleanup_command.hpp"
 #include "app/tools.hpp"
 #include "dialogue_fixture.hpp"
+#include "record_io.hpp"
 #include "scripted_options_window.hpp"
 #include "tools/cleanup.hpp"
 
@@ -25,7 +26,7 @@ const Bytes kGrows = [] {
 struct Sizes {
     std::uint32_t data, name;
 };
-Sizes sizesOf(const INFORecord& r) { return {r.dataSize, r->name.size}; }
+Sizes sizesOf(const INFORecord& r) { return {writtenSize(r), r->name.size}; }
 
 TEST(Morrowindize, CleansEveryResponseCountsAndKeepsSizesTrue) {
     DialogueHarness h;
@@ -49,7 +50,7 @@ TEST(Morrowindize, CleansEveryResponseCountsAndKeepsSizesTrue) {
         const INFORecord& r = h.responses()[i];
         EXPECT_EQ(r->name.text, texts[i]) << i;
         EXPECT_EQ(r->name.size, r->name.text.size()) << i;
-        EXPECT_EQ(static_cast<std::int64_t>(r.dataSize) - before[i].data, moved[i]) << i;
+        EXPECT_EQ(static_cast<std::int64_t>(writtenSize(r)) - before[i].data, moved[i]) << i;
     }
     EXPECT_TRUE(h.messages.shown.empty());
     EXPECT_EQ(h.responseEditor.loads, 1);
@@ -122,7 +123,7 @@ TEST(Morrowindize, OverLongTextsFollowTheAnswers) {
         EXPECT_EQ(morrowindize(h.session), CommandResult::Done);
         EXPECT_EQ(h.responses()[0]->name.text, c.first);
         EXPECT_EQ(h.responses()[2]->name.text, c.second);
-        EXPECT_EQ(h.responses()[2].dataSize, before.data);
+        EXPECT_EQ(writtenSize(h.responses()[2]), before.data);
         ASSERT_EQ(h.messages.shown.size(), c.questions);
         for (const auto& m : h.messages.shown) {
             EXPECT_EQ(m.text, kCleanupOverLongQuestion);

@@ -5,6 +5,7 @@
 
 #include "app/dialogue_commands.hpp"
 #include "dialogue_fixture.hpp"
+#include "record_io.hpp"
 #include "store/file_writer.hpp"
 #include "tools/dialogue_export.hpp"
 #include "tools/dialogue_import.hpp"
@@ -78,7 +79,7 @@ struct ImportTest : ::testing::Test {
                                                 0));
         ASSERT_EQ(back.INFO.size(), s.store.INFO.size());
         for (std::size_t i = 0; i < back.INFO.size(); ++i) {
-            EXPECT_EQ(back.INFO[i].dataSize, s.store.INFO[i].dataSize) << i;
+            EXPECT_EQ(writtenSize(back.INFO[i]), writtenSize(s.store.INFO[i])) << i;
             EXPECT_EQ(back.INFO[i]->name, s.store.INFO[i]->name) << i;
         }
     }
@@ -111,19 +112,19 @@ TEST_F(ImportTest, AnUnchangedExportImportsCleanly) {
 TEST_F(ImportTest, TextsFollowTheSizeRule) {
     ASSERT_TRUE(h.load(makePlugin({makeTopic("t", {{"1", "ten chars!"}, {"2", "ten chars!"}, {"3"}, {"4", "x"}})})));
     std::vector<std::uint32_t> sizes;
-    for (const INFORecord& r : h.responses()) sizes.push_back(r.dataSize);
+    for (const INFORecord& r : h.responses()) sizes.push_back(writtenSize(r));
     // IDs match without regard to case; the line-break answer Yes joins with a space.
     EXPECT_EQ(import(blocks({block("1", "twelve chars"), block("2", ""), block("3", "new\r\ntext"), block("4", "x")}),
                      {Answer::Yes}),
               CommandResult::Done);
     EXPECT_EQ(at(0)->name.text, "twelve chars");
     EXPECT_EQ(at(0)->name.size, 12u);
-    EXPECT_EQ(at(0).dataSize, sizes[0] + 2);
+    EXPECT_EQ(writtenSize(at(0)), sizes[0] + 2);
     EXPECT_EQ(at(1)->name.size, 0u);
-    EXPECT_EQ(at(1).dataSize, sizes[1] - 18);
+    EXPECT_EQ(writtenSize(at(1)), sizes[1] - 18);
     EXPECT_EQ(at(2)->name.text, "new text");
-    EXPECT_EQ(at(2).dataSize, sizes[2] + 8 + 8);
-    EXPECT_EQ(at(3).dataSize, sizes[3]);
+    EXPECT_EQ(writtenSize(at(2)), sizes[2] + 8 + 8);
+    EXPECT_EQ(writtenSize(at(3)), sizes[3]);
     expectSizesTrue();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/dialogue_commands.hpp"
 #include "dialogue_fixture.hpp"
+#include "record_io.hpp"
 #include "store/file_writer.hpp"
 #include "tools/loop_detector.hpp"
 
@@ -115,7 +116,7 @@ TEST_F(LoopsTest, AcceptedEditsFollowTheSizeRuleAndShowInLaterShowings) {
     ASSERT_TRUE(h.load(makePlugin({makeTopic(
         "Work", {{"1", "Hi.", "a", "Choice \"A\" 1\r\nChoice \"B\" 1", {choiceCondition(1)}},
                  {"2", "", "a", "Choice \"A\" 2", {choiceCondition(2)}}})})));
-    std::uint32_t size0 = h.responses()[0].dataSize, size1 = h.responses()[1].dataSize;
+    std::uint32_t size0 = writtenSize(h.responses()[0]), size1 = writtenSize(h.responses()[1]);
     h.choiceEditor.answers = {{ChoiceOutcome::Accept, "Hello there.", "Choice \"A\" 2\r\nChoice \"B\" 1"},
                               {ChoiceOutcome::Skip},
                               {ChoiceOutcome::Accept, "Now I speak.", ""}};
@@ -127,15 +128,15 @@ TEST_F(LoopsTest, AcceptedEditsFollowTheSizeRuleAndShowInLaterShowings) {
     const INFORecord& r0 = h.responses()[0];
     EXPECT_EQ(r0->name.size, 12u);
     EXPECT_EQ(r0->bnam.size, 26u);
-    EXPECT_EQ(r0.dataSize, size0 + 9);
+    EXPECT_EQ(writtenSize(r0), size0 + 9);
     const INFORecord& r1 = h.responses()[1];
-    EXPECT_EQ(r1.dataSize, size1 + (12 + 8) - (12 + 8));  // a text of 12 appears, a script of 12 goes
+    EXPECT_EQ(writtenSize(r1), size1 + (12 + 8) - (12 + 8));  // a text of 12 appears, a script of 12 goes
     // The saved file reads back with the new texts and true sizes.
     RecordStore back = readStore(buildImage(s.store, 4, 0));
     ASSERT_EQ(back.INFO.size(), 2u);
     EXPECT_EQ(back.INFO[0]->name.text, "Hello there.");
-    EXPECT_EQ(back.INFO[0].dataSize, r0.dataSize);
-    EXPECT_EQ(back.INFO[1].dataSize, r1.dataSize);
+    EXPECT_EQ(writtenSize(back.INFO[0]), writtenSize(r0));
+    EXPECT_EQ(writtenSize(back.INFO[1]), writtenSize(r1));
     EXPECT_EQ(back.INFO[1]->bnam.size, 0u);
 }
 

@@ -130,7 +130,6 @@ TES3Record readTes3(const Bytes& rec) {
     Cursor c(rec);
     RecordHeader h = c.pod<RecordHeader>();
     TES3Record t;
-    t.dataSize = h.dataSize;
     t.headerWord = h.headerWord;
     t.flags = h.flags;
     std::string topic;

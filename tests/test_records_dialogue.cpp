@@ -154,17 +154,16 @@ TEST(DialogueRecords, SizeRuleForTextChanges) {
         RecordStore s = readRecords(topic("t") + infos);
         ASSERT_EQ(s.INFO.size(), 1u);
         INFORecord& info = s.INFO[0];
-        std::uint32_t before = info.dataSize;
+        std::uint32_t before = writtenSize(info);
         if (c.which == InfoText::Response) replaceResponseText(info, c.after);
         else replaceResultScript(info, c.after);
         const TextField& f = c.which == InfoText::Response ? info->name : info->bnam;
         EXPECT_EQ(f.size, c.size);
         EXPECT_EQ(f.text, c.after);
-        EXPECT_EQ(static_cast<std::int64_t>(info.dataSize) - before, c.change);
-        // The stored data size is what the writer now puts for the record.
+        EXPECT_EQ(static_cast<std::int64_t>(writtenSize(info)) - before, c.change);
+        // Written and read back, the record is the one edited.
         RecordStore back = readRecords(writeBack(s));
         ASSERT_EQ(back.INFO.size(), 1u);
-        EXPECT_EQ(back.INFO[0].dataSize, info.dataSize);
         EXPECT_EQ(back.INFO[0], info);
     }
 }

@@ -40,13 +40,12 @@ constexpr bool isDeleted(std::uint32_t flags) { return (flags & 0xFF) >= 20; }
 // word); CELL keeps them as a marker of its own.
 enum class DeleMode { Skip, Keep };
 
-// What every typed record structure begins with: the three header words after the tag, as read,
-// and what the reader could not hold: from the first subrecord it could not decode to the end of
+// What every typed record structure begins with: the header word and the flags, as read (the data
+// size is the writer's to compute from what it writes), and what the reader could not hold: from the first subrecord it could not decode to the end of
 // the record, written back verbatim after the decoded subrecords.
 struct RecordBase {
     static constexpr DeleMode dele = DeleMode::Skip;
 
-    std::uint32_t dataSize = 0;
     std::uint32_t headerWord = 0;
     std::uint32_t flags = 0;
     Bytes tail;

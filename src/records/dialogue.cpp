@@ -150,12 +150,7 @@ void replaceInfoText(INFORecord& info, InfoText which, Bytes text) {
     if ((which == InfoText::Response ? info->name : info->bnam).text == text) return;
     InfoFields& fields = info.edit();
     TextField& f = which == InfoText::Response ? fields.name : fields.bnam;
-    auto oldLength = static_cast<std::uint32_t>(f.text.size());
-    auto newLength = static_cast<std::uint32_t>(text.size());
-    f.size = newLength;
-    info.dataSize += newLength - oldLength;
-    if (oldLength == 0 && newLength != 0) info.dataSize += 8;  // the subrecord's header appears
-    if (newLength == 0 && oldLength != 0) info.dataSize -= 8;  // and disappears
+    f.size = static_cast<std::uint32_t>(text.size());
     f.text = std::move(text);
 }
 

@@ -11,7 +11,6 @@ namespace {
 template <class T>
 void decodeInto(std::vector<T>& array, const RecordHeader& h, Cursor data, ReadContext& ctx) {
     T& rec = array.emplace_back();
-    rec.dataSize = h.dataSize;
     rec.headerWord = h.headerWord;
     rec.flags = h.flags;
     SubrecordReader r(data, T::dele);
