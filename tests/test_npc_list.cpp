@@ -135,7 +135,7 @@ struct NpcListTest : ::testing::Test {
 
     void load(const Bytes& plugin) { ASSERT_TRUE(s.openPath(dir.write("Plugin.esp", plugin))); }
     // Runs the command with the output file and the cell text answered.
-    NpcListOutcome run(const std::string& out, const std::string& text, NpcListControls c = {},
+    CommandResult run(const std::string& out, const std::string& text, NpcListControls c = {},
                        NpcListSettings settings = {}) {
         h.dialog.answers = {out};
         h.input.answers = {text};
@@ -156,7 +156,7 @@ TEST_F(NpcListTest, EachFormatByteForByte) {
                           Case{"html", {false, true, false, false}, kHtml}}) {
         SCOPED_TRACE(c.name);
         std::string out = dir.at(std::string("list.") + c.name);
-        EXPECT_EQ(run(out, "Balmora", c.controls, page), NpcListOutcome::Listed);
+        EXPECT_EQ(run(out, "Balmora", c.controls, page), CommandResult::Done);
         EXPECT_EQ(readBytes(out), c.expected);
         EXPECT_EQ(h.lines.back(), "-Listed 5 NPCs in \"list." + std::string(c.name) + "\" successfully.");
         EXPECT_EQ(h.lines[h.lines.size() - 2], "-Generating NPC List for cell \"*Balmora*\" from \"Plugin.esp\"...");
@@ -218,7 +218,7 @@ TEST_F(NpcListTest, TheFileMustHoldCellsAndNpcs) {
         h.messages.shown.clear();
         h.dialog.seen.clear();
         std::size_t lines = h.lines.size();
-        EXPECT_EQ(listNpcs(s, {}), NpcListOutcome::Stopped);
+        EXPECT_EQ(listNpcs(s, {}), CommandResult::Cancelled);
         ASSERT_EQ(h.messages.shown.size(), 1u);
         EXPECT_EQ(h.messages.shown[0].text, c.message);
         EXPECT_EQ(h.messages.shown[0].title, "Vornik");
@@ -238,11 +238,11 @@ TEST_F(NpcListTest, DialogSettingsAndCancelling) {
 
     // Cancelling the dialog: nothing written, nothing logged, the folder kept.
     s.dialog().initDir = "/start";
-    EXPECT_EQ(run("", "Balmora"), NpcListOutcome::Stopped);
+    EXPECT_EQ(run("", "Balmora"), CommandResult::Cancelled);
     EXPECT_EQ(s.dialog().initDir, "/start");
     EXPECT_TRUE(h.input.prompts.empty());
     // An empty cell text: the chosen file is left as it was.
-    EXPECT_EQ(run(existing, "", {false, true, false, false}), NpcListOutcome::Stopped);
+    EXPECT_EQ(run(existing, "", {false, true, false, false}), CommandResult::Cancelled);
     EXPECT_EQ(readBytes(existing), "keep me");
     EXPECT_EQ(h.lines.size(), lines);
     EXPECT_EQ(s.dialog().initDir, dir.path().string());
@@ -270,7 +270,7 @@ TEST_F(NpcListTest, NoNpcListedWritesTheHeadingAndTotal) {
     for (const Case& c : {Case{{true, false, false, false}, "Total NPCs: 0"},
                           Case{{false, false, true, false}, kPhpBB.substr(0, kPhpBB.find("Balmora,")) + "Total NPCs: 0"}}) {
         // Balmora Hut matches but places no NPC of this file.
-        EXPECT_EQ(run(dir.at("none.txt"), "Hut", c.controls), NpcListOutcome::NoneListed);
+        EXPECT_EQ(run(dir.at("none.txt"), "Hut", c.controls), CommandResult::NothingFound);
         EXPECT_EQ(readBytes(dir.at("none.txt")), c.expected);
         EXPECT_EQ(h.lines.back(), "-No NPCs found in given cell in \"Plugin.esp\"");
     }
@@ -289,7 +289,7 @@ TEST_F(NpcListTest, FailuresAreReported) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         h.messages.shown.clear();
-        EXPECT_EQ(run(c.path, "Balmora"), NpcListOutcome::Failed);
+        EXPECT_EQ(run(c.path, "Balmora"), CommandResult::Failed);
         ASSERT_EQ(h.messages.shown.size(), 1u);
         EXPECT_EQ(h.messages.shown[0].text, std::string("Vornik has encountered an error number ") + c.message);
         EXPECT_EQ(h.messages.shown[0].title, "Vornik");

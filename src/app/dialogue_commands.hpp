@@ -7,16 +7,12 @@
 #include <string>
 
 #include "app/answers.hpp"
+#include "app/command_result.hpp"
 
 namespace vornik {
 
 class Session;
 
-enum class CommandResult {
-    Done,       // the command did its work and logged its success line
-    Cancelled,  // the user cancelled a dialog or the loop check
-    Failed,     // an error was reported
-};
 
 // The shared dialog's filter for dialogue text files.
 inline constexpr const char* kDialogueTextFilter = "Text files (*.txt)|*.txt| All Files (*.*)| *.*";

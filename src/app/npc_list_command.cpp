@@ -99,30 +99,30 @@ bool refusedTarget(Session& s, const std::string& path) {
 
 }  // namespace
 
-NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcListSettings& settings) {
-    if (nothingToList(s)) return NpcListOutcome::Stopped;
+CommandResult listNpcs(Session& s, const NpcListControls& controls, const NpcListSettings& settings) {
+    if (nothingToList(s)) return CommandResult::Cancelled;
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kHideReadOnly | platform::FileDialogSettings::kOverwritePrompt;
     d.preselected.clear();
     d.setFilter(controls.optHTML ? kHtmlFilter : kTextFilter, controls.optHTML ? ".html" : ".txt");
     const std::string path = s.platform().dialog.showSave();
-    if (path.empty()) return NpcListOutcome::Stopped;
+    if (path.empty()) return CommandResult::Cancelled;
     d.initDir = folderOf(path);
-    if (refusedTarget(s, path)) return NpcListOutcome::Failed;
+    if (refusedTarget(s, path)) return CommandResult::Failed;
     const std::string cellText = s.platform().input.ask(kPrompt, messages::kTitle, "");
     return listNpcs(s, controls, NpcListRequest{path, cellText}, settings);
 }
 
-NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcListRequest& request,
+CommandResult listNpcs(Session& s, const NpcListControls& controls, const NpcListRequest& request,
                         const NpcListSettings& settings) {
-    if (nothingToList(s)) return NpcListOutcome::Stopped;
+    if (nothingToList(s)) return CommandResult::Cancelled;
     const std::string& path = request.path;
-    if (path.empty()) return NpcListOutcome::Stopped;
+    if (path.empty()) return CommandResult::Cancelled;
     const auto slash = path.find_last_of("/\\");
     const std::string title = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (refusedTarget(s, path)) return NpcListOutcome::Failed;
+    if (refusedTarget(s, path)) return CommandResult::Failed;
     const std::string& cellText = request.cellText;
-    if (cellText.empty()) return NpcListOutcome::Stopped;
+    if (cellText.empty()) return CommandResult::Cancelled;
 
     s.log.append("-Generating NPC List for cell \"*" + cellText + "*\" from \"" + Session::fileNameOnDisk(s.CurrentFile) +
                  "\"...");
@@ -164,18 +164,18 @@ NpcListOutcome listNpcs(Session& s, const NpcListControls& controls, const NpcLi
         out.close();
     } catch (const ListError& e) {
         reportFailure(s, e, out.failure());
-        return NpcListOutcome::Failed;
+        return CommandResult::Failed;
     } catch (const std::bad_alloc&) {
         reportFailure(s, {ENOMEM, std::generic_category().message(ENOMEM)}, {});
-        return NpcListOutcome::Failed;
+        return CommandResult::Failed;
     }
 
     if (count > 0) {
         s.log.append("-Listed " + std::to_string(count) + " NPCs in \"" + title + "\" successfully.");
-        return NpcListOutcome::Listed;
+        return CommandResult::Done;
     }
     s.log.append("-No NPCs found in given cell in \"" + Session::fileNameOnDisk(s.CurrentFile) + "\"");
-    return NpcListOutcome::NoneListed;
+    return CommandResult::NothingFound;
 }
 
 }  // namespace vornik

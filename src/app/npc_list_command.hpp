@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/command_result.hpp"
 #include "app/npc_list_controls.hpp"
 #include "app/session.hpp"
 #include "tools/npc_list.hpp"
@@ -18,12 +19,10 @@ struct NpcListSettings {
     std::string downloadPage{npclist::kDefaultDownloadPage};  // the HTML page's link
 };
 
-enum class NpcListOutcome {
-    Stopped,     // no cells or no NPCs in the file, or the dialog or the input box was cancelled
-    Listed,      // the file was written with at least one NPC
-    NoneListed,  // the file was written, no NPC matched
-    Failed,      // an error while writing; the file holds what was written before it
-};
+// The NPC list's result: Done when the file was written with at least one NPC, NothingFound when
+// it was written and no NPC matched, Cancelled when the file has no cells or NPCs or the dialog or
+// the input box was cancelled, Failed after an error while writing (the file holds what was
+// written before it).
 
 // What the list is made of, once asked for: the file to write and the text the cell names must
 // contain (with case).
@@ -34,10 +33,10 @@ struct NpcListRequest {
 
 // The window's command: asks for the file in the shared dialog and for the cell text in the input
 // box, then lists as below.
-NpcListOutcome listNpcs(Session& session, const NpcListControls& controls, const NpcListSettings& settings = {});
+CommandResult listNpcs(Session& session, const NpcListControls& controls, const NpcListSettings& settings = {});
 // Lists the NPCs of the cells matching request.cellText into request.path; an empty path or text
 // stops, as a cancelled dialog or input box does.
-NpcListOutcome listNpcs(Session& session, const NpcListControls& controls, const NpcListRequest& request,
+CommandResult listNpcs(Session& session, const NpcListControls& controls, const NpcListRequest& request,
                         const NpcListSettings& settings = {});
 
 }  // namespace vornik

@@ -42,8 +42,8 @@ void addNpcListCommand(CLI::App& app, Action& action) {
                 return 2;
             }
             c.session.textEncoding = textEncodingNamed(args->textEncoding);
-            NpcListOutcome r = listNpcs(c.session, controls, NpcListRequest{args->out, *cell});
-            return r == NpcListOutcome::Listed || r == NpcListOutcome::NoneListed ? 0 : 1;
+            CommandResult r = listNpcs(c.session, controls, NpcListRequest{args->out, *cell});
+            return r == CommandResult::Done || r == CommandResult::NothingFound ? 0 : 1;
         };
     });
 }
