@@ -7,6 +7,7 @@
 #include <iosfwd>
 
 #include "platform/services.hpp"
+#include "platform/unattended.hpp"
 
 namespace vornik::platform {
 
@@ -21,21 +22,7 @@ private:
 
 // The command line names its files and texts and hands them to the commands directly: an input
 // box or a file dialog shown anyway is cancelled.
-class ConsoleInputBox : public InputBoxService {
-public:
-    std::string ask(std::string_view, std::string_view, std::string_view) override { return {}; }
-};
-
-class ConsoleFileDialog : public FileDialog {
-public:
-    std::string showOpen() override { return cancel(); }
-    std::string showSave() override { return cancel(); }
-
-private:
-    std::string cancel() {
-        settings.preselected.clear();
-        return {};
-    }
-};
+using ConsoleInputBox = CancelledInputBox;
+using ConsoleFileDialog = CancelledFileDialog;
 
 }  // namespace vornik::platform

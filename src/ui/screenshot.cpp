@@ -19,6 +19,7 @@
 #include "app/session.hpp"
 #include "ui/qt_services.hpp"
 #include "platform/system.hpp"
+#include "platform/unattended.hpp"
 #include "ui/frm_about.hpp"
 #include "ui/frm_info.hpp"
 #include "ui/frm_main.hpp"
@@ -37,25 +38,6 @@ public:
             case Buttons::YesNo: return Answer::No;
             default: return Answer::OK;
         }
-    }
-};
-
-// Nobody types: every input box is cancelled.
-class NoInput : public vornik::platform::InputBoxService {
-public:
-    std::string ask(std::string_view, std::string_view, std::string_view) override { return {}; }
-};
-
-// Nobody chooses: every file dialog is cancelled.
-class NoChoice : public vornik::platform::FileDialog {
-public:
-    std::string showOpen() override { return cancel(); }
-    std::string showSave() override { return cancel(); }
-
-private:
-    std::string cancel() {
-        settings.preselected.clear();
-        return {};
     }
 };
 
@@ -131,8 +113,8 @@ int main(int argc, char** argv) {
     }
 
     Unattended messages;
-    NoInput input;
-    NoChoice dialog;
+    vornik::platform::CancelledInputBox input;
+    vornik::platform::CancelledFileDialog dialog;
     vornik::platform::SteadyTickCounter ticks;
     vornik::Session session(vornik::Platform{messages, input, dialog, ticks});
     vornik::ui::frmMain window(session);
