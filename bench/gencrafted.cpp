@@ -5,6 +5,8 @@
 //   long-topic     one topic whose ID is BYTES long (default 1,000,000), then N empty responses
 //                  (default 2,000)
 //   empty-infos    one topic, then N empty responses (default 1,000,000)
+//   tiny-infos     one topic, then N responses holding one INAM of one byte each (default 1,000,000):
+//                  the smallest response that has a subrecord
 //   references     one cell holding N references of a bare FRMR each (default 1,000,000)
 //   npc-list       one NPC whose name is BYTES long (default 512 KB), placed N times in one cell
 //                  named "Crafted" (default 5,000)
@@ -61,6 +63,13 @@ int main(int argc, char** argv) {
         const Bytes empty = record("INFO", "");
         body.reserve(body.size() + n * empty.size());
         for (std::size_t i = 0; i < n; ++i) body += empty;
+        records = static_cast<std::uint32_t>(n + 1);
+    } else if (kind == "tiny-infos") {
+        const std::size_t n = arg(3, 1000000);
+        body += record("DIAL", sub("NAME", z("t")) + sub("DATA", Bytes(1, '\0')));
+        const Bytes tiny = record("INFO", sub("INAM", Bytes(1, '\0')));
+        body.reserve(body.size() + n * tiny.size());
+        for (std::size_t i = 0; i < n; ++i) body += tiny;
         records = static_cast<std::uint32_t>(n + 1);
     } else if (kind == "references") {
         const std::size_t n = arg(3, 1000000);
