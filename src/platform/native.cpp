@@ -35,10 +35,6 @@ std::filesystem::path nativePath(std::string_view path) { return std::filesystem
 
 std::string corePath(const std::filesystem::path& path) { return utf8(path.native()); }
 
-std::FILE* openFile(const std::string& path, const char* mode) {
-    return _wfopen(wide(path).c_str(), wide(mode).c_str());
-}
-
 std::vector<std::string> utf8Arguments(int argc, char** argv) {
     int n = 0;
     LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &n);
@@ -58,8 +54,6 @@ void prepareStandardStreams() {
 std::filesystem::path nativePath(std::string_view path) { return std::filesystem::path(path); }
 
 std::string corePath(const std::filesystem::path& path) { return path.native(); }
-
-std::FILE* openFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 

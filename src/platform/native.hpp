@@ -3,7 +3,6 @@
 // POSIX systems: the bytes of the name, whatever they are); Windows names files in UTF-16, so a
 // path is turned into a wide one there before a file is opened, and any name works.
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,8 +14,6 @@ namespace vornik::platform {
 std::filesystem::path nativePath(std::string_view path);
 // A path of the file system as the core holds it (the inverse of nativePath).
 std::string corePath(const std::filesystem::path& path);
-// std::fopen over nativePath(path).
-std::FILE* openFile(const std::string& path, const char* mode);
 
 // The program's arguments as UTF-8: on Windows taken from the wide command line (the narrow argv
 // holds them in the ANSI code page, which cannot name every file); elsewhere argv as it is.

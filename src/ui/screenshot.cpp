@@ -5,19 +5,20 @@
 // a person: Yes To All at unknown records.
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include <QMenu>
 
 #include "app/session.hpp"
 #include "ui/qt_services.hpp"
+#include "platform/files.hpp"
 #include "platform/system.hpp"
 #include "platform/unattended.hpp"
 #include "ui/frm_about.hpp"
@@ -78,10 +79,16 @@ std::string samplePlugin() {
     return record("TES3", sub("HEDR", hedr)) + body;
 }
 
+// The window as a PNG, put in place through the replacing writer like every file Vornik writes.
 bool save(QWidget& w, const QDir& dir, const QString& name) {
     QString path = dir.filePath(name);
-    if (!w.grab().save(path, "PNG")) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    vornik::platform::FileError e;
+    if (!w.grab().save(&buffer, "PNG") ||
+        (e = vornik::platform::replaceFile(vornik::platform::pathToCore(path), std::string_view(png.constData(), static_cast<std::size_t>(png.size()))))) {
+        std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), e.reason.c_str());
         return false;
     }
     std::printf("%s\n", qPrintable(path));
@@ -109,7 +116,10 @@ int main(int argc, char** argv) {
         // A name as long as writers give their plugins, so that the log shows how it shortens one.
         file = vornik::platform::pathToCore(temp.filePath(
             QStringLiteral("Balmora Quests - The Scriptorium of the Vornik Scribes, Second Edition (Revised).esp")));
-        std::ofstream(file, std::ios::binary) << samplePlugin();
+        if (vornik::platform::FileError e = vornik::platform::replaceFile(file, samplePlugin())) {
+            std::fprintf(stderr, "vornik-screenshot: %s\n", e.describe().c_str());
+            return 1;
+        }
     }
 
     Unattended messages;
