@@ -126,7 +126,7 @@ TEST(Morrowindize, OverLongTextsFollowTheAnswers) {
         EXPECT_EQ(writtenSize(h.responses()[2]), before.data);
         ASSERT_EQ(h.messages.shown.size(), c.questions);
         for (const auto& m : h.messages.shown) {
-            EXPECT_EQ(m.text, kCleanupOverLongQuestion);
+            EXPECT_EQ(m.text, messages::kCleanupOverLongQuestion);
             EXPECT_EQ(m.title, "Clean Up");
             EXPECT_EQ(m.buttons, platform::Buttons::YesNoCancel);
             EXPECT_EQ(m.icon, platform::Icon::Information);

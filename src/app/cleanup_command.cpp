@@ -30,7 +30,7 @@ public:
         // Leaving it is the question's No: the saved text, asked again at the next one.
         const std::optional<Answer> decided =
             overLong_ == OverLongPolicy::Leave ? std::optional<Answer>(Answer::No) : std::nullopt;
-        switch (ask(s_.platform().messages, decided, kCleanupOverLongQuestion, messages::kCleanUpTitle, Buttons::YesNoCancel,
+        switch (ask(s_.platform().messages, decided, messages::kCleanupOverLongQuestion, messages::kCleanUpTitle, Buttons::YesNoCancel,
                     Icon::Information)) {
             case Answer::Yes: {
                 const std::string actor =

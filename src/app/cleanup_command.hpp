@@ -10,9 +10,6 @@ namespace vornik {
 
 class Session;
 
-// The question asked when a cleaned text has grown over 512 characters.
-inline constexpr const char* kCleanupOverLongQuestion = messages::kCleanupOverLongQuestion;
-
 // Runs every response, deleted ones and journal entries included, through the clean-up and
 // stores each final text under the size rule. A text over 512 characters goes through the
 // "Clean Up" question: Yes shows it in the response editor (a text still too long afterwards

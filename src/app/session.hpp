@@ -118,9 +118,6 @@ private:
     std::array<std::uint64_t, kCountLabels> counts_{};
 };
 
-// What a command that ran out of memory shows; the program goes on.
-inline constexpr const char* kOutOfMemoryMessage = messages::kOutOfMemory;
-
 // What the commands that read a file without saving it need decoded; the records of every other
 // array are only counted. The header is always among them: Open's log line reads its record count.
 ArraySet headerArrays();    // the counts alone

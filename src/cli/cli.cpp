@@ -115,7 +115,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd
         status = action(*console);
     } catch (const std::bad_alloc&) {
         // No allocation failure ends the program: it is the out-of-memory message.
-        console->messages.show(kOutOfMemoryMessage, "Vornik", platform::Buttons::OK, platform::Icon::Critical);
+        console->messages.show(messages::kOutOfMemory, messages::kTitle, platform::Buttons::OK, platform::Icon::Critical);
     }
     if (atEnd == AtEnd::Leave) {
         out.flush();

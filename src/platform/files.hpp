@@ -4,6 +4,7 @@
 // exception.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,6 +16,11 @@ namespace vornik::platform {
 
 using vornik::FileError;
 using vornik::FileSink;
+
+// A short name of our own for a temporary beside a target, for the systems' writers: the target's
+// name plays no part, so any name that can be read can be saved. processId keeps two programs
+// that start together apart.
+std::string temporaryName(std::uint64_t processId);
 
 // The system's text for an error number ("No space left on device").
 std::string systemErrorText(int number);

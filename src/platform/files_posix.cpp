@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "platform/files.hpp"
 
@@ -52,16 +51,6 @@ bool followLinks(std::string path, std::string& destination, FileError& error) {
     }
     error = failure(ELOOP, path);
     return false;
-}
-
-// A short name of our own for a temporary: the target's name plays no part, so any name that can
-// be read can be saved.
-std::string temporaryName() {
-    static thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-    constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = ".vornik-";
-    for (int i = 0; i < 8; ++i) name += kChars[random() % (sizeof kChars - 1)];
-    return name;
 }
 
 }  // namespace
@@ -131,7 +120,7 @@ bool ReplacingFileSink::open(const std::string& path) {
     if (s->fd < 0) {
         // No unnamed temporaries here: a named one, created exclusively, never through a link.
         for (int attempt = 0; attempt < 100 && s->fd < 0; ++attempt) {
-            std::string name = temporaryName();
+            std::string name = temporaryName(static_cast<std::uint64_t>(::getpid()));
             s->fd = ::openat(s->folder, name.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, mode);
             if (s->fd >= 0) s->tempName = std::move(name);
             else if (errno != EEXIST) break;
@@ -212,7 +201,7 @@ bool ReplacingFileSink::commit() {
         // cannot replace an existing name.
         const std::string self = "/proc/self/fd/" + std::to_string(s.fd);
         for (int attempt = 0; attempt < 100 && s.tempName.empty(); ++attempt) {
-            std::string name = temporaryName();
+            std::string name = temporaryName(static_cast<std::uint64_t>(::getpid()));
             int r = ::linkat(AT_FDCWD, self.c_str(), s.folder, name.c_str(), AT_SYMLINK_FOLLOW);
 #if defined(AT_EMPTY_PATH)
             if (r != 0 && errno == ENOENT) r = ::linkat(s.fd, "", s.folder, name.c_str(), AT_EMPTY_PATH);

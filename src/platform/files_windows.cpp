@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 
 #include "platform/files.hpp"
 #include "platform/native.hpp"
@@ -52,15 +51,6 @@ std::string folderPart(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// A short name of our own for a temporary: the target's name plays no part.
-std::string temporaryName() {
-    static thread_local std::mt19937_64 random{std::random_device{}() ^ GetCurrentProcessId()};
-    constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = ".vornik-";
-    for (int i = 0; i < 8; ++i) name += kChars[random() % (sizeof kChars - 1)];
-    return name;
-}
-
 }  // namespace
 
 struct ReplacingFileSink::State {
@@ -95,7 +85,7 @@ bool ReplacingFileSink::open(const std::string& path) {
     }
     const std::string folder = folderPart(path);
     for (int attempt = 0; attempt < 100 && s->file == INVALID_HANDLE_VALUE; ++attempt) {
-        std::wstring temp = nativePath(folder + "\\" + temporaryName()).wstring();
+        std::wstring temp = nativePath(folder + "\\" + temporaryName(GetCurrentProcessId())).wstring();
         s->file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (s->file != INVALID_HANDLE_VALUE) s->temp = std::move(temp);
