@@ -94,7 +94,7 @@ void RecordWriter::dele() {
 }
 
 RawRecord readRaw(const RecordHeader& h, Cursor data, const std::shared_ptr<const char[]>& owner) {
-    return RawRecord{h.tag, h.dataSize, h.headerWord, h.flags, SharedBytes(owner, data.rest())};
+    return RawRecord{h.tag, h.headerWord, h.flags, SharedBytes(owner, data.rest())};
 }
 
 void writeRaw(RecordWriter& w, const RawRecord& r) {

@@ -75,10 +75,9 @@ struct Field {
 // A record kept undecoded: LAND, the savegame-only tags and records of unknown tags.
 struct RawRecord {
     Tag tag = 0;
-    std::uint32_t dataSize = 0;
     std::uint32_t headerWord = 0;
     std::uint32_t flags = 0;
-    SharedBytes data;  // exactly data size bytes, undecoded
+    SharedBytes data;  // exactly data size bytes, undecoded; the data size is its length
     bool operator==(const RawRecord&) const = default;
 };
 
