@@ -26,7 +26,7 @@ TEST(DialogueCorpus, ExportThenImportChangesNothing) {
         std::vector<std::string> overLong;
         ImportHandlers handlers;
         handlers.overLong = [&](INFORecord& r, Bytes text) {
-            overLong.push_back(r->inam.text);
+            overLong.emplace_back(r->inam.text);
             return text;
         };
         int passes = 0;

@@ -1,7 +1,9 @@
-// What keeps memory bounded whatever the input: a topic's ID held once for all its responses,
-// the NPC list handed out entry by entry.
+// What keeps memory bounded whatever the input: texts read as views into the file image, a
+// topic's ID held once for all its responses, the NPC list handed out entry by entry.
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "fixture.hpp"
 #include "store/file_reader.hpp"
@@ -22,6 +24,21 @@ TEST(Memory, ATopicsIdIsHeldOnceForAllItsResponses) {
         EXPECT_EQ(&store.INFO[i].topic.str(), &store.INFO[0].topic.str());
     }
     EXPECT_EQ(store.INFO[3].topic, "Other");
+}
+
+TEST(Memory, TextsReadViewTheImageAndCopiesKeepTheirOwnBytes) {
+    const Bytes info = record("INFO", {sub("INAM", z("id")), sub("NAME", "Hello there.")});
+    std::optional<RecordStore> store = std::move(load(file({tes3(2), record("DIAL", {sub("NAME", z("t"))}), info})).store);
+    ASSERT_EQ(store->INFO.size(), 1u);
+    EXPECT_TRUE(store->INFO[0]->name.text.isView());
+    INFORecord copy = store->INFO[0];
+    INFORecord edited = store->INFO[0];
+    replaceResponseText(edited, "Changed.");
+    store.reset();  // the image goes with the store; the copies hold their own bytes
+    EXPECT_FALSE(copy->name.text.isView());
+    EXPECT_EQ(copy->name.text, "Hello there.");
+    EXPECT_EQ(copy->inam.text, "id");
+    EXPECT_EQ(edited->name.text, "Changed.");
 }
 
 TEST(Memory, TheNpcListIsHandedOutEntryByEntry) {

@@ -109,7 +109,7 @@ TEST(CharacterRecords, WhatTheRunsCannotHoldStaysUndecoded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordStore s = readRecords(c.record);
-        Bytes tail = !s.FACT.empty() ? s.FACT[0].tail : !s.RACE.empty() ? s.RACE[0].tail : Bytes("none");
+        Bytes tail(!s.FACT.empty() ? s.FACT[0].tail : !s.RACE.empty() ? s.RACE[0].tail : Text("none"));
         EXPECT_EQ(tail, c.tail);
         EXPECT_EQ(writeBack(s), c.out.empty() ? c.record : c.out);
     }

@@ -34,7 +34,7 @@ public:
                     Icon::Information)) {
             case Answer::Yes: {
                 const std::string actor =
-                    response->data.value.dialogueType == 4 ? std::string("Journal Entry") : response->onam.text;
+                    response->data.value.dialogueType == 4 ? std::string("Journal Entry") : std::string(response->onam.text);
                 Bytes edited = editResponse(s_, actor, response.topic, std::move(text));
                 s_.log.repaint();
                 // The editor gives back what it received when it was cancelled.

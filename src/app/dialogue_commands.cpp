@@ -157,7 +157,7 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
                            messages::kWarningTitle, Buttons::YesNoCancel, Icon::Information);
             if (a == Answer::Yes) {
                 std::string actor = response->data.value.dialogueType == 4 ? std::string("Journal Entry")
-                                                                          : response->onam.text;
+                                                                          : std::string(response->onam.text);
                 return editResponse(s, actor, response.topic, std::move(text));
             }
             if (a == Answer::Cancel) noToAll = true;

@@ -1,5 +1,7 @@
 #include "format/bytes.hpp"
 
+#include <ostream>
+
 namespace vornik {
 
 std::string tagText(Tag tag) {
@@ -11,5 +13,7 @@ std::string tagText(Tag tag) {
 void throwFormatError(const std::string& what, std::size_t offset, Tag recordTag, Tag subrecordTag) {
     throw FormatError(what, offset, recordTag, subrecordTag);
 }
+
+std::ostream& operator<<(std::ostream& os, const Text& t) { return os << t.str(); }
 
 }  // namespace vornik

@@ -6,6 +6,7 @@
 #include <memory>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,6 +59,104 @@ private:
     std::shared_ptr<const char[]> owner_;
     std::string_view view_;
 };
+
+// The bytes of a text subrecord in 12 bytes: a view into the file image the store keeps alive
+// (as read), or bytes of its own (a text set by an edit). A copy always has bytes of its own, so
+// a record copied out of the store outlives the file it came from; a move keeps the view, so
+// records moved inside the store cost nothing. Compared by content.
+class Text {
+public:
+    // Texts longer than this cannot be held; the subrecord reader leaves such a subrecord in the
+    // record's tail.
+    static constexpr std::size_t kMaxLength = 0x7FFFFFFF;
+
+    Text() = default;
+    // Bytes of its own, copied.
+    Text(std::string_view s) { assign(s); }
+    Text(const std::string& s) : Text(std::string_view(s)) {}
+    Text(const char* s) : Text(std::string_view(s)) {}
+    // A view of bytes that outlive it; nothing is copied. length <= kMaxLength.
+    static Text view(std::string_view s) {
+        Text t;
+        t.p_ = s.data();
+        t.n_ = static_cast<std::uint32_t>(s.size());
+        return t;
+    }
+    Text(const Text& o) { assign(o.str()); }
+    Text(Text&& o) noexcept : p_(o.p_), n_(o.n_) {
+        o.p_ = nullptr;
+        o.n_ = 0;
+    }
+    Text& operator=(const Text& o) {
+        if (this != &o) {
+            Text copy(o);
+            swap(copy);
+        }
+        return *this;
+    }
+    Text& operator=(Text&& o) noexcept {
+        Text moved(std::move(o));
+        swap(moved);
+        return *this;
+    }
+    ~Text() {
+        if (n_ & kOwned) delete[] p_;
+    }
+    void swap(Text& o) noexcept {
+        std::swap(p_, o.p_);
+        std::swap(n_, o.n_);
+    }
+
+    std::string_view str() const { return std::string_view(p_, size()); }
+    operator std::string_view() const { return str(); }
+    const char* data() const { return p_; }
+    std::size_t size() const { return n_ & ~kOwned; }
+    std::size_t length() const { return size(); }
+    bool empty() const { return size() == 0; }
+    const char* begin() const { return p_; }
+    const char* end() const { return p_ + size(); }
+    char operator[](std::size_t i) const { return p_[i]; }
+    char back() const { return p_[size() - 1]; }
+    std::string_view substr(std::size_t pos, std::size_t n = std::string_view::npos) const { return str().substr(pos, n); }
+    std::size_t find(std::string_view s, std::size_t pos = 0) const { return str().find(s, pos); }
+    std::size_t find(char c, std::size_t pos = 0) const { return str().find(c, pos); }
+    bool starts_with(std::string_view s) const { return str().starts_with(s); }
+    bool ends_with(std::string_view s) const { return str().ends_with(s); }
+    // Whether the bytes are a view rather than a copy of their own.
+    bool isView() const { return (n_ & kOwned) == 0 && p_ != nullptr; }
+
+    friend bool operator==(const Text& a, const Text& b) { return a.str() == b.str(); }
+    friend bool operator==(const Text& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const Text& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const Text& a, const char* b) { return a.str() == b; }
+    friend auto operator<=>(const Text& a, const Text& b) { return a.str() <=> b.str(); }
+    friend std::string operator+(const Text& a, std::string_view b) {
+        std::string s(a.str());
+        s.append(b);
+        return s;
+    }
+    friend std::string operator+(std::string_view a, const Text& b) {
+        std::string s(a);
+        s.append(b.str());
+        return s;
+    }
+    friend std::string operator+(const std::string& a, const Text& b) { return std::string_view(a) + b; }
+    friend std::string operator+(const char* a, const Text& b) { return std::string_view(a) + b; }
+
+private:
+    static constexpr std::uint32_t kOwned = 0x80000000u;
+    void assign(std::string_view s) {
+        if (s.empty()) return;
+        if (s.size() > kMaxLength) throw std::length_error("a text of more than 2 GB");
+        char* copy = new char[s.size()];
+        std::copy(s.begin(), s.end(), copy);
+        p_ = copy;
+        n_ = static_cast<std::uint32_t>(s.size()) | kOwned;
+    }
+    const char* p_ = nullptr;
+    std::uint32_t n_ = 0;  // the length; the top bit set when the bytes are the text's own
+};
+std::ostream& operator<<(std::ostream& os, const Text& t);
 
 // A file that cannot be framed: a size that points past the end of its record or file, a
 // truncated header. Carries where it happened so the message can name it.

@@ -48,7 +48,7 @@ struct RecordBase {
 
     std::uint32_t headerWord = 0;
     std::uint32_t flags = 0;
-    Bytes tail;
+    Text tail;
 
     bool deleted() const { return isDeleted(flags); }
     bool operator==(const RecordBase&) const = default;
@@ -57,12 +57,17 @@ struct RecordBase {
 // A text subrecord: its stored size and its text. For a terminated text the size counts the
 // zero byte that ends it in the file and the text does not hold it; for a plain text, and for a
 // terminated text stored without its zero byte, the size is the text's length. Size 0: the
-// subrecord was absent.
+// subrecord was absent. 16 bytes: the size sits beside the text's 12.
 struct TextField {
+    TextField() = default;
+    TextField(std::uint32_t storedSize, Text value) : text(std::move(value)), size(storedSize) {}
+    [[no_unique_address]] Text text;
     std::uint32_t size = 0;
-    Bytes text;
-    bool operator==(const TextField&) const = default;
+    bool operator==(const TextField& o) const { return size == o.size && text == o.text; }
 };
+#if !defined(_MSC_VER)
+static_assert(sizeof(TextField) == 16);
+#endif
 
 // A fixed-layout subrecord: its stored size and its value. Size 0: the subrecord was absent.
 template <class T>
@@ -105,6 +110,8 @@ public:
     // framed.
     SubrecordHeader peek() const;
 
+    // Texts are views into the bytes being read, which must outlive them (the store keeps the
+    // file image alive).
     TextField terminated();  // size 1 or more; held whole when its last byte is not zero
     TextField plain();       // exactly size bytes
     template <class T>
@@ -122,7 +129,7 @@ public:
 
     // From the start of the current subrecord (or the point where framing failed) to the end of
     // the record: the undecoded tail. Empty when every subrecord was read.
-    Bytes rest() const;
+    Text rest() const;
 
     // Runs a record's reader (read(*this)) and returns the record's tail. Decoding ends early, the
     // rest of the record from the current subrecord on kept as the tail, in three cases only:
@@ -132,7 +139,7 @@ public:
     // reads calmly and is written back unchanged. Any other failure, a FormatError raised
     // anywhere else included, propagates.
     template <class Read>
-    Bytes decode(Read&& read) {
+    Text decode(Read&& read) {
         try {
             read(*this);
         } catch (const EndOfDecoded&) {

@@ -130,8 +130,8 @@ struct NPC_Record : RecordBase, ActorLists {
     ActorFlags flag;              // FLAG
     Field<std::uint32_t> index;  // INDX
 
-    const Bytes& id() const { return name.text; }
-    const Bytes& factionId() const { return faction.text; }
+    std::string_view id() const { return name.text; }
+    std::string_view factionId() const { return faction.text; }
     // The NPC's rank in its faction: byte 4 of the short statistics (after the level,
     // disposition and reputation), byte 46 of the full ones (after the level, attributes, skills,
     // one byte, health, magicka, fatigue, disposition and reputation).

@@ -152,7 +152,7 @@ struct CELLRecord : RecordBase {
     std::vector<CellReference> references;     // FRMR and MVRF references, in file order
     std::uint8_t deletedMarker = 0;            // 1 when the record held DELE
 
-    const Bytes& cellName() const { return name.text; }
+    std::string_view cellName() const { return name.text; }
     std::int32_t gridX() const { return data.value.gridX; }
     std::int32_t gridY() const { return data.value.gridY; }
     std::uint32_t regionSize() const { return region.size; }

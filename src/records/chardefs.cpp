@@ -84,7 +84,7 @@ void readRecord(SubrecordReader& r, FACTRecord& rec, ReadContext&) {
                     TextField faction = r.plain();
                     r.next();
                     auto reaction = r.fixed<std::int32_t>();
-                    rec.reactions.push_back({faction.size, faction.text, reaction.size, reaction.value});
+                    rec.reactions.push_back({faction.size, std::move(faction.text), reaction.size, reaction.value});
                 });
                 return true;
             default: return false;

@@ -88,7 +88,7 @@ struct FactionRank {
 // A faction's reaction to another faction: an ANAM and the INTV that follows it.
 struct FactionReaction {
     std::uint32_t anamSize = 0;
-    Bytes faction;  // the other faction's ID, exactly as stored (its zero byte included)
+    Text faction;  // the other faction's ID, exactly as stored (its zero byte included)
     std::uint32_t intvSize = 0;
     std::int32_t reaction = 0;
     bool operator==(const FactionReaction&) const = default;

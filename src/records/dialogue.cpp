@@ -22,7 +22,7 @@ InfoCondition readCondition(SubrecordReader& r) {
     InfoCondition c;
     c.size = r.size();
     c.head = r.value().pod<InfoConditionHead>();
-    c.variable = Bytes(r.value().rest());
+    c.variable = Text::view(r.value().rest());
     return c;
 }
 }  // namespace

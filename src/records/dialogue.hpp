@@ -50,7 +50,7 @@ static_assert(sizeof(InfoConditionHead) == 5);
 struct InfoCondition {
     std::uint32_t size = 0;  // SCVR's stored size
     InfoConditionHead head;
-    Bytes variable;               // the rest of SCVR, no terminator
+    Text variable;                // the rest of SCVR, no terminator
     Field<std::int32_t> intv;     // integer operand
     Field<std::uint32_t> fltv;    // float operand, kept as its bits
     bool operator==(const InfoCondition&) const = default;

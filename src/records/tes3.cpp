@@ -22,7 +22,7 @@ void readRecord(SubrecordReader& r, TES3Record& rec, ReadContext&) {
                 TextField name = r.terminated();
                 r.next();
                 auto data = r.fixed<std::array<std::uint8_t, 8>>();
-                rec.masters.push_back({name.size, name.text, data.size, data.value});
+                rec.masters.push_back({name.size, std::move(name.text), data.size, data.value});
                 return true;
             }
             case GMDT: once(rec.gmdt) = r.fixed<TES3GameData>(); return true;

@@ -32,7 +32,7 @@ static_assert(sizeof(TES3GameData) == 124);
 // One master file the data file depends on: a MAST text and the DATA that follows it.
 struct MasterFile {
     std::uint32_t mastSize = 0;  // terminator included
-    Bytes name;
+    Text name;
     std::uint32_t dataSize = 0;
     std::array<std::uint8_t, 8> data{};
     bool operator==(const MasterFile&) const = default;

@@ -131,6 +131,7 @@ bool hasDataFileName(std::string_view path) {
 ReadResult readImage(const std::shared_ptr<const char[]>& image, std::size_t size, RecordStore& store,
                      const ReadOptions& options) {
     ReadResult result;
+    store.keepImage(image);
     try {
         if (!Reader(image, std::string_view(image.get(), size), store, result.records, options).run())
             result.status = ReadResult::Status::Stopped;

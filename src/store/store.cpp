@@ -112,6 +112,7 @@ void RecordStore::clearAll() {
     });
     CurrentTopic.clear();
     counted_.fill(0);
+    images_.held.clear();
     spareSlots_ = true;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,9 +101,20 @@ public:
         for (ArrayId id : storeOrder()) visit(id, [&](auto& v) { f(id, v); });
     }
 
+    // Keeps a file image alive for as long as the store holds records read from it: their texts
+    // and tails are views into it. Clear-all lets go of it.
+    void keepImage(std::shared_ptr<const char[]> image) { images_.held.push_back(std::move(image)); }
+
     bool operator==(const RecordStore&) const = default;
 
 private:
+    // The images records point into; not part of what the store holds, so stores compare equal
+    // whatever files their records were read from.
+    struct Images {
+        std::vector<std::shared_ptr<const char[]>> held;
+        bool operator==(const Images&) const { return true; }
+    };
+    Images images_;
     bool spareSlots_ = false;
     std::array<std::size_t, kArrayCount> counted_{};
 };

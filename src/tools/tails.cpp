@@ -26,10 +26,10 @@ std::vector<UndecodedTail> undecodedTails(const RecordStore& store) {
             using T = typename std::decay_t<decltype(records)>::value_type;
             if constexpr (!std::is_same_v<T, RawRecord>) {
                 for (std::size_t i = 0; i < records.size(); ++i) {
-                    const Bytes& tail = records[i].tail;
+                    const Text& tail = records[i].tail;
                     if (tail.empty()) continue;
                     tails.push_back({id, i, recordId(records[i]), tail.size(),
-                                     tail.size() >= 4 ? tail.substr(0, 4) : Bytes()});
+                                     tail.size() >= 4 ? Bytes(tail.substr(0, 4)) : Bytes()});
                 }
             }
         });
