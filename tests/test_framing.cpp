@@ -136,7 +136,9 @@ TES3Record readTes3(const Bytes& rec) {
     ReadContext ctx{topic};
     SubrecordReader r(c.sub(h.dataSize));
     t.tail = r.decode([&](SubrecordReader& s) { readRecord(s, t, ctx); });
-    return t;
+    // Its texts view rec; a copy holds their bytes, so it outlives rec.
+    TES3Record copy = t;
+    return copy;
 }
 
 Bytes writeTes3(const TES3Record& t, std::uint32_t total, std::uint32_t type) {

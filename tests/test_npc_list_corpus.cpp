@@ -17,7 +17,7 @@ std::size_t countByScan(const RecordStore& store, std::string_view text, bool cl
     std::size_t n = 0;
     for (const CELLRecord& c : store.CELL) {
         if (c.cellName().find(text) == std::string::npos) continue;
-        for (const CellReference& r : c.references)
+        for (const CellReference& r : c.allReferences())
             for (const NPC_Record& npc : store.NPC_)
                 if (lettersOf(page).equalIgnoringCase(npc.id(), r.id()) && (clones || !npclist::isClone(npc.fullName.text, page)))
                     ++n;

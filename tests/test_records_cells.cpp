@@ -89,12 +89,40 @@ TEST(CellRecords, PersistentReferencesStandBeforeNam0AndTemporaryOnesAfterIt) {
     Bytes rec = record("CELL", {sub("NAME", z("c")), cellData(1, 0, 0), ref(1, "persistent"), sub("NAM0", u32(2)),
                                 ref(2, "temporary_a"), ref(3, "temporary_b")});
     CELLRecord c = readOne(rec, &RecordStore::CELL);
-    ASSERT_EQ(c.references.size(), 3u);
-    EXPECT_EQ(c.references[0].persistent, 1);
-    EXPECT_EQ(c.references[1].persistent, 0);
-    EXPECT_EQ(c.references[2].id(), "temporary_b");
+    ASSERT_EQ(c.allReferences().size(), 3u);
+    EXPECT_EQ(c.allReferences()[0].persistent, 1);
+    EXPECT_EQ(c.allReferences()[1].persistent, 0);
+    EXPECT_EQ(c.allReferences()[2].id(), "temporary_b");
     EXPECT_EQ(c.temporaryCount.value, 2u);
     EXPECT_EQ(rewrite(rec), rec);
+}
+
+TEST(CellRecords, ReferencesThatWriteBackAsReadStayUndecodedUntilAskedFor) {
+    const Bytes head = cat({sub("NAME", z("c")), cellData(1, 0, 0)});
+    const Bytes refs = cat({ref(1, "a"), sub("NAM0", u32(1)), ref(2, "b")});
+    CELLRecord kept = readOne(record("CELL", {head, refs}), &RecordStore::CELL);
+    EXPECT_TRUE(kept.references.empty());
+    EXPECT_EQ(kept.referencesAsRead, refs);
+    ASSERT_EQ(kept.allReferences().size(), 2u);
+    EXPECT_EQ(kept.allReferences()[1].id(), "b");
+
+    // Written back in another order: decoded, and written as decoded.
+    const Bytes reordered = cat({frmr(1), sub("NAME", z("a")), placement(1), sub("XSCL", f32(2))});
+    CELLRecord decoded = readOne(record("CELL", {head, reordered}), &RecordStore::CELL);
+    EXPECT_TRUE(decoded.referencesAsRead.empty());
+    ASSERT_EQ(decoded.references.size(), 1u);
+
+    // An edit decodes the references kept as read; the copy of a record decodes on its own bytes.
+    CELLRecord copy = kept;
+    kept.editReferences()[0].scale = 0x40000000;
+    kept.editReferences()[0].held |= CellReference::kScale;
+    EXPECT_TRUE(kept.referencesAsRead.empty());
+    RecordStore store;
+    store.CELL.push_back(kept);
+    EXPECT_EQ(buildImage(store, 1, 0),
+              record("CELL", {head, frmr(1), sub("NAME", z("a")), sub("XSCL", f32(2)), placement(1), sub("NAM0", u32(1)),
+                              ref(2, "b")}));
+    EXPECT_EQ(copy.allReferences()[0].id(), "a");
 }
 
 TEST(CellRecords, TheNpcListReadsNameGridRegionAndReferenceIds) {
@@ -105,11 +133,11 @@ TEST(CellRecords, TheNpcListReadsNameGridRegionAndReferenceIds) {
     EXPECT_EQ(c.gridX(), 0);
     EXPECT_EQ(c.gridY(), -2);
     EXPECT_EQ(c.regionSize(), 17u);
-    ASSERT_EQ(c.references.size(), 1u);
-    EXPECT_EQ(c.references[0].id(), "fargoth");
-    EXPECT_EQ(c.references[0].objectIndex, 7u);
-    EXPECT_EQ(c.references[0].indexHigh, 1);
-    EXPECT_FALSE(c.references[0].moved());
+    ASSERT_EQ(c.allReferences().size(), 1u);
+    EXPECT_EQ(c.allReferences()[0].id(), "fargoth");
+    EXPECT_EQ(c.allReferences()[0].objectIndex(), 7u);
+    EXPECT_EQ(c.allReferences()[0].indexHigh(), 1);
+    EXPECT_FALSE(c.allReferences()[0].moved());
 }
 
 TEST(CellRecords, MovedReferencesNameTheirTarget) {
@@ -117,11 +145,11 @@ TEST(CellRecords, MovedReferencesNameTheirTarget) {
         record("CELL", {sub("NAME", z("c")), cellData(1, 0, 0), sub("MVRF", u32(5)), sub("CNDT", cat({i32(-2), i32(3)})),
                         ref(5, "a"), sub("MVRF", u32(6)), sub("CNAM", "Vivec"), ref(6, "b")}),
         &RecordStore::CELL);
-    ASSERT_EQ(c.references.size(), 2u);
-    EXPECT_TRUE(c.references[0].moved());
-    EXPECT_EQ(c.references[0].details->targetGrid.value, (CellGrid{-2, 3}));
-    EXPECT_EQ(c.references[1].details->targetCell.text, "Vivec");
-    EXPECT_EQ(c.references[1].details->movedObjectIndex, 6u);
+    ASSERT_EQ(c.allReferences().size(), 2u);
+    EXPECT_TRUE(c.allReferences()[0].moved());
+    EXPECT_EQ(c.allReferences()[0].details->targetGrid.value, (CellGrid{-2, 3}));
+    EXPECT_EQ(c.allReferences()[1].details->targetCell.text, "Vivec");
+    EXPECT_EQ(c.allReferences()[1].details->movedObjectIndex, 6u);
 }
 
 TEST(CellRecords, WhatCannotBeHeldComesBackVerbatimAfterTheRest) {
@@ -157,7 +185,7 @@ TEST(CellRecords, WhatCannotBeHeldComesBackVerbatimAfterTheRest) {
 
 TEST(CellRecords, AMovedReferenceWithoutTargetEndsTheSaveAndLeavesTheOldFile) {
     RecordStore store = readRecords(record("CELL", {sub("NAME", z("c")), cellData(1, 0, 0), ref(1, "a")}));
-    ReferenceDetails& moved = store.CELL.at(0).references.at(0).details.make();
+    ReferenceDetails& moved = store.CELL.at(0).editReferences().at(0).details.make();
     moved.mvrfSize = 4;  // moved, but neither CNDT nor CNAM says where to
 
     TempDir dir;
@@ -203,7 +231,7 @@ TEST(CellReference, IdsOfAnyLengthCopyMoveAndCompareByText) {
     }
     const Bytes longId(60, 'q');
     Bytes rec = record("CELL", {sub("NAME", z("c")), cellData(1, 0, 0), ref(1, longId)});
-    EXPECT_EQ(readOne(rec, &RecordStore::CELL).references.at(0).id(), longId);
+    EXPECT_EQ(readOne(rec, &RecordStore::CELL).allReferences().at(0).id(), longId);
     EXPECT_EQ(rewrite(rec), rec);
 }
 

@@ -74,14 +74,24 @@ void keepRare(CellReference& ref, Tag tag, TextField value) {
     d.rare.push_back({tag, std::move(value)});
 }
 
+// A fixed subrecord held in place in the reference; a second of the same tag ends the decoded
+// part.
+template <class T>
+bool keepFixed(SubrecordReader& r, CellReference& ref, CellReference::Held which, T& value) {
+    if (ref.has(which)) SubrecordReader::stop();
+    value = r.fixed<T>().value;
+    ref.held |= which;
+    return true;
+}
+
 // A subrecord of the reference being read. False when the tag is not one a reference holds.
 bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
     const Tag tag = r.tag();
     switch (tag) {
         case NAME: {
             // As a terminated text: size 1 or more, held whole (its zero byte, if any, included).
-            if (ref.name.size() != 0 || r.size() == 0) r.stop();
-            ref.name = ReferenceId(r.value().bytes(r.size()));
+            if (ref.name.size() != 0 || r.size() == 0 || r.size() > Text::kMaxLength) r.stop();
+            ref.name = ReferenceId::view(r.value().bytes(r.size()));
             return true;
         }
         case DNAM:
@@ -109,14 +119,14 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
             r.expectSize(sizeof(Placement));
             keepRare(ref, tag, r.plain());
             return true;
-        case XSCL: once(ref.scale) = r.fixed<std::uint32_t>(); return true;
-        case INTV: once(ref.intv) = r.fixed<std::uint32_t>(); return true;
-        case NAM9: once(ref.nam9) = r.fixed<std::uint32_t>(); return true;
+        case XSCL: return keepFixed(r, ref, CellReference::kScale, ref.scale);
+        case INTV: return keepFixed(r, ref, CellReference::kIntv, ref.intv);
+        case NAM9: return keepFixed(r, ref, CellReference::kNam9, ref.nam9);
         case DATA:
             // A second DATA is the second placement savegames put directly after the first, where
             // the writer puts it.
-            if (ref.placement.size == 0) ref.placement = r.fixed<Placement>();
-            else once(ref.details.make().secondPlacement) = r.fixed<Placement>();
+            if (!ref.has(CellReference::kPlacement)) return keepFixed(r, ref, CellReference::kPlacement, ref.placement);
+            once(ref.details.make().secondPlacement) = r.fixed<Placement>();
             return true;
         case ZNAM:
             r.expectSize(1);
@@ -137,9 +147,8 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
 
 CellReference& addReference(std::vector<CellReference>& refs, const Field<std::uint32_t>& frmr, bool temporary) {
     CellReference& ref = refs.emplace_back();
-    ref.frmrSize = frmr.size;
-    ref.objectIndex = frmr.value & kIndexMask;
-    ref.indexHigh = static_cast<std::uint8_t>(frmr.value >> 24);
+    if (frmr.size != 0) ref.held |= CellReference::kFrmr;
+    ref.frmr = frmr.value;
     ref.persistent = temporary ? 0 : 1;
     return ref;
 }
@@ -188,9 +197,9 @@ void writeReference(RecordWriter& w, const CellReference& ref) {
         else if (d.targetCell.size >= 1) w.plain(CNAM, d.targetCell);
         else throw WriteError("Error while writing moved reference.");
     }
-    if (ref.frmrSize != 0) w.value(FRMR, indexWord(ref.objectIndex, ref.indexHigh));
+    if (ref.has(CellReference::kFrmr)) w.value(FRMR, ref.frmr);
     if (ref.name.size() != 0) w.sub(NAME, ref.name.value());
-    w.fixed(XSCL, ref.scale);
+    if (ref.has(CellReference::kScale)) w.value(XSCL, ref.scale);
     // The rare subrecords in the writer's order: texts with their zero byte as read, fixed
     // layouts as their bytes.
     auto rare = [&](Tag tag, bool terminated) {
@@ -206,17 +215,29 @@ void writeReference(RecordWriter& w, const CellReference& ref) {
     rare(UNAM, false);
     rare(BNAM, true);
     rare(XCHG, false);
-    w.fixed(INTV, ref.intv);
-    w.fixed(NAM9, ref.nam9);
+    if (ref.has(CellReference::kIntv)) w.value(INTV, ref.intv);
+    if (ref.has(CellReference::kNam9)) w.value(NAM9, ref.nam9);
     rare(INDX, false);
     rare(XSOL, true);
     if (ref.znam != 0) w.value(ZNAM, std::uint8_t{0});
     for (const SavedSubrecord& s : d.saved) w.sub(s.tag, s.value);
-    if (ref.placement.size != 0) {
-        w.value(DATA, ref.placement.value);
+    if (ref.has(CellReference::kPlacement)) {
+        w.value(DATA, ref.placement);
         w.fixed(DATA, d.secondPlacement);
     }
     if (ref.dele != 0) w.value(DELE, kReferenceDeleValue);
+}
+
+// The references part of a cell: persistent references before NAM0, temporary ones after it.
+void writeReferences(RecordWriter& w, const CELLRecord& rec) {
+    const bool withReferences = !rec.references.empty() && rec.references.front().has(CellReference::kFrmr);
+    if (withReferences)
+        for (const CellReference& ref : rec.references)
+            if (ref.persistent != 0) writeReference(w, ref);
+    w.fixed(NAM0, rec.temporaryCount);
+    if (withReferences)
+        for (const CellReference& ref : rec.references)
+            if (ref.persistent == 0) writeReference(w, ref);
 }
 
 }  // namespace
@@ -224,32 +245,6 @@ void writeReference(RecordWriter& w, const CellReference& ref) {
 // References begin at the first FRMR or MVRF. From there on, a reference's subrecords belong to the
 // latest reference, also after a subrecord of the cell's own among them (the writer puts those
 // before the references), until NAM0, after which a reference must begin with its FRMR again.
-ReferenceId::ReferenceId(std::string_view value) : size_(static_cast<std::uint32_t>(value.size())) {
-    char* to = held_.data();
-    if (value.size() > kHeld) {
-        heap_ = std::make_unique_for_overwrite<char[]>(value.size());
-        to = heap_.get();
-    }
-    std::copy(value.begin(), value.end(), to);
-}
-
-ReferenceId::ReferenceId(ReferenceId&& o) noexcept : size_(o.size_), held_(o.held_), heap_(std::move(o.heap_)) {
-    o.size_ = 0;
-}
-
-ReferenceId& ReferenceId::operator=(const ReferenceId& o) {
-    if (this != &o) *this = ReferenceId(o);
-    return *this;
-}
-
-ReferenceId& ReferenceId::operator=(ReferenceId&& o) noexcept {
-    size_ = o.size_;
-    held_ = o.held_;
-    heap_ = std::move(o.heap_);
-    o.size_ = 0;
-    return *this;
-}
-
 void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext&) {
     bool temporary = false;        // NAM0 has been read: the references after it are temporary
     CellReference* ref = nullptr;  // the reference whose subrecords are being read
@@ -313,15 +308,60 @@ void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext&) {
     w.fixed(INTV, rec.intv);
     if (rec.mpntSize != 0) w.sub(MPNT, rec.mpnt);
 
-    // Persistent references stand before NAM0, temporary ones after it.
-    const bool withReferences = !rec.references.empty() && rec.references.front().frmrSize != 0;
-    if (withReferences)
-        for (const CellReference& ref : rec.references)
-            if (ref.persistent != 0) writeReference(w, ref);
-    w.fixed(NAM0, rec.temporaryCount);
-    if (withReferences)
-        for (const CellReference& ref : rec.references)
-            if (ref.persistent == 0) writeReference(w, ref);
+    if (!rec.referencesAsRead.empty()) w.raw(rec.referencesAsRead);
+    else writeReferences(w, rec);
+}
+
+std::vector<CellReference> CELLRecord::allReferences() const {
+    if (referencesAsRead.empty()) return references;
+    CELLRecord decoded;
+    std::string topic;  // the cell reader has no use for it
+    ReadContext ctx{topic};
+    SubrecordReader r(Cursor(referencesAsRead.str(), 0), CELLRecord::dele);
+    readRecord(r, decoded, ctx);
+    // Their texts view the bytes decoded: the file image when kept as read, which outlives them;
+    // bytes of this record's own otherwise (a copy of the record), which must not.
+    if (referencesAsRead.isView()) return std::move(decoded.references);
+    return std::vector<CellReference>(decoded.references);
+}
+
+std::vector<CellReference>& CELLRecord::editReferences() {
+    if (!referencesAsRead.empty()) {
+        references = allReferences();
+        referencesAsRead = Text();
+    }
+    return references;
+}
+
+void keepReferencesAsRead(CELLRecord& rec, std::string_view decoded) {
+    // Where the references begin: the first FRMR, MVRF or NAM0.
+    Cursor walk(decoded, 0);
+    std::size_t start = decoded.size();
+    while (walk.remaining() >= sizeof(SubrecordHeader)) {
+        std::size_t at = walk.position();
+        SubrecordHeader h = walk.pod<SubrecordHeader>();
+        if (h.tag == FRMR || h.tag == MVRF || h.tag == NAM0) {
+            start = at;
+            break;
+        }
+        if (h.size > walk.remaining()) return;
+        walk.skip(h.size);
+    }
+    std::string_view asRead = decoded.substr(start);
+    if (asRead.empty() || asRead.size() > Text::kMaxLength) return;
+    thread_local Bytes written;
+    written.clear();
+    RecordWriter w(written);
+    try {
+        writeReferences(w, rec);
+    } catch (const WriteError&) {
+        return;
+    }
+    const bool same = written == asRead;
+    if (written.capacity() > (1u << 20)) Bytes().swap(written);
+    if (!same) return;
+    rec.referencesAsRead = Text::view(asRead);
+    std::vector<CellReference>().swap(rec.references);  // its capacity too
 }
 
 }  // namespace vornik

@@ -82,55 +82,62 @@ struct ReferenceDetails {
     bool operator==(const ReferenceDetails&) const = default;
 };
 
-// NAME of a reference: the ID of the object placed, a terminated text. Kept in place when it is
-// as short as object IDs are, so that the hundreds of thousands of references of a master need
-// no heap block each; a longer one goes to the heap.
+// NAME of a reference: the ID of the object placed, a terminated text, held as stored (its zero
+// byte, if any, included): a view into the file image as read, bytes of its own when copied.
 class ReferenceId {
 public:
     ReferenceId() = default;
     // value: the subrecord's value as stored, the text and its zero byte (or the text alone, when
-    // it was stored without one).
-    explicit ReferenceId(std::string_view value);
-    ReferenceId(const ReferenceId& o) : ReferenceId(o.value()) {}
-    ReferenceId(ReferenceId&& o) noexcept;
-    ReferenceId& operator=(const ReferenceId& o);
-    ReferenceId& operator=(ReferenceId&& o) noexcept;
-    ~ReferenceId() = default;
+    // it was stored without one); copied.
+    explicit ReferenceId(std::string_view value) : value_(value) {}
+    // The same, viewing bytes that outlive it.
+    static ReferenceId view(std::string_view value) {
+        ReferenceId id;
+        id.value_ = Text::view(value);
+        return id;
+    }
 
-    std::uint32_t size() const { return size_; }  // the stored size; 0 when absent
-    std::string_view value() const { return {heap_ ? heap_.get() : held_.data(), size_}; }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(value_.size()); }  // 0 when absent
+    std::string_view value() const { return value_; }
     std::string_view text() const {
         std::string_view v = value();
         return !v.empty() && v.back() == '\0' ? v.substr(0, v.size() - 1) : v;
     }
-    bool operator==(const ReferenceId& o) const { return value() == o.value(); }
+    bool operator==(const ReferenceId& o) const { return value_ == o.value_; }
 
 private:
-    static constexpr std::size_t kHeld = 36;
-    std::uint32_t size_ = 0;
-    std::array<char, kHeld> held_{};  // the value when it fits
-    std::unique_ptr<char[]> heap_;    // the value when it does not
+    // 12 bytes; the reference's next member sits beside them.
+    [[no_unique_address]] Text value_;
 };
 
-// One object placed in a cell, or moved into it (a moved reference).
+// One object placed in a cell, or moved into it (a moved reference). 64 bytes: a master holds
+// hundreds of thousands. The fixed subrecords most references carry are held in place, their
+// presence in `held`; the rarer ones in the details box.
 struct CellReference {
-    ReferenceId name;               // NAME: the ID of the object placed
-    std::uint32_t frmrSize = 0;
-    std::uint32_t objectIndex = 0;  // the low three bytes of FRMR
-    Field<std::uint32_t> scale;     // XSCL
-    Field<std::uint32_t> intv;      // INTV
-    Field<std::uint32_t> nam9;      // NAM9
-    Field<Placement> placement;     // DATA
-    std::uint8_t indexHigh = 0;     // the fourth byte of FRMR
+    enum Held : std::uint8_t { kFrmr = 1, kScale = 2, kIntv = 4, kNam9 = 8, kPlacement = 16 };
+
+    [[no_unique_address]] ReferenceId name;  // NAME: the ID of the object placed
+    std::uint32_t frmr = 0;         // FRMR: the object index in the low three bytes, a fourth beside it
+    std::uint32_t scale = 0;        // XSCL, a float kept as its bits
+    std::uint32_t intv = 0;         // INTV
+    std::uint32_t nam9 = 0;         // NAM9
+    Placement placement;            // DATA
+    std::uint8_t held = 0;          // which of FRMR, XSCL, INTV, NAM9 and DATA the reference holds
     std::uint8_t znam = 0;          // 1 when the reference held ZNAM
     std::uint8_t dele = 0;          // 1 when the reference held DELE
     std::uint8_t persistent = 0;    // 1 when read before the cell's NAM0
     Boxed<ReferenceDetails> details;
 
+    bool has(Held h) const { return (held & h) != 0; }
+    std::uint32_t objectIndex() const { return frmr & 0xFFFFFF; }
+    std::uint8_t indexHigh() const { return static_cast<std::uint8_t>(frmr >> 24); }
     std::string_view id() const { return name.text(); }
     bool moved() const { return details->mvrfSize != 0; }
     bool operator==(const CellReference&) const = default;
 };
+#if !defined(_MSC_VER)
+static_assert(sizeof(CellReference) == 64);
+#endif
 
 struct CELLRecord : RecordBase {
     // A cell's own DELE is a marker of the cell, not the deleted test of its flags.
@@ -149,8 +156,21 @@ struct CELLRecord : RecordBase {
     TextField nam8;                            // NAM8 (savegames), a plain text
     std::uint32_t mpntSize = 0;                // MPNT (savegames), kept whole
     Bytes mpnt;
-    std::vector<CellReference> references;     // FRMR and MVRF references, in file order
+    // FRMR and MVRF references, in file order. Those of a cell read from a file stay as read,
+    // undecoded in referencesAsRead, when writing them back gives the same bytes (as for nearly
+    // every cell): a master's hundreds of thousands of references then cost nothing until a
+    // command asks for them. Otherwise they are decoded here.
+    std::vector<CellReference> references;
+    // From the first FRMR, MVRF or NAM0 to the end of the decoded part: the references, NAM0
+    // and the temporary references, a view into the file image. Written as they stand.
+    Text referencesAsRead;
     std::uint8_t deletedMarker = 0;            // 1 when the record held DELE
+
+    // The references, decoded from referencesAsRead when they were kept as read.
+    std::vector<CellReference> allReferences() const;
+    // The references to change: those kept as read are decoded first, and written as decoded
+    // from then on.
+    std::vector<CellReference>& editReferences();
 
     std::string_view cellName() const { return name.text; }
     std::int32_t gridX() const { return data.value.gridX; }
@@ -160,6 +180,9 @@ struct CELLRecord : RecordBase {
 };
 
 void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext& ctx);
+// After a read: keeps the cell's references as read, dropping their decoded form, when the
+// writer would put exactly those bytes back. decoded: the record's data without its tail.
+void keepReferencesAsRead(CELLRecord& rec, std::string_view decoded);
 // Throws WriteError "Error while writing moved reference." for a moved reference with neither a
 // target grid nor a target cell.
 void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext& ctx);

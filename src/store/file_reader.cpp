@@ -13,8 +13,10 @@ void decodeInto(std::vector<T>& array, const RecordHeader& h, Cursor data, ReadC
     T& rec = array.emplace_back();
     rec.headerWord = h.headerWord;
     rec.flags = h.flags;
+    const std::string_view all = data.peek(data.remaining());
     SubrecordReader r(data, T::dele);
     rec.tail = r.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
+    if constexpr (std::is_same_v<T, CELLRecord>) keepReferencesAsRead(rec, all.substr(0, all.size() - rec.tail.size()));
 }
 
 class Reader {

@@ -50,7 +50,7 @@ public:
 
 private:
     // Records are gathered into pieces of about this size before they go to the sink.
-    static constexpr std::size_t kPiece = 4 << 20;
+    static constexpr std::size_t kPiece = 1 << 20;
     // The data of an undecoded record at least this long goes to the sink straight from the
     // file's image instead of being copied into the piece.
     static constexpr std::size_t kSlice = 4 << 10;

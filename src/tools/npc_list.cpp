@@ -277,7 +277,7 @@ void walk(const RecordStore& store, std::string_view cellText, bool clones, cons
         listed.gridX = cell.gridX();
         listed.gridY = cell.gridY();
         bool started = false;
-        for (const CellReference& ref : cell.references) {
+        for (const CellReference& ref : cell.allReferences()) {
             auto [b, e] = npcs.find(ref.id());
             for (auto p = b; p != e; ++p) {
                 const NPC_Record& n = store.NPC_[*p];
