@@ -64,7 +64,7 @@ struct ReferenceDetails {
     // Those present of XCHG charge, DODT door destination, DNAM destination cell, FLTV lock
     // level, KNAM key, TNAM trap, UNAM, ANAM owner, CNAM owner faction, BNAM global, INDX and
     // XSOL soul; in the order read, each tag at most once.
-    std::vector<ReferenceSubrecord> rare;
+    CompactList<ReferenceSubrecord> rare;
     // The rare subrecord of a tag; nullptr when the reference has none.
     const TextField* find(Tag tag) const {
         for (const ReferenceSubrecord& s : rare)
@@ -78,7 +78,7 @@ struct ReferenceDetails {
     Field<CellGrid> targetGrid;          // CNDT
     TextField targetCell;                // CNAM, a plain text
     Field<Placement> secondPlacement;    // savegames: a DATA directly after DATA
-    std::vector<SavedSubrecord> saved;   // savegame-only subrecords, in file order
+    CompactList<SavedSubrecord> saved;   // savegame-only subrecords, in file order
     bool operator==(const ReferenceDetails&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/record.hpp"
 
@@ -71,6 +72,25 @@ private:
         return b;
     }
     std::unique_ptr<T> p_;
+};
+
+// A list that costs one pointer while empty, for the lists most records lack (the conditions and
+// rarer subrecords of a response, those of a reference).
+template <class T>
+class CompactList {
+public:
+    bool empty() const { return items_->empty(); }
+    std::size_t size() const { return items_->size(); }
+    void push_back(T v) { items_.make().push_back(std::move(v)); }
+    T& back() { return items_.make().back(); }
+    T& operator[](std::size_t i) { return items_.make()[i]; }
+    const T& operator[](std::size_t i) const { return (*items_)[i]; }
+    auto begin() const { return items_->begin(); }
+    auto end() const { return items_->end(); }
+    bool operator==(const CompactList&) const = default;
+
+private:
+    Boxed<std::vector<T>> items_;
 };
 
 // What a record reader may need to know: the current topic, which the DIAL reader sets and the

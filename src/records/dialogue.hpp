@@ -76,8 +76,8 @@ struct InfoFields {
     // RNAM race, CNAM class, FNAM faction, ANAM cell, DNAM player's faction, SNAM sound file,
     // QSTN/QSTF/QSTR quest name/finished/restarted (one byte each), ACDT (kept as read, never
     // written); in the order read, each tag at most once.
-    std::vector<InfoSubrecord> rare;
-    std::vector<InfoCondition> conditions;  // at most kMaxInfoConditions, in the order read
+    CompactList<InfoSubrecord> rare;
+    CompactList<InfoCondition> conditions;  // at most kMaxInfoConditions, in the order read
     TextField bnam;  // plain: the result script
     Field<std::int32_t> xidx;
     // The rare subrecord of a tag; nullptr when the response has none.
