@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a data file. Reading must never crash; a file that reads must
-// write, read back, and settle: written again, it gives the same bytes.
+// write, read back, and settle: written again, it gives the same bytes. A cell's references kept
+// as read, once decoded, must write the same bytes.
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const vornik::WriteError&) {
         return 0;  // a record its writer refuses (the save ends with the old file untouched)
     }
+    // References kept as read decode to references that write those very bytes.
+    vornik::RecordStore edited = a;
+    for (vornik::CELLRecord& cell : edited.CELL) cell.editReferences();
+    if (vornik::buildImage(edited, count, 0) != first) std::abort();
     vornik::RecordStore b;
     std::uint32_t countB = 0;
     if (!load(first, b, countB)) std::abort();  // what we wrote must read back
