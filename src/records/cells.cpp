@@ -318,7 +318,7 @@ std::vector<CellReference> CELLRecord::allReferences() const {
     std::string topic;  // the cell reader has no use for it
     ReadContext ctx{topic};
     SubrecordReader r(Cursor(referencesAsRead.str(), 0), CELLRecord::dele);
-    readRecord(r, decoded, ctx);
+    r.decode([&](SubrecordReader& sr) { readRecord(sr, decoded, ctx); });  // decoded whole once already
     // Their texts view the bytes decoded: the file image when kept as read, which outlives them;
     // bytes of this record's own otherwise (a copy of the record), which must not.
     if (referencesAsRead.isView()) return std::move(decoded.references);
