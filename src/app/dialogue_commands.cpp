@@ -147,6 +147,10 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
                 return CommandResult::Failed;
             }
             input = converted;
+            // The UTF-8 text is needed again only to name the place of a failure: it is let go
+            // here, so that the import does not hold the text twice, and read again then.
+            file = platform::FileImage();
+            utf8 = {};
         }
         bool noToAll = false;
         ImportHandlers handlers;
@@ -170,8 +174,11 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
         outcome = importDialogueText(input, s.store.INFO, removeLineBreaks, handlers, s.codePage);
         // The place named is the file's: past the byte-order mark, as many characters in as the
         // converted text's place.
-        if (s.textEncoding == TextEncoding::Utf8 && outcome.position > 0)
+        if (s.textEncoding == TextEncoding::Utf8 && outcome.position > 0 &&
+            platform::loadFileImage(path, file) == platform::ImageStatus::Loaded && file.size >= skipped) {
+            utf8 = std::string_view(file.bytes.get(), file.size).substr(skipped);
             outcome.position = skipped + utf8OffsetOfCharacter(utf8, outcome.position - 1) + 1;
+        }
     }
 
     // Where the file went wrong and what was expected there; and the known limit of the format
