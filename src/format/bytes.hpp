@@ -75,8 +75,9 @@ public:
     Text(std::string_view s) { assign(s); }
     Text(const std::string& s) : Text(std::string_view(s)) {}
     Text(const char* s) : Text(std::string_view(s)) {}
-    // A view of bytes that outlive it; nothing is copied. length <= kMaxLength.
+    // A view of bytes that outlive it; nothing is copied. Readers leave longer texts undecoded.
     static Text view(std::string_view s) {
+        if (s.size() > kMaxLength) throw std::length_error("a text of more than 2 GB");
         Text t;
         t.p_ = s.data();
         t.n_ = static_cast<std::uint32_t>(s.size());
