@@ -115,10 +115,10 @@ TEST(ActorRecords, ListsKeepFileOrderAndFollowersTheirPackage) {
     NPC_Record n = readOne(record("NPC_", {sub("NAME", z("n")), dodt(1), dodt(2), sub("DNAM", z("Ald-ruhn")), dodt(3),
                                            target("AI_E", "a"), target("AI_E", "b"), sub("CNDT", z("Vivec"))}),
                            &RecordStore::NPC_);
-    EXPECT_EQ(n.destinations[0].cell.size, 0u);
-    EXPECT_EQ(n.destinations[1].cell.text, "Ald-ruhn");
-    EXPECT_NE(n.destinations[2].size, 0u);
-    EXPECT_EQ(n.destinations[3].size, 0u);  // three destinations leave the last slot empty
+    EXPECT_EQ((*n.destinations)[0].cell.size, 0u);
+    EXPECT_EQ((*n.destinations)[1].cell.text, "Ald-ruhn");
+    EXPECT_NE((*n.destinations)[2].size, 0u);
+    EXPECT_EQ((*n.destinations)[3].size, 0u);  // three destinations leave the last slot empty
     ASSERT_EQ(n.escort.size(), 2u);
     EXPECT_EQ(n.escort[0].cell.size, 0u);
     EXPECT_EQ(n.escort[1].cell.text, "Vivec");

@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    void target(std::vector<AITarget>& list) {
+    void target(CompactList<AITarget>& list) {
         auto package = r_.fixed<AITargetData>();
         list.push_back({package.size, package.value, {}});
         targets_.push_back({&list, list.size() - 1});
@@ -69,13 +69,13 @@ private:
     // Into the next free slot of the four; a fifth ends the decoded part.
     void destination() {
         auto dodt = r_.fixed<Placement>();
-        if (used_ == a_.destinations.size()) r_.stop();
-        a_.destinations[used_++] = {dodt.size, dodt.value, {}};
+        if (used_ == ActorLists::kDestinationSlots) r_.stop();
+        a_.destinations.make()[used_++] = {dodt.size, dodt.value, {}};
     }
 
     void destinationCell() {
         for (std::size_t i = used_; i > 0; --i) {
-            TextField& cell = a_.destinations[i - 1].cell;
+            TextField& cell = a_.destinations.make()[i - 1].cell;
             if (cell.size != 0) continue;
             cell = r_.terminated();
             return;
@@ -84,7 +84,7 @@ private:
     }
 
     struct TargetAt {
-        std::vector<AITarget>* list;
+        CompactList<AITarget>* list;
         std::size_t index;
     };
     SubrecordReader& r_;
@@ -108,7 +108,7 @@ void writeFlags(RecordWriter& w, const ActorFlags& f) {
 
 // A list of one package kind: written only when its first element is present.
 template <class T>
-void writePackages(RecordWriter& w, Tag tag, const std::vector<T>& list) {
+void writePackages(RecordWriter& w, Tag tag, const CompactList<T>& list) {
     if (list.empty() || list.front().size == 0) return;
     for (const T& p : list) {
         w.value(tag, p.value);
@@ -122,7 +122,7 @@ void writeActorLists(RecordWriter& w, const ActorLists& a) {
     if (!a.spells.empty() && a.spells.front().size != 0)
         for (const SpellEntry& s : a.spells) w.value(NPCS, s.spell);
     w.fixed(AIDT, a.aiData);
-    for (const TravelDestination& d : a.destinations) {
+    for (const TravelDestination& d : *a.destinations) {
         if (d.size == 0) continue;
         w.value(DODT, d.value);
         w.terminated(DNAM, d.cell);

@@ -101,12 +101,13 @@ struct ActorLists {
     std::vector<ContainerItem> inventory;  // NPCO
     std::vector<SpellEntry> spells;        // NPCS
     Field<AIData> aiData;                  // AIDT
-    std::vector<AIWander> wander;          // AI_W
-    std::vector<AITravel> travel;          // AI_T
-    std::vector<AITarget> follow;          // AI_F
-    std::vector<AITarget> escort;          // AI_E
-    std::vector<AIActivate> activate;      // AI_A
-    std::array<TravelDestination, kDestinationSlots> destinations{};  // DODT, slots in file order
+    // The packages and destinations most actors lack cost a pointer each while absent.
+    CompactList<AIWander> wander;          // AI_W
+    CompactList<AITravel> travel;          // AI_T
+    CompactList<AITarget> follow;          // AI_F
+    CompactList<AITarget> escort;          // AI_E
+    CompactList<AIActivate> activate;      // AI_A
+    Boxed<std::array<TravelDestination, kDestinationSlots>> destinations;  // DODT, slots in file order
     bool operator==(const ActorLists&) const = default;
 };
 

@@ -83,6 +83,7 @@ public:
     std::size_t size() const { return items_->size(); }
     void push_back(T v) { items_.make().push_back(std::move(v)); }
     T& back() { return items_.make().back(); }
+    const T& front() const { return items_->front(); }
     T& operator[](std::size_t i) { return items_.make()[i]; }
     const T& operator[](std::size_t i) const { return (*items_)[i]; }
     auto begin() const { return items_->begin(); }
