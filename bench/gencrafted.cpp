@@ -15,10 +15,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+
+#include "platform/files.hpp"
 
 namespace {
 
@@ -96,9 +97,12 @@ int main(int argc, char** argv) {
         std::cerr << "unknown case " << kind << "\n";
         return 2;
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     const Bytes head = header(records);
-    out.write(head.data(), static_cast<std::streamsize>(head.size()));
-    out.write(body.data(), static_cast<std::streamsize>(body.size()));
-    return out ? 0 : 1;
+    vornik::platform::ReplacingFileSink out;
+    const std::string_view pieces[] = {head, body};
+    if (!out.open(argv[2]) || !out.writePieces(pieces) || !out.commit()) {
+        std::cerr << out.error().describe() << "\n";
+        return 1;
+    }
+    return 0;
 }

@@ -13,11 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/files.hpp"
 
 namespace {
 
@@ -235,9 +236,14 @@ int main(int argc, char** argv) {
     Bytes header = sub("HEDR", u32(0x3FA66666) + u32(1) + fixed("Vornik benchmark", 32) +
                                    fixed("A generated master-scale file", 256) + u32(out.count()));
     Bytes tes3 = Bytes("TES3") + u32(static_cast<std::uint32_t>(header.size())) + u32(0) + u32(0) + header;
-    std::ofstream f(argv[1], std::ios::binary | std::ios::trunc);
-    f.write(tes3.data(), static_cast<std::streamsize>(tes3.size()));
-    f.write(out.bytes().data(), static_cast<std::streamsize>(out.bytes().size()));
+    // Through the replacing writer: an interrupted run leaves no cut-short file that bench/run
+    // would take for a finished one.
+    vornik::platform::ReplacingFileSink file;
+    const std::string_view pieces[] = {tes3, out.bytes()};
+    if (!file.open(argv[1]) || !file.writePieces(pieces) || !file.commit()) {
+        std::cerr << file.error().describe() << "\n";
+        return 1;
+    }
     std::cout << argv[1] << ": " << out.count() + 1 << " records, " << tes3.size() + out.bytes().size() << " bytes\n";
-    return f ? 0 : 1;
+    return 0;
 }

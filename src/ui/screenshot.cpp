@@ -79,15 +79,20 @@ std::string samplePlugin() {
     return record("TES3", sub("HEDR", hedr)) + body;
 }
 
-// The window as a PNG, put in place through the replacing writer like every file Vornik writes.
+// The window as a PNG, put in place through the replacing writer like every file Vornik writes:
+// the picture is encoded into memory (a QBuffer over a byte array, no file), then handed whole to
+// the writer.
 bool save(QWidget& w, const QDir& dir, const QString& name) {
     QString path = dir.filePath(name);
     QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    vornik::platform::FileError e;
-    if (!w.grab().save(&buffer, "PNG") ||
-        (e = vornik::platform::replaceFile(vornik::platform::pathToCore(path), std::string_view(png.constData(), static_cast<std::size_t>(png.size()))))) {
+    QBuffer memory(&png);
+    memory.open(QIODevice::WriteOnly);
+    if (!w.grab().save(&memory, "PNG")) {
+        std::fprintf(stderr, "could not encode %s as PNG\n", qPrintable(path));
+        return false;
+    }
+    if (vornik::platform::FileError e = vornik::platform::replaceFile(
+            vornik::platform::pathToCore(path), std::string_view(png.constData(), static_cast<std::size_t>(png.size())))) {
         std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), e.reason.c_str());
         return false;
     }
