@@ -40,7 +40,7 @@ TEST(DialogueCorpus, ExportThenImportChangesNothing) {
             if (before[i]->name.text.size() > kMaxResponseLength) {
                 std::cout << "  trimmed to 512 characters: response " << before[i]->inam.text << " ("
                           << before[i]->name.text.size() << ") of " << path.filename().string() << "\n";
-                EXPECT_EQ(store.INFO[i]->name.text, before[i]->name.text.substr(0, kMaxResponseLength));
+                EXPECT_EQ(store.INFO[i]->name.text, before[i]->name.text.str().substr(0, kMaxResponseLength));
                 continue;
             }
             EXPECT_TRUE(store.INFO[i] == before[i]) << "response " << before[i]->inam.text;

@@ -112,17 +112,7 @@ public:
     operator std::string_view() const { return str(); }
     const char* data() const { return p_; }
     std::size_t size() const { return n_ & ~kOwned; }
-    std::size_t length() const { return size(); }
     bool empty() const { return size() == 0; }
-    const char* begin() const { return p_; }
-    const char* end() const { return p_ + size(); }
-    char operator[](std::size_t i) const { return p_[i]; }
-    char back() const { return p_[size() - 1]; }
-    std::string_view substr(std::size_t pos, std::size_t n = std::string_view::npos) const { return str().substr(pos, n); }
-    std::size_t find(std::string_view s, std::size_t pos = 0) const { return str().find(s, pos); }
-    std::size_t find(char c, std::size_t pos = 0) const { return str().find(c, pos); }
-    bool starts_with(std::string_view s) const { return str().starts_with(s); }
-    bool ends_with(std::string_view s) const { return str().ends_with(s); }
     // Whether the bytes are a view rather than a copy of their own.
     bool isView() const { return (n_ & kOwned) == 0 && p_ != nullptr; }
 
@@ -130,19 +120,6 @@ public:
     friend bool operator==(const Text& a, std::string_view b) { return a.str() == b; }
     friend bool operator==(const Text& a, const std::string& b) { return a.str() == b; }
     friend bool operator==(const Text& a, const char* b) { return a.str() == b; }
-    friend auto operator<=>(const Text& a, const Text& b) { return a.str() <=> b.str(); }
-    friend std::string operator+(const Text& a, std::string_view b) {
-        std::string s(a.str());
-        s.append(b);
-        return s;
-    }
-    friend std::string operator+(std::string_view a, const Text& b) {
-        std::string s(a);
-        s.append(b.str());
-        return s;
-    }
-    friend std::string operator+(const std::string& a, const Text& b) { return std::string_view(a) + b; }
-    friend std::string operator+(const char* a, const Text& b) { return std::string_view(a) + b; }
 
 private:
     static constexpr std::uint32_t kOwned = 0x80000000u;

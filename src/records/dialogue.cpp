@@ -137,7 +137,7 @@ void writeRecord(RecordWriter& w, const INFORecord& info, const WriteContext&) {
     for (Tag tag : {QSTN, QSTF, QSTR}) rare(tag, false);
     // ACDT is not written: it is held for reading only.
     for (const InfoCondition& c : rec.conditions) {
-        w.sub(SCVR, Bytes(reinterpret_cast<const char*>(&c.head), sizeof c.head) + c.variable);
+        w.sub(SCVR, Bytes(reinterpret_cast<const char*>(&c.head), sizeof c.head).append(c.variable.str()));
         if (c.intv.size != 0) w.fixed(INTV, c.intv);
         else w.fixed(FLTV, c.fltv);
     }

@@ -29,7 +29,7 @@ std::vector<UndecodedTail> undecodedTails(const RecordStore& store) {
                     const Text& tail = records[i].tail;
                     if (tail.empty()) continue;
                     tails.push_back({id, i, recordId(records[i]), tail.size(),
-                                     tail.size() >= 4 ? Bytes(tail.substr(0, 4)) : Bytes()});
+                                     tail.size() >= 4 ? Bytes(tail.str().substr(0, 4)) : Bytes()});
                 }
             }
         });
