@@ -66,8 +66,8 @@ private:
 // records moved inside the store cost nothing. Compared by content.
 class Text {
 public:
-    // Texts longer than this cannot be held; the subrecord reader leaves such a subrecord in the
-    // record's tail.
+    // Texts longer than this cannot be held; the file reader refuses a decoded record longer
+    // than this.
     static constexpr std::size_t kMaxLength = 0x7FFFFFFF;
 
     Text() = default;
@@ -75,7 +75,7 @@ public:
     Text(std::string_view s) { assign(s); }
     Text(const std::string& s) : Text(std::string_view(s)) {}
     Text(const char* s) : Text(std::string_view(s)) {}
-    // A view of bytes that outlive it; nothing is copied. Readers leave longer texts undecoded.
+    // A view of bytes that outlive it; nothing is copied.
     static Text view(std::string_view s) {
         if (s.size() > kMaxLength) throw std::length_error("a text of more than 2 GB");
         Text t;

@@ -31,7 +31,7 @@ SubrecordHeader SubrecordReader::peek() const {
 }
 
 TextField SubrecordReader::terminated() {
-    if (header_.size == 0 || header_.size > Text::kMaxLength) stop();
+    if (header_.size == 0) stop();
     std::string_view v = value_.bytes(header_.size);
     // Some editors leave out the zero byte: the text is then held whole, its size equal to its
     // length, and written back the same way.
@@ -39,10 +39,7 @@ TextField SubrecordReader::terminated() {
     return {header_.size, Text::view(v.substr(0, v.size() - 1))};
 }
 
-TextField SubrecordReader::plain() {
-    if (header_.size > Text::kMaxLength) stop();
-    return {header_.size, Text::view(value_.bytes(header_.size))};
-}
+TextField SubrecordReader::plain() { return {header_.size, Text::view(value_.bytes(header_.size))}; }
 
 bool SubrecordReader::inCurrentValue(const FormatError& e) const {
     // A read of the value (or of a part of it) reports an offset inside the value's bytes, its
@@ -51,12 +48,7 @@ bool SubrecordReader::inCurrentValue(const FormatError& e) const {
     return e.subrecordTag() == header_.tag && e.offset() >= start && e.offset() <= start + header_.size;
 }
 
-Text SubrecordReader::rest() const {
-    std::string_view tail = all_.substr(currentStart_);
-    // A record's data size is a 32-bit word, so only a tail of more than 2 GB is copied, and
-    // then fails as too large to hold.
-    return tail.size() <= Text::kMaxLength ? Text::view(tail) : Text(tail);
-}
+Text SubrecordReader::rest() const { return Text::view(all_.substr(currentStart_)); }
 
 void RecordWriter::begin(Tag tag, std::uint32_t headerWord, std::uint32_t flags) {
     recordStart_ = out_.size();

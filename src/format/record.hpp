@@ -111,7 +111,7 @@ public:
     SubrecordHeader peek() const;
 
     // Texts are views into the bytes being read, which must outlive them (the store keeps the
-    // file image alive).
+    // file image alive) and be no longer than Text::kMaxLength (the file reader sees to both).
     TextField terminated();  // size 1 or more; held whole when its last byte is not zero
     TextField plain();       // exactly size bytes
     template <class T>

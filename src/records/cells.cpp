@@ -90,7 +90,7 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
     switch (tag) {
         case NAME: {
             // As a terminated text: size 1 or more, held whole (its zero byte, if any, included).
-            if (ref.name.size() != 0 || r.size() == 0 || r.size() > Text::kMaxLength) r.stop();
+            if (ref.name.size() != 0 || r.size() == 0) r.stop();
             ref.name = ReferenceId::view(r.value().bytes(r.size()));
             return true;
         }
@@ -348,7 +348,7 @@ void keepReferencesAsRead(CELLRecord& rec, std::string_view decoded) {
         walk.skip(h.size);
     }
     std::string_view asRead = decoded.substr(start);
-    if (asRead.empty() || asRead.size() > Text::kMaxLength) return;
+    if (asRead.empty()) return;
     thread_local Bytes written;
     written.clear();
     RecordWriter w(written);

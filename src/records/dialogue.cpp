@@ -18,7 +18,7 @@ constexpr std::uint32_t kOldDialData = 4;
 
 // One SCVR: the five condition characters and the variable name.
 InfoCondition readCondition(SubrecordReader& r) {
-    if (r.size() < sizeof(InfoConditionHead) || r.size() > Text::kMaxLength) r.stop();
+    if (r.size() < sizeof(InfoConditionHead)) r.stop();
     InfoCondition c;
     c.size = r.size();
     c.head = r.value().pod<InfoConditionHead>();

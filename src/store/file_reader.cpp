@@ -13,10 +13,12 @@ void decodeInto(std::vector<T>& array, const RecordHeader& h, Cursor data, ReadC
     T& rec = array.emplace_back();
     rec.headerWord = h.headerWord;
     rec.flags = h.flags;
-    const std::string_view all = data.peek(data.remaining());
     SubrecordReader r(data, T::dele);
     rec.tail = r.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
-    if constexpr (std::is_same_v<T, CELLRecord>) keepReferencesAsRead(rec, all.substr(0, all.size() - rec.tail.size()));
+    if constexpr (std::is_same_v<T, CELLRecord>) {
+        const std::string_view all = data.peek(data.remaining());
+        keepReferencesAsRead(rec, all.substr(0, all.size() - rec.tail.size()));
+    }
 }
 
 class Reader {
@@ -73,7 +75,7 @@ private:
     bool dispatch(const RecordHeader& h, Cursor data, std::size_t start, ReadContext& ctx) {
         switch (h.tag) {
 #define VORNIK_DISPATCH(tag, type, ...) \
-    case fourcc(#tag): return place<type>(ArrayId::tag, store_.tag, h, data, ctx);
+    case fourcc(#tag): return place<type>(ArrayId::tag, store_.tag, h, data, start, ctx);
             VORNIK_TAGGED_ARRAYS(VORNIK_DISPATCH)
 #undef VORNIK_DISPATCH
             default: return unknown(h, data, start);
@@ -81,14 +83,23 @@ private:
     }
 
     template <class T>
-    bool place(ArrayId id, std::vector<T>& array, const RecordHeader& h, Cursor data,
+    bool place(ArrayId id, std::vector<T>& array, const RecordHeader& h, Cursor data, std::size_t start,
                ReadContext& ctx) {
         if (!options_.decoded[static_cast<std::size_t>(id)]) {
             store_.countOnly(id);
             return true;
         }
-        if constexpr (std::is_same_v<T, RawRecord>) array.push_back(readRaw(h, data, owner_));
-        else decodeInto(array, h, data, ctx);
+        if constexpr (std::is_same_v<T, RawRecord>) {
+            array.push_back(readRaw(h, data, owner_));
+        } else {
+            // A decoded record's texts and tail are views of at most Text::kMaxLength bytes; so
+            // are all of its subrecords when the record itself is no longer.
+            if (h.dataSize > Text::kMaxLength)
+                throwFormatError("the record's data size of " + std::to_string(h.dataSize) +
+                                     " bytes is more than a decoded record can hold",
+                                 start, h.tag);
+            decodeInto(array, h, data, ctx);
+        }
         return true;
     }
 
