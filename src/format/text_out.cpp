@@ -1,0 +1,69 @@
+#include "format/text_out.hpp"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+
+namespace vornik {
+
+namespace {
+constexpr char kHexDigits[] = "0123456789abcdef";
+}
+
+void appendEscaped(CodePage page, std::string_view bytes, std::string& out) {
+    std::size_t run = 0;  // start of the bytes not yet appended
+    auto flush = [&](std::size_t end) {
+        if (end > run) appendUtf8(page, bytes.substr(run, end - run), out);
+        run = end + 1;
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c != '\\') continue;
+        flush(i);
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            default:
+                out += "\\x";
+                out += kHexDigits[c >> 4];
+                out += kHexDigits[c & 0xF];
+        }
+    }
+    flush(bytes.size());
+}
+
+std::string escaped(CodePage page, std::string_view bytes) {
+    std::string out;
+    appendEscaped(page, bytes, out);
+    return out;
+}
+
+std::string floatText(float value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    (void)ec;  // 32 characters hold every float
+    return std::string(buf, end);
+}
+
+std::string floatBitsText(std::uint32_t bits) { return floatText(std::bit_cast<float>(bits)); }
+
+void appendHex(std::string_view bytes, std::string& out) {
+    out.reserve(out.size() + bytes.size() * 2);
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        out += kHexDigits[c >> 4];
+        out += kHexDigits[c & 0xF];
+    }
+}
+
+std::string hexText(std::string_view bytes) {
+    std::string out;
+    appendHex(bytes, out);
+    return out;
+}
+
+}  // namespace vornik
