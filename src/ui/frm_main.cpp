@@ -294,7 +294,7 @@ void frmMain::buildMenus() {
     // The menus show the Ctrl shortcuts beside their captions. The keys themselves are the
     // window's (handleShortcut, with its own rules of what fires when): bound to the menu widget
     // alone, which never holds the focus, the actions' shortcuts never fire.
-    auto action = [this](QMenu* menu, const char* name, const char* caption, const char* keys = "") {
+    auto action = [](QMenu* menu, const char* name, const char* caption, const char* keys = "") {
         QAction* a = menu->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         if (*keys) {
