@@ -30,9 +30,7 @@ std::optional<std::string> typedValue(Console& c, HeaderField field, const std::
     std::string why;
     std::optional<std::string> bytes = argumentInCodePage(typedHeaderText(typed), c.session.codePage, why);
     if (!bytes) {
-        std::string name(fieldName(field));
-        name[0] = static_cast<char>(name[0] - 'a' + 'A');
-        c.messages.show(name + " cannot be stored: " + why + ". Nothing has been written.", messages::kTitle,
+        c.messages.show("The " + std::string(fieldName(field)) + " cannot be stored: " + why + ". Nothing has been written.", messages::kTitle,
                         platform::Buttons::OK, platform::Icon::Exclamation);
     }
     return bytes;

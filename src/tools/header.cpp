@@ -162,9 +162,7 @@ std::size_t fieldLimit(HeaderField field) { return field == HeaderField::Author 
 std::optional<std::string> fieldTooLong(HeaderField field, std::size_t length, CodePage page) {
     const std::size_t limit = fieldLimit(field);
     if (length <= limit) return std::nullopt;
-    std::string name(fieldName(field));
-    name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    return name + " is " + std::to_string(length) + " bytes long in " + std::string(charsetName(page)) +
+    return "The " + std::string(fieldName(field)) + " is " + std::to_string(length) + " bytes long in " + std::string(charsetName(page)) +
            "; the field holds at most " + std::to_string(limit) + " bytes and its terminating zero.";
 }
 
