@@ -35,7 +35,7 @@ std::unordered_map<std::string_view, std::vector<const Info*>> indexByTopic(cons
 
 class ImageBuilder {
 public:
-    ImageBuilder(RecordStore& store, const WriteContext& ctx, FileSink& sink)
+    ImageBuilder(const RecordStore& store, const WriteContext& ctx, FileSink& sink)
         : store_(store), ctx_(ctx), sink_(sink), w_(out_) {}
 
     bool build() {
@@ -116,7 +116,6 @@ private:
     void writeTopics(const std::vector<DIALRecord>& dials) {
         auto index = indexByTopic(store_.INFO);
         for (const DIALRecord& d : dials) {
-            store_.CurrentTopic = d.name.text;
             writeTyped(w_, fourcc("DIAL"), d, ctx_);
             recordDone();
             auto it = index.find(d.name.text);
@@ -131,7 +130,7 @@ private:
         }
     }
 
-    RecordStore& store_;
+    const RecordStore& store_;
     const WriteContext& ctx_;
     FileSink& sink_;
     Bytes out_;
@@ -165,12 +164,12 @@ std::uint32_t fileTypeForPath(std::string_view path) {
     return 0;
 }
 
-bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink) {
+bool writeRecords(const RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink) {
     WriteContext ctx{fileType == 32, fileType, total};
     return ImageBuilder(store, ctx, sink).build();
 }
 
-Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType) {
+Bytes buildImage(const RecordStore& store, std::uint32_t total, std::uint32_t fileType) {
     MemorySink sink;
     writeRecords(store, total, fileType, sink);
     return std::move(sink.bytes);

@@ -1,6 +1,6 @@
 #pragma once
 // The record store: the whole in-memory model of the one data file loaded, one array per tag in
-// store order, and the current topic.
+// store order.
 
 #include <array>
 #include <bitset>
@@ -74,13 +74,10 @@ public:
     VORNIK_SAVEGAME_ARRAYS(VORNIK_MEMBER)
 #undef VORNIK_MEMBER
 
-    // The ID of the DIAL record read or written last; each INFO read takes its topic from it.
-    std::string CurrentTopic;
-
-    // Every array back to its spare slot alone (no records), CurrentTopic empty. The reader uses it
-    // before reading; Close uses it.
+    // Every array back to its spare slot alone (no records). The reader uses it before reading;
+    // Close uses it.
     void clearAll();
-    // Drops the spare slots after a read; CurrentTopic empty.
+    // Drops the spare slots after a read.
     void trim();
     // Whether the arrays hold their spare slots (between clear-all and trim). The slot itself
     // holds no record, so it is not kept as an element: counts are the same either way.
