@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include "format/text_out.hpp"
+#include "ui/controls.hpp"
 #include "ui/editor_text.hpp"
 #include "ui/long_text.hpp"
 #include "ui/qt_services.hpp"
@@ -39,20 +40,10 @@ frmHeader::frmHeader(QWidget* owner) : QDialog(owner) {
     setFixedSize(twipsX(this, kClientWidth), twipsY(this, kClientHeight));
 
     auto label = [this](const char* name, const QString& text, int left, int top, int width, bool freeText) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        l->setProperty("freeText", freeText);
-        place(l, this, left, top, width, 255);
-        return l;
+        return placeLabel(this, name, text, left, top, width, 255, freeText);
     };
     auto button = [this](const char* name, const QString& caption, const QString& tip, int left) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        place(b, this, left, kButtonTop, kButtonWidth, kButtonHeight);
-        return b;
+        return placeButton(this, name, caption, tip, left, kButtonTop, kButtonWidth, kButtonHeight);
     };
 
     // Created in tab order: the author, the description, the type, the masters, the buttons.
