@@ -12,6 +12,7 @@
 #include "cli_runner.hpp"
 #include "fixture.hpp"
 #include "format/text_out.hpp"
+#include "platform/native.hpp"
 #include "tools/header.hpp"
 
 namespace vornik {
@@ -59,14 +60,14 @@ TEST(Header, ListingShowsEveryFieldEscapedAndTheMastersFound) {
                                                                          {"Tribunal.esm", 4565686},
                                                                          {"Bloodmoon.esm", 9631798}}) +
                      kOutOfOrder);
-    const std::string block = "file\t" + path +
+    const std::string block = "file\t" + escapedUtf8(path) +
                               "\ntype\tplugin\nversion\t1.3\nauthor\tJane\\tDoe\n"
                               "description\tQuests for Balmora.\\r\\nC:\\\\Mods\nrecords\t2\n";
     CliResult r = runCli({"header", path});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, block + "master\tMorrowind.esm\t79837557\nmaster\tTribunal.esm\t4565686\n"
                              "master\tBloodmoon.esm\t9631798\n\n");
-    r = runCli({"header", path, "--masters", dir.path().string()});
+    r = runCli({"header", path, "--masters", platform::corePath(dir.path())});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, block + "master\tMorrowind.esm\t79837557\t7\nmaster\tTribunal.esm\t4565686\t5\n"
                              "master\tBloodmoon.esm\t9631798\tmissing\n\n");
@@ -86,7 +87,7 @@ TEST(Header, EveryFileIsListedAndOneUnreadableFailsTheCommand) {
     const std::string cut = dir.write("c.esp", header("C", "").substr(0, 100));
     CliResult r = runCli({"header", a, text, dir.at("missing.esp"), cut});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.find("file\t" + a), 0u);
+    EXPECT_EQ(r.out.find("file\t" + escapedUtf8(a)), 0u);
     EXPECT_NE(r.err.find("\"" + text + "\" could not be read: it does not begin with a TES3 record."),
               std::string::npos);
     EXPECT_NE(r.err.find("\"" + dir.at("missing.esp") + "\" could not be read: "), std::string::npos);
@@ -161,7 +162,7 @@ TEST(Header, SyncMastersSetsTheSizesFoundAndNamesTheMissing) {
         list.resize(masters);
         const Bytes before = header("A", "B", list) + kOutOfOrder;
         const std::string path = dir.write("p.esp", before);
-        CliResult r = runCli({"header", path, "--sync-masters", data.path().string()});
+        CliResult r = runCli({"header", path, "--sync-masters", platform::corePath(data.path())});
         // Bloodmoon is not there: named, kept, and the rest written all the same.
         const bool missing = masters == 3;
         EXPECT_EQ(r.status, missing ? 1 : 0) << r.err;
@@ -257,7 +258,7 @@ TEST(Header, TheWindowsCommandEditsTheStoreAndSaveKeepsTheTypeChosen) {
     // folder is not known.
     runTool(ToolCommand::EditHeader, h.session);
     ASSERT_EQ(window.shown.size(), 1u);
-    EXPECT_EQ(window.shown[0].folder, dir.path().string());
+    EXPECT_EQ(window.shown[0].folder, platform::corePath(dir.path()));
     EXPECT_EQ(window.shown[0].found, (std::vector<std::optional<std::uint64_t>>{9, std::nullopt}));
     EXPECT_FALSE(window.shown[0].readOnly);
     EXPECT_EQ(headerOf(h.session.store.TES3.front())->author, "Old");
