@@ -101,6 +101,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd
     addCleanupCommands(app, action);
     addNpcListCommand(app, action);
     addHeaderCommand(app, action);
+    addDumpCommand(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

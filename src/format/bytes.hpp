@@ -29,6 +29,8 @@ constexpr Tag fourcc(const char (&s)[5]) {
 
 // The four characters of a tag, as they stand in the file.
 std::string tagText(Tag tag);
+// The tag of four characters (the first four of a longer text; a shorter one padded with zeros).
+Tag tagOf(std::string_view text);
 
 // Texts and record data are byte strings: Windows-1252 bytes, one character per byte.
 using Bytes = std::string;

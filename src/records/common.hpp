@@ -106,7 +106,7 @@ struct ReadContext {
 struct WriteContext {
     bool savegame = false;         // the target's extension is ESS
     std::uint32_t fileType = 0;    // HEDR file type: 1 ESM, 32 ESS, 0 otherwise
-    std::uint32_t total = 0;       // records read, header included; HEDR gets total - 1
+    std::uint64_t total = 0;       // records read, header included; HEDR gets total - 1
 };
 
 // A fixed-width text inside a data subrecord, zero padding included.

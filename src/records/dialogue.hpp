@@ -27,10 +27,10 @@ struct DIALRecord : RecordBase {
 struct InfoData {
     std::uint32_t dialogueType = 0;  // 4 marks a journal entry
     std::int32_t disposition = 0;
-    std::uint8_t rank = 0;
-    std::uint8_t sex = 0;
-    std::uint8_t playerRank = 0;
-    std::uint8_t unused = 0;  // kept as read
+    std::int8_t rank = 0;        // -1: any
+    std::int8_t sex = 0;         // -1: any, 0 male, 1 female
+    std::int8_t playerRank = 0;  // -1: any
+    std::uint8_t unused = 0;     // kept as read
     bool operator==(const InfoData&) const = default;
 };
 // The fixed part of an SCVR subrecord, in front of the variable name.

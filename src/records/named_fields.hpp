@@ -105,6 +105,20 @@ void visitHeaderWords(std::uint32_t flags, std::uint32_t headerWord, FieldVisito
 // for a tag standing more than once), or all its data as one field when it cannot be framed.
 void walkRawFields(const RawRecord& rec, FieldVisitor& v);
 
+// A record's ID as its family holds it, in the code page, up to a zero byte (some IDs are plain
+// texts that keep their terminator): NAME for most, INAM for a response, the name in SCHD for a
+// script, INDX in decimal for a skill or a magic effect, which have no NAME; empty for the file
+// header and for records kept undecoded.
+template <class T>
+Bytes recordId(const T& r) {
+    auto untilZero = [](std::string_view s) { return Bytes(s.substr(0, s.find('\0'))); };
+    if constexpr (requires { r->inam.text; }) return untilZero(r->inam.text);
+    else if constexpr (requires { r.header.value.name; }) return Bytes(fixedTextView(r.header.value.name));
+    else if constexpr (requires { r.name.text; }) return untilZero(r.name.text);
+    else if constexpr (requires { r.index.value; }) return r.index.size != 0 ? std::to_string(r.index.value) : Bytes();
+    else return {};
+}
+
 // A typed record: flags and header word, the subrecords its writer puts (given ctx) named
 // through its family's table, then its tail. Throws WriteError when the record cannot be written.
 template <class T>

@@ -27,7 +27,7 @@ void putHeader(RecordWriter& w, const TES3Record& rec, const Put& p) {
     if (rec.hedr.size == 0) return;
     TES3Header h = rec.hedr.value;
     h.fileType = p.ctx.fileType;
-    h.recordCount = p.ctx.total > 0 ? p.ctx.total - 1 : 0;
+    h.recordCount = p.ctx.total > 0 ? static_cast<std::uint32_t>(p.ctx.total - 1) : 0;
     w.value(HEDR, h);
 }
 
