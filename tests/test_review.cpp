@@ -141,9 +141,9 @@ TEST(ChangedWords, MarksTheWordsNotCommonToBothTexts) {
     };
     const Case cases[] = {
         {"in morrowind", "in Morrowind", {"morrowind"}, {"Morrowind"}},  // a change of case is a change
-        {"Hello..How are you ?", "Hello.. How are you?", {"Hello..How", "you", "?"}, {"Hello..", "How", "you?"}},
+        {"Hello..How are you ?", "Hello.. How are you?", {"Hello..How", "you ?"}, {"Hello.. How", "you?"}},
         {"a  b\r\nc", "a b c", {}, {}},  // spacing alone
-        {"", "new text", {}, {"new", "text"}},
+        {"", "new text", {}, {"new text"}},
         {"x y z", "x z", {"y"}, {}},
         {"a b a", "a a", {"b"}, {}},
         {"same", "same", {}, {}},

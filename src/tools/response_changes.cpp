@@ -103,12 +103,17 @@ ChangedWords changedWords(std::string_view before, std::string_view after) {
             }
         }
     }
-    ChangedWords out;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!keptA[i]) out.before.push_back(a[head + i]);
-    for (std::size_t j = 0; j < m; ++j)
-        if (!keptB[j]) out.after.push_back(b[head + j]);
-    return out;
+    // Changed words one after the other make one span.
+    auto spans = [](const std::vector<TextSpan>& words, std::size_t from, const std::vector<bool>& kept) {
+        std::vector<TextSpan> out;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i]) continue;
+            if (i > 0 && !kept[i - 1]) out.back().end = words[from + i].end;
+            else out.push_back(words[from + i]);
+        }
+        return out;
+    };
+    return {spans(a, head, keptA), spans(b, head, keptB)};
 }
 
 }  // namespace vornik

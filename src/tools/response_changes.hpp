@@ -49,8 +49,8 @@ struct TextSpan {
 };
 // The words of two texts that are not common to both, in each text: words are runs of
 // characters other than spaces, tabs and line breaks, compared byte for byte, and the words the
-// two texts share in the same order are the longest such sequence. A change of spacing alone
-// marks nothing.
+// two texts share in the same order are the longest such sequence. Changed words one after the
+// other make one span, the spaces between them included. A change of spacing alone marks nothing.
 struct ChangedWords {
     std::vector<TextSpan> before, after;
 };

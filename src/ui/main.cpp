@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     session.platform().choiceEditor = &choiceEditor;
     vornik::ui::QtOptionsWindow optionsWindow(&window);
     session.platform().optionsWindow = &optionsWindow;
+    vornik::ui::QtReviewWindow reviewWindow(&window);
+    session.platform().reviewWindow = &reviewWindow;
     QObject::connect(&window, &vornik::ui::frmMain::exitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
