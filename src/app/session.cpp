@@ -160,8 +160,8 @@ std::int64_t Session::write(const std::string& path, YesNoPolicy savegameWarning
     }
     const std::uint32_t start = platform_.ticks.now();
     WriteResult r = writeFile(path, store, total, platform_.sink);
-    if (r.error && *r.error->what() != '\0')
-        platform_.messages.show(r.error->what(), kTitle, platform::Buttons::OK,
+    if (r.error)
+        platform_.messages.show(messages::writeErrorText(*r.error), kTitle, platform::Buttons::OK,
                                 r.error->kind() == WriteError::Kind::Warning ? platform::Icon::Exclamation
                                                                              : platform::Icon::None);
     failure = r.failure;

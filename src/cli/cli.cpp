@@ -134,6 +134,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd
     addDialogueCommands(app, action);
     addCleanupCommands(app, action);
     addNpcListCommand(app, action);
+    addDumpCommand(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

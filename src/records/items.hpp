@@ -221,4 +221,16 @@ void writeRecord(RecordWriter& w, const LOCKRecord& rec, const WriteContext& ctx
 void writeRecord(RecordWriter& w, const PROBRecord& rec, const WriteContext& ctx);
 void writeRecord(RecordWriter& w, const REPARecord& rec, const WriteContext& ctx);
 
+// The fields of each item, in written order, for the walk over a record's fields.
+FieldSpecs fieldSpecs(const WEAPRecord& rec);
+FieldSpecs fieldSpecs(const ARMORecord& rec);
+FieldSpecs fieldSpecs(const CLOTRecord& rec);
+FieldSpecs fieldSpecs(const BOOKRecord& rec);
+FieldSpecs fieldSpecs(const MISCRecord& rec);
+FieldSpecs fieldSpecs(const LIGHRecord& rec);
+FieldSpecs fieldSpecs(const APPARecord& rec);
+FieldSpecs fieldSpecs(const LOCKRecord& rec);
+FieldSpecs fieldSpecs(const PROBRecord& rec);
+FieldSpecs fieldSpecs(const REPARecord& rec);
+
 }  // namespace vornik

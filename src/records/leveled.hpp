@@ -52,4 +52,7 @@ void readRecord(SubrecordReader& r, LEVCRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const LEVIRecord& rec, const WriteContext& ctx);
 void writeRecord(RecordWriter& w, const LEVCRecord& rec, const WriteContext& ctx);
 
+FieldSpecs fieldSpecs(const LEVIRecord& rec);
+FieldSpecs fieldSpecs(const LEVCRecord& rec);
+
 }  // namespace vornik

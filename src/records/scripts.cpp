@@ -1,13 +1,12 @@
 #include "records/scripts.hpp"
 
 #include "records/field_rules.hpp"
+#include "records/subrecord_tags.hpp"
 
 namespace vornik {
 namespace {
 using namespace rules;
-
-constexpr Tag SCHD = fourcc("SCHD"), SCVR = fourcc("SCVR"), SCDT = fourcc("SCDT"), SCTX = fourcc("SCTX"),
-              RNAM = fourcc("RNAM"), SLSD = fourcc("SLSD"), SLFD = fourcc("SLFD"), SLCS = fourcc("SLCS");
+using namespace subrecords;
 
 // SCVR's value as the writer puts it: for each list, shorts, longs, floats, that is not empty and
 // whose first name is not empty, every name followed by a zero byte.
@@ -24,7 +23,7 @@ Bytes variableNames(const std::vector<Bytes>& shorts, const std::vector<Bytes>& 
     return out;
 }
 
-void readVariableNames(SubrecordReader& r, SCPTRecord& rec) {
+void readVariableNames(SubrecordReader& r, SCPTRecord& rec, NoState&) {
     if (rec.scvrSize != 0) r.stop();
     std::string_view v = r.value().peek(r.size());
     if (v.empty() || v.back() != '\0') r.stop();
@@ -74,57 +73,90 @@ Bytes valueBytes(const std::vector<T>& values) {
     return Bytes(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
 }
 
-// A subrecord whose stored size says it has a value the record does not hold.
+// A subrecord whose stored size says it has a value the record does not hold cannot be written.
 void requireValue(const SCPTRecord& rec, Tag tag, std::uint32_t size, bool empty) {
     if (size == 0 || !empty) return;
-    throw WriteError("The script \"" + Bytes(fixedTextView(rec.header.value.name)) + "\" cannot be written: its " +
-                         tagText(tag) + " subrecord has a size of " + std::to_string(size) + " but no value.",
-                     WriteError::Kind::Warning);
-}
-}  // namespace
-
-void readRecord(SubrecordReader& r, SCPTRecord& rec, ReadContext&) {
-    readSubrecords(r, rec, [&] {
-        switch (r.tag()) {
-            case SCHD: once(rec.header) = r.fixed<ScriptHeader>(); return true;
-            case SCVR: readVariableNames(r, rec); return true;
-            case SCDT: once(rec.compiled) = r.plain(); return true;
-            case SCTX: once(rec.source) = r.plain(); return true;
-            case RNAM: once(rec.reference) = r.plain(); return true;
-            case SLSD:
-                if (rec.slsdSize != 0) r.stop();
-                rec.shortValues = readValues<std::int16_t>(r);
-                rec.slsdSize = r.size();
-                return true;
-            case SLFD:
-                if (rec.slfdSize != 0) r.stop();
-                rec.floatValues = readValues<float>(r);
-                rec.slfdSize = r.size();
-                return true;
-            case SLCS: once(rec.variableCounts) = r.plain(); return true;
-            default: return false;  // DELE included: a script has no deleted form
-        }
-    });
+    throw WriteError(WriteError::Reason::SizeWithoutValue, Bytes(fixedTextView(rec.header.value.name)), tag, size);
 }
 
-void writeRecord(RecordWriter& w, const SCPTRecord& rec, const WriteContext& ctx) {
-    w.fixed(SCHD, rec.header);
+constexpr Member kHeaderMembers[] = {
+    text("name", &ScriptHeader::name),           number("shortCount", &ScriptHeader::shortCount),
+    number("longCount", &ScriptHeader::longCount), number("floatCount", &ScriptHeader::floatCount),
+    number("compiledSize", &ScriptHeader::compiledSize), number("localVarSize", &ScriptHeader::localVarSize)};
+constexpr Layout kHeader = describe<ScriptHeader>(kHeaderMembers);
+
+using Script = For<SCPTRecord>;
+
+void putVariableNames(RecordWriter& w, const SCPTRecord& rec, const Put&) {
     if (rec.scvrSize != 0) w.sub(SCVR, variableNames(rec.shortNames, rec.longNames, rec.floatNames));
-
-    requireValue(rec, SCDT, rec.compiled.size, rec.compiled.text.empty());
-    requireValue(rec, SCTX, rec.source.size, rec.source.text.empty());
-    requireValue(rec, SLCS, rec.variableCounts.size, rec.variableCounts.text.empty());
-    requireValue(rec, SLSD, rec.slsdSize, rec.shortValues.empty());
-    requireValue(rec, SLFD, rec.slfdSize, rec.floatValues.empty());
-    requireValue(rec, RNAM, rec.reference.size, rec.reference.text.empty());
-    w.plain(SCDT, rec.compiled);
-    // The source text goes into every file but a savegame, even when empty.
-    if (ctx.savegame) w.plain(SCTX, rec.source);
+}
+void putCompiled(RecordWriter& w, const SCPTRecord& rec, const Put&) { w.plain(SCDT, rec.compiled); }
+// The source text goes into every file but a savegame, even when empty.
+void putSource(RecordWriter& w, const SCPTRecord& rec, const Put& p) {
+    if (p.ctx.savegame) w.plain(SCTX, rec.source);
     else w.sub(SCTX, rec.source.text);
+}
+void putVariableCounts(RecordWriter& w, const SCPTRecord& rec, const Put&) {
     w.plain(SLCS, rec.variableCounts);
+}
+void takeShortValues(SubrecordReader& r, SCPTRecord& rec, NoState&) {
+    if (rec.slsdSize != 0) r.stop();
+    rec.shortValues = readValues<std::int16_t>(r);
+    rec.slsdSize = r.size();
+}
+void putShortValues(RecordWriter& w, const SCPTRecord& rec, const Put&) {
     if (rec.slsdSize != 0) w.sub(SLSD, valueBytes(rec.shortValues));
+}
+void takeFloatValues(SubrecordReader& r, SCPTRecord& rec, NoState&) {
+    if (rec.slfdSize != 0) r.stop();
+    rec.floatValues = readValues<float>(r);
+    rec.slfdSize = r.size();
+}
+void putFloatValues(RecordWriter& w, const SCPTRecord& rec, const Put&) {
     if (rec.slfdSize != 0) w.sub(SLFD, valueBytes(rec.floatValues));
+}
+void putReference(RecordWriter& w, const SCPTRecord& rec, const Put&) {
     w.plain(RNAM, rec.reference);
 }
+// A script has no deleted form: every entry is written, and DELE, not part of a script, ends the
+// decoded part. SCDT, SCTX, SLCS and RNAM read as absent when empty.
+constexpr std::tuple kScriptTable{
+    Script::Fixed<ScriptHeader>{SCHD, "header", &SCPTRecord::header, fixedShape(kHeader), kept},
+    Script::Custom{{"variables", FieldSpec::Count::Single, {SCVR, namesShape()}}, readVariableNames,
+                   putVariableNames, kept},
+    Script::Custom{{"compiled", FieldSpec::Count::Single, {SCDT, binaryShape()}},
+                   [](SubrecordReader& r, SCPTRecord& rec, NoState&) { once(rec.compiled) = r.plain(); }, putCompiled,
+                   kept},
+    Script::Custom{{"source", FieldSpec::Count::Single, {SCTX, plainShape()}},
+                   [](SubrecordReader& r, SCPTRecord& rec, NoState&) { once(rec.source) = r.plain(); }, putSource,
+                   kept},
+    Script::Custom{{"variableCounts", FieldSpec::Count::Single, {SLCS, numbersShape(Scalar::I32)}},
+                   [](SubrecordReader& r, SCPTRecord& rec, NoState&) { once(rec.variableCounts) = r.plain(); },
+                   putVariableCounts, kept},
+    Script::Custom{{"shortValues", FieldSpec::Count::Single, {SLSD, numbersShape(Scalar::I16)}}, takeShortValues,
+                   putShortValues, kept},
+    Script::Custom{{"floatValues", FieldSpec::Count::Single, {SLFD, numbersShape(Scalar::F32)}}, takeFloatValues,
+                   putFloatValues, kept},
+    Script::Custom{{"reference", FieldSpec::Count::Single, {RNAM, plainShape()}},
+                   [](SubrecordReader& r, SCPTRecord& rec, NoState&) { once(rec.reference) = r.plain(); },
+                   putReference, kept}};
+constexpr auto kScriptSpecs = specsOf(kScriptTable);
+}  // namespace
+
+void readRecord(SubrecordReader& r, SCPTRecord& rec, ReadContext&) { readTable(r, rec, kScriptTable); }
+
+// Every size is checked against its value before anything of the record is written.
+void writeRecord(RecordWriter& w, const SCPTRecord& rec, const WriteContext& ctx) {
+    for (auto [tag, size, empty] : {std::tuple{SCDT, rec.compiled.size, rec.compiled.text.empty()},
+                                    std::tuple{SCTX, rec.source.size, rec.source.text.empty()},
+                                    std::tuple{SLCS, rec.variableCounts.size, rec.variableCounts.text.empty()},
+                                    std::tuple{SLSD, rec.slsdSize, rec.shortValues.empty()},
+                                    std::tuple{SLFD, rec.slfdSize, rec.floatValues.empty()},
+                                    std::tuple{RNAM, rec.reference.size, rec.reference.text.empty()}})
+        requireValue(rec, tag, size, empty);
+    writeTable(w, rec, ctx, kScriptTable);
+}
+
+FieldSpecs fieldSpecs(const SCPTRecord&) { return kScriptSpecs; }
 
 }  // namespace vornik

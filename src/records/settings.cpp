@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "records/field_rules.hpp"
+#include "records/subrecord_tags.hpp"
 
 namespace vornik {
 namespace {
 using namespace rules;
+using namespace subrecords;
 
-constexpr Tag NAME = fourcc("NAME"), STRV = fourcc("STRV"), INTV = fourcc("INTV"), FLTV = fourcc("FLTV"),
-              FNAM = fourcc("FNAM"), DATA = fourcc("DATA");
 constexpr float kShortLimit = 32767.0f;
 }  // namespace
 
@@ -30,68 +30,67 @@ float adjustGlobal(std::string_view name, char type, float value) {
     return value;
 }
 
-void readRecord(SubrecordReader& r, GMSTRecord& rec, ReadContext&) {
-    readSubrecords(r, rec, [&] {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.plain(); return true;
-            case STRV: once(rec.stringValue) = r.plain(); return true;
-            case INTV: once(rec.intValue) = r.fixed<std::int32_t>(); return true;
-            case FLTV:
-                once(rec.floatValue) = r.fixed<float>();
-                rec.floatValue.value = roundToFourDecimals(rec.floatValue.value);
-                return true;
-            default: return false;
-        }
-    });
+namespace {
+using GameSetting = For<GMSTRecord>;
+// One value only is written: the first one present of STRV, INTV, FLTV. A float keeps four
+// decimal places.
+void takeFloatSetting(SubrecordReader& r, GMSTRecord& rec, NoState&) {
+    once(rec.floatValue) = r.fixed<float>();
+    rec.floatValue.value = roundToFourDecimals(rec.floatValue.value);
+}
+void putIntSetting(RecordWriter& w, const GMSTRecord& rec, const Put&) {
+    if (rec.stringValue.size == 0) w.fixed(INTV, rec.intValue);
+}
+void putFloatSetting(RecordWriter& w, const GMSTRecord& rec, const Put&) {
+    if (rec.stringValue.size == 0 && rec.intValue.size == 0) w.fixed(FLTV, rec.floatValue);
+}
+constexpr std::tuple kGameSettingTable{
+    GameSetting::Plain{NAME, "name", &GMSTRecord::name, kept, true},
+    GameSetting::Dele{},
+    GameSetting::Plain{STRV, "stringValue", &GMSTRecord::stringValue, Deleted::Dropped, true},
+    GameSetting::Custom{{"intValue", FieldSpec::Count::Single, {INTV, numberShape(Scalar::I32)}},
+                        [](SubrecordReader& r, GMSTRecord& rec, NoState&) { once(rec.intValue) = r.fixed<std::int32_t>(); },
+                        putIntSetting},
+    GameSetting::Custom{{"floatValue", FieldSpec::Count::Single, {FLTV, numberShape(Scalar::F32)}}, takeFloatSetting,
+                        putFloatSetting}};
+
+// A global's value is adjusted by its name and type as read so far in the record.
+using Global = For<GLOBRecord>;
+void takeGlobalValue(SubrecordReader& r, GLOBRecord& rec, NoState&) {
+    once(rec.value) = r.fixed<float>();
+    rec.value.value = adjustGlobal(rec.name.text, rec.type.value, rec.value.value);
+}
+void putGlobalValue(RecordWriter& w, const GLOBRecord& rec, const Put&) { w.fixed(FLTV, rec.value); }
+constexpr std::tuple kGlobalTable{
+    Global::Text{NAME, "name", &GLOBRecord::name, kept}, Global::Dele{},
+    Global::Fixed<char>{FNAM, "type", &GLOBRecord::type, numberShape(Scalar::Char)},
+    Global::Custom{{"value", FieldSpec::Count::Single, {FLTV, numberShape(Scalar::F32)}}, takeGlobalValue,
+                   putGlobalValue}};
+
+// A start script is written whole when deleted, DELE first.
+using StartScript = For<SSCRRecord>;
+constexpr std::tuple kStartScriptTable{StartScript::Dele{},
+                                       StartScript::Plain{NAME, "name", &SSCRRecord::name, kept, true},
+                                       StartScript::Plain{DATA, "data", &SSCRRecord::data, kept, true}};
+
+constexpr auto kGameSettingSpecs = specsOf(kGameSettingTable);
+constexpr auto kGlobalSpecs = specsOf(kGlobalTable);
+constexpr auto kStartScriptSpecs = specsOf(kStartScriptTable);
+}  // namespace
+
+void readRecord(SubrecordReader& r, GMSTRecord& rec, ReadContext&) { readTable(r, rec, kGameSettingTable); }
+void writeRecord(RecordWriter& w, const GMSTRecord& rec, const WriteContext& ctx) {
+    writeTable(w, rec, ctx, kGameSettingTable);
+}
+void readRecord(SubrecordReader& r, GLOBRecord& rec, ReadContext&) { readTable(r, rec, kGlobalTable); }
+void writeRecord(RecordWriter& w, const GLOBRecord& rec, const WriteContext& ctx) { writeTable(w, rec, ctx, kGlobalTable); }
+void readRecord(SubrecordReader& r, SSCRRecord& rec, ReadContext&) { readTable(r, rec, kStartScriptTable); }
+void writeRecord(RecordWriter& w, const SSCRRecord& rec, const WriteContext& ctx) {
+    writeTable(w, rec, ctx, kStartScriptTable);
 }
 
-void writeRecord(RecordWriter& w, const GMSTRecord& rec, const WriteContext&) {
-    w.plain(NAME, rec.name);
-    if (rec.deleted()) {
-        w.dele();
-        return;
-    }
-    // One value only: the first one present.
-    if (rec.stringValue.size != 0) w.plain(STRV, rec.stringValue);
-    else if (rec.intValue.size != 0) w.fixed(INTV, rec.intValue);
-    else w.fixed(FLTV, rec.floatValue);
-}
-
-void readRecord(SubrecordReader& r, GLOBRecord& rec, ReadContext&) {
-    readSubrecords(r, rec, [&] {
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); return true;
-            case FNAM: once(rec.type) = r.fixed<char>(); return true;
-            case FLTV:
-                // Name and type as read so far in this record.
-                once(rec.value) = r.fixed<float>();
-                rec.value.value = adjustGlobal(rec.name.text, rec.type.value, rec.value.value);
-                return true;
-            default: return false;
-        }
-    });
-}
-
-void writeRecord(RecordWriter& w, const GLOBRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.fixed(FNAM, rec.type);
-    w.fixed(FLTV, rec.value);
-}
-
-void readRecord(SubrecordReader& r, SSCRRecord& rec, ReadContext&) {
-    readSubrecords(r, rec, [&] {
-        switch (r.tag()) {
-            case DATA: once(rec.data) = r.plain(); return true;
-            case NAME: once(rec.name) = r.plain(); return true;
-            default: return false;
-        }
-    });
-}
-
-void writeRecord(RecordWriter& w, const SSCRRecord& rec, const WriteContext&) {
-    if (rec.deleted()) w.dele();
-    w.plain(NAME, rec.name);
-    w.plain(DATA, rec.data);
-}
+FieldSpecs fieldSpecs(const GMSTRecord&) { return kGameSettingSpecs; }
+FieldSpecs fieldSpecs(const GLOBRecord&) { return kGlobalSpecs; }
+FieldSpecs fieldSpecs(const SSCRRecord&) { return kStartScriptSpecs; }
 
 }  // namespace vornik

@@ -84,4 +84,8 @@ void writeRecord(RecordWriter& w, const SNDGRecord& rec, const WriteContext& ctx
 // A region read without WEAT is written without it.
 void writeRecord(RecordWriter& w, const REGNRecord& rec, const WriteContext& ctx);
 
+FieldSpecs fieldSpecs(const SOUNRecord& rec);
+FieldSpecs fieldSpecs(const SNDGRecord& rec);
+FieldSpecs fieldSpecs(const REGNRecord& rec);
+
 }  // namespace vornik

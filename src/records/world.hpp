@@ -73,15 +73,21 @@ struct LTEXRecord : RecordBase {
 
 void readRecord(SubrecordReader& r, STATRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const STATRecord& rec, const WriteContext& ctx);
+FieldSpecs fieldSpecs(const STATRecord& rec);
 void readRecord(SubrecordReader& r, DOORRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const DOORRecord& rec, const WriteContext& ctx);
+FieldSpecs fieldSpecs(const DOORRecord& rec);
 void readRecord(SubrecordReader& r, ACTIRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const ACTIRecord& rec, const WriteContext& ctx);
+FieldSpecs fieldSpecs(const ACTIRecord& rec);
 void readRecord(SubrecordReader& r, CONTRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const CONTRecord& rec, const WriteContext& ctx);
+FieldSpecs fieldSpecs(const CONTRecord& rec);
 void readRecord(SubrecordReader& r, BODYRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const BODYRecord& rec, const WriteContext& ctx);
+FieldSpecs fieldSpecs(const BODYRecord& rec);
 void readRecord(SubrecordReader& r, LTEXRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const LTEXRecord& rec, const WriteContext& ctx);
+FieldSpecs fieldSpecs(const LTEXRecord& rec);
 
 }  // namespace vornik

@@ -15,10 +15,7 @@ void decodeInto(std::vector<T>& array, const RecordHeader& h, Cursor data, ReadC
     rec.flags = h.flags;
     SubrecordReader r(data, T::dele);
     rec.tail = r.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
-    if constexpr (std::is_same_v<T, CELLRecord>) {
-        const std::string_view all = data.peek(data.remaining());
-        keepReferencesAsRead(rec, all.substr(0, all.size() - rec.tail.size()));
-    }
+    if constexpr (std::is_same_v<T, CELLRecord>) keepReferencesAsRead(rec, r.decodedPart());
 }
 
 class Reader {
@@ -29,7 +26,7 @@ public:
 
     bool run() {
         reserveArrays();
-        ReadContext ctx{store_.CurrentTopic};
+        ReadContext ctx;
         while (!file_.atEnd()) {
             std::size_t start = file_.offset();
             if (file_.remaining() < sizeof(RecordHeader)) {

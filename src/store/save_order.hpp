@@ -1,0 +1,54 @@
+#pragma once
+// The order in which Save writes the store's records: the arrays in the writer's order, each
+// topic followed by its responses. The writer and everything that shows records "as Save would
+// write them" (the record dump, diff, the strings export, the JSON form) walk the store this way.
+
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/store.hpp"
+
+namespace vornik {
+
+// Which responses the walk gives.
+enum class Responses {
+    Written,      // those Save writes: each after the first topic of its ID
+    WithDropped,  // and after the last topic's, in their array's order, those no topic takes
+};
+
+// Calls f(id, index, record) for every record in save order; index is the record's place in its
+// array. Unknown records come last, each with ArrayId::Unknown.
+template <class F>
+void forEachInSaveOrder(const RecordStore& store, F&& f, Responses responses = Responses::Written) {
+    for (ArrayId id : writerOrder()) {
+        if (id != ArrayId::DIAL) {
+            store.visit(id, [&](const auto& records) {
+                for (std::size_t i = 0; i < records.size(); ++i) f(id, i, records[i]);
+            });
+            continue;
+        }
+        // Each topic's responses, found by the topic's ID compared exactly, in the order of the
+        // INFO array. A topic ID that stands twice takes its responses once, after its first
+        // record: written after each, they would gain a copy with every save.
+        std::unordered_map<std::string_view, std::vector<std::size_t>> byTopic;
+        for (std::size_t i = 0; i < store.INFO.size(); ++i) byTopic[store.INFO[i].topic.str()].push_back(i);
+        std::vector<bool> given(responses == Responses::WithDropped ? store.INFO.size() : 0);
+        for (std::size_t d = 0; d < store.DIAL.size(); ++d) {
+            const DIALRecord& topic = store.DIAL[d];
+            f(ArrayId::DIAL, d, topic);
+            auto it = byTopic.find(topic.name.text.str());
+            if (it == byTopic.end()) continue;
+            for (std::size_t i : it->second) {
+                f(ArrayId::INFO, i, store.INFO[i]);
+                if (!given.empty()) given[i] = true;
+            }
+            byTopic.erase(it);
+        }
+        for (std::size_t i = 0; i < given.size(); ++i)
+            if (!given[i]) f(ArrayId::INFO, i, store.INFO[i]);
+    }
+}
+
+}  // namespace vornik
