@@ -10,8 +10,8 @@ namespace vornik {
 ResponseTexts::ResponseTexts(const std::vector<INFORecord>& responses) {
     texts_.reserve(responses.size());
     for (const INFORecord& r : responses) {
-        const Text& text = r->name.text;
-        texts_.push_back(text.isView() ? Text::view(text.str()) : Text(text.str()));
+        // A view stays a view of the same bytes; a text of its own is copied.
+        texts_.push_back(r->name.text.suffix(0));
     }
 }
 
