@@ -3,7 +3,8 @@
 #include <cerrno>
 
 namespace vornik {
-WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total, FileSink* sink) {
+WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total, FileSink* sink,
+                      std::optional<std::uint32_t> fileType) {
     WriteResult result;
     platform::ReplacingFileSink replacing;
     FileSink& file = sink ? *sink : replacing;
@@ -15,7 +16,7 @@ WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t
     };
     if (!file.open(path)) return refused();
     try {
-        if (!writeRecords(store, total, fileTypeForPath(path), file)) return refused();
+        if (!writeRecords(store, total, fileType.value_or(fileTypeForPath(path)), file)) return refused();
     } catch (const WriteError& e) {
         file.abort();
         result.status = WriteResult::Status::RecordError;

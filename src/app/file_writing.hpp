@@ -22,9 +22,10 @@ struct WriteResult {
     bool ok() const { return status == Status::Written; }
 };
 
-// Writes the store to path, with the file type of its name (fileTypeForPath). Unless the result
-// is Written the target is exactly as it was. sink: nullptr, the replacing writer.
+// Writes the store to path, with the file type of its name (fileTypeForPath) unless fileType is
+// given. Unless the result is Written the target is exactly as it was. sink: nullptr, the
+// replacing writer.
 WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total,
-                      FileSink* sink = nullptr);
+                      FileSink* sink = nullptr, std::optional<std::uint32_t> fileType = std::nullopt);
 
 }  // namespace vornik

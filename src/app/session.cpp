@@ -62,6 +62,19 @@ std::string readFailureReason(const ReadResult& r, const std::string& path) {
     }
 }
 
+// Whether two paths end in the same extension (what follows the last dot of the name), letter
+// case ignored; two names without one count as the same.
+bool sameExtension(const std::string& a, const std::string& b) {
+    auto extension = [](const std::string& p) {
+        const std::string name = p.substr(p.find_last_of("/\\") + 1);
+        const auto dot = name.find_last_of('.');
+        std::string e = dot == std::string::npos ? std::string() : name.substr(dot);
+        std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
+        return e;
+    };
+    return extension(a) == extension(b);
+}
+
 std::string trimBlanks(const std::string& s) {
     auto b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
@@ -159,7 +172,7 @@ std::int64_t Session::write(const std::string& path, YesNoPolicy savegameWarning
         if (a != platform::Answer::Yes) return -1;
     }
     const std::uint32_t start = platform_.ticks.now();
-    WriteResult r = writeFile(path, store, total, platform_.sink);
+    WriteResult r = writeFile(path, store, total, platform_.sink, fileTypeFor(path));
     if (r.error)
         platform_.messages.show(messages::writeErrorText(*r.error), kTitle, platform::Buttons::OK,
                                 r.error->kind() == WriteError::Kind::Warning ? platform::Icon::Exclamation
@@ -172,10 +185,18 @@ std::int64_t Session::write(const std::string& path, YesNoPolicy savegameWarning
 void Session::toNoFileState() {
     zeroCounts();
     fileLoaded_ = false;
+    keepHeaderType_ = false;
     CurrentFile.clear();
 }
 
-void Session::startUp(const std::string& dataFolder, const std::string& programFolder) {
+std::uint32_t Session::fileTypeFor(const std::string& path) const {
+    if (keepHeaderType_ && !store.TES3.empty() && sameExtension(path, CurrentFile))
+        return store.TES3.front().hedr.value.fileType;
+    return fileTypeForPath(path);
+}
+
+void Session::startUp(const std::string& gameDataFolder, const std::string& programFolder) {
+    dataFolder = gameDataFolder;
     if (!dataFolder.empty()) {
         dialog().initDir = dataFolder;
     } else {
@@ -232,6 +253,7 @@ bool Session::openPath(const OpenRequest& request) {
         return a == platform::Answer::Cancel ? UnknownRecord::KeepAll : UnknownRecord::Keep;
     };
     ReadResult r = readFile(path, store, options, platform_.imageMemory);
+    if (r.status != ReadResult::Status::InvalidName) keepHeaderType_ = false;
     const std::int64_t elapsed = platform_.ticks.now() - start - waited;
     if (r.status == ReadResult::Status::InvalidName)
         platform_.messages.show(messages::kInvalidName, kTitle, platform::Buttons::OK, platform::Icon::None);
@@ -315,6 +337,7 @@ bool Session::saveAsPath(const SaveRequest& request) {
         if (failure) log.append(writeFailureLine(failure));
         return false;
     }
+    if (!sameExtension(path, CurrentFile)) keepHeaderType_ = false;  // the extension's type holds now
     CurrentFile = path;
     log.append("-Finished writing \"" + fileNameOnDisk(path) + "\" in " + formatSeconds(t) + " seconds. " +
                std::to_string(total) + " records have been written.");
@@ -323,6 +346,7 @@ bool Session::saveAsPath(const SaveRequest& request) {
 
 void Session::close() {
     store.clearAll();
+    keepHeaderType_ = false;
     zeroCounts();
     fileLoaded_ = false;
     log.append("-Closed \"" + fileNameOnDisk(CurrentFile) + "\" successfully.");

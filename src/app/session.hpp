@@ -17,6 +17,7 @@
 #include "platform/editors.hpp"
 #include "platform/files.hpp"
 #include "app/options_window.hpp"
+#include "app/header_window.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
 
@@ -32,6 +33,7 @@ struct Platform {
     platform::ChoiceEditor* choiceEditor = nullptr;      // frmINFO2; nullptr: every showing is skipped
     platform::OptionsWindow* optionsWindow = nullptr;    // frmOptions; nullptr: the flags stay as they are
     platform::ReviewWindow* reviewWindow = nullptr;      // frmReview; nullptr: every change is kept unseen
+    platform::HeaderWindow* headerWindow = nullptr;      // the header dialog; nullptr: the header is not shown
     platform::FileSink* sink = nullptr;  // where saved files go; nullptr: the replacing writer
 };
 
@@ -70,6 +72,7 @@ public:
     CodePage codePage = kDefaultCodePage;  // of the texts in the records and of the native text files
     TextEncoding textEncoding = TextEncoding::Native;  // of the dialogue text files and the NPC lists
     NpcListControls npcList;  // optPure, optHTML, optPHP, chkClones
+    std::string dataFolder;   // the game's data folder found at start-up; empty when it was not found
 
     Platform& platform() { return platform_; }
     platform::FileDialogSettings& dialog() { return platform_.dialog.settings; }
@@ -99,6 +102,13 @@ public:
     void close();
     void exit();
 
+    // The header's file type was chosen in the header dialog: until the store is read or cleared
+    // again, a save to a name of the loaded file's extension writes that type instead of the one
+    // its extension gives (a save to another extension still takes the extension's).
+    void keepHeaderFileType() { keepHeaderType_ = true; }
+    // The file type a save to path puts into the header.
+    std::uint32_t fileTypeFor(const std::string& path) const;
+
     // "0.000" seconds with the system's decimal separator.
     static std::string formatSeconds(std::int64_t ms);
     // The file-name part of a path as found on disk; empty when the file does not exist.
@@ -116,6 +126,7 @@ private:
 
     Platform platform_;
     bool fileLoaded_ = false;
+    bool keepHeaderType_ = false;
     std::array<std::uint64_t, kCountLabels> counts_{};
 };
 

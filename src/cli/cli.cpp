@@ -39,7 +39,11 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
     cmd.add_option("--unknown", o.unknown,
                    "Answer to the unknown-record prompt: keep (Yes To All, the default) or stop (No)")
         ->check(CLI::IsMember({"keep", "stop"}));
-    cmd.add_option("--encoding", o.encoding,
+    addEncodingOption(cmd, o.encoding);
+}
+
+void addEncodingOption(CLI::App& cmd, std::string& encoding) {
+    cmd.add_option("--encoding", encoding,
                    "The code page of the file's texts: win1252 (the default; English, French, German), win1250 "
                    "(Polish, Czech) or win1251 (Russian)")
         ->check(CLI::IsMember({"win1250", "win1251", "win1252"}));
@@ -134,6 +138,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd
     addDialogueCommands(app, action);
     addCleanupCommands(app, action);
     addNpcListCommand(app, action);
+    addHeaderCommand(app, action);
     addDumpCommand(app, action);
     try {
         app.parse(argc, argv);

@@ -41,6 +41,8 @@ OpenRequest openRequest(const CommonOptions& o, const std::string& path, const A
 SaveRequest saveRequest(const CommonOptions& o, const std::string& path);
 // Adds --yes, --unknown and --encoding to a command.
 void addCommonOptions(CLI::App& cmd, CommonOptions& o);
+// Adds --encoding alone, for a command that neither reads records nor writes a whole store.
+void addEncodingOption(CLI::App& cmd, std::string& encoding);
 
 // Adds --text-encoding (native, the default, or utf-8) to a command that writes or reads a text
 // file; utf8 is set for utf-8.
@@ -73,6 +75,7 @@ void addFileCommands(CLI::App& app, Action& action);
 void addDialogueCommands(CLI::App& app, Action& action);
 void addCleanupCommands(CLI::App& app, Action& action);
 void addNpcListCommand(CLI::App& app, Action& action);
+void addHeaderCommand(CLI::App& app, Action& action);
 void addDumpCommand(CLI::App& app, Action& action);
 
 // What run does once the command is done: return, taking the session and its store down; or,

@@ -180,14 +180,14 @@ void writeRecord(RecordWriter& w, const INFORecord& info, const WriteContext& ct
 FieldSpecs fieldSpecs(const DIALRecord&) { return kTopicSpecs; }
 FieldSpecs fieldSpecs(const INFORecord&) { return kResponseSpecs; }
 
-void replaceInfoText(INFORecord& info, InfoText which, Bytes text) {
+void replaceInfoText(INFORecord& info, InfoText which, std::string_view text) {
     // The same text changes nothing (a plain text's size is its length); an empty response
     // keeps its fields unmade.
     if ((which == InfoText::Response ? info->name : info->bnam).text == text) return;
     InfoFields& fields = info.edit();
     TextField& f = which == InfoText::Response ? fields.name : fields.bnam;
     f.size = static_cast<std::uint32_t>(text.size());
-    f.text = std::move(text);
+    f.text = Text(text);
 }
 
 }  // namespace vornik

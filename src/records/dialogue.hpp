@@ -119,12 +119,12 @@ FieldSpecs fieldSpecs(const INFORecord& rec);
 // size moves by the difference, and by 8 more when the subrecord appears (old text empty) or
 // disappears (new text empty), since a subrecord of size 0 is not written.
 enum class InfoText { Response, ResultScript };
-void replaceInfoText(INFORecord& info, InfoText which, Bytes text);
-inline void replaceResponseText(INFORecord& info, Bytes text) {
-    replaceInfoText(info, InfoText::Response, std::move(text));
+void replaceInfoText(INFORecord& info, InfoText which, std::string_view text);
+inline void replaceResponseText(INFORecord& info, std::string_view text) {
+    replaceInfoText(info, InfoText::Response, text);
 }
-inline void replaceResultScript(INFORecord& info, Bytes text) {
-    replaceInfoText(info, InfoText::ResultScript, std::move(text));
+inline void replaceResultScript(INFORecord& info, std::string_view text) {
+    replaceInfoText(info, InfoText::ResultScript, text);
 }
 
 }  // namespace vornik

@@ -34,7 +34,11 @@ FieldValue numberValue(Scalar s, std::string_view b, std::size_t at) {
     v.scalar = s;
     v.kind = FieldValue::Kind::Integer;
     switch (s) {
-        case Scalar::I8: v.integer = readLe<std::int8_t>(b, at); break;
+        case Scalar::I8: {
+            const std::int64_t byte = readLe<std::uint8_t>(b, at);
+            v.integer = byte < 128 ? byte : byte - 256;
+            break;
+        }
         case Scalar::U8: v.integer = readLe<std::uint8_t>(b, at); break;
         case Scalar::I16: v.integer = readLe<std::int16_t>(b, at); break;
         case Scalar::U16: v.integer = readLe<std::uint16_t>(b, at); break;

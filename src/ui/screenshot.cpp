@@ -1,9 +1,10 @@
 // vornik-screenshot OUTDIR [FILE]: renders the windows to PNG files in OUTDIR: frmMain.png (the main
 // window with FILE loaded, or a small sample plugin of a long name made on the spot, saved once so
 // that the log shows a save), frmAbout.png, frmOptions.png (a few clean-up options chosen),
-// frmINFO.png (the response editor on a response of a long topic) and frmReview.png (the review
-// of a clean-up of a few sample responses, one of them unchecked). Questions are answered without
-// a person: Yes To All at unknown records.
+// frmINFO.png (the response editor on a response of a long topic), frmHeader.png (the header
+// dialog of a plugin of three masters, one of another size and one missing) and frmReview.png
+// (the review of a clean-up of a few sample responses, one of them unchecked). Questions are
+// answered without a person: Yes To All at unknown records.
 
 #include <QApplication>
 #include <QBuffer>
@@ -23,6 +24,7 @@
 #include "platform/system.hpp"
 #include "platform/unattended.hpp"
 #include "ui/frm_about.hpp"
+#include "ui/frm_header.hpp"
 #include "ui/frm_info.hpp"
 #include "ui/frm_main.hpp"
 #include "ui/frm_options.hpp"
@@ -153,6 +155,21 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     bool ok = save(window, out, QStringLiteral("frmMain.png")) && save(about, out, QStringLiteral("frmAbout.png")) &&
               save(options, out, QStringLiteral("frmOptions.png")) && save(*encoding, out, QStringLiteral("mnuEncoding.png"));
+
+    vornik::ui::frmHeader header(&window);
+    vornik::platform::HeaderDialogFields fields;
+    fields.fileName = "Balmora Quests.esp";
+    fields.header.version = 0x3FA66666;  // 1.3
+    fields.header.author = "Ilmeni Dren";
+    fields.header.description = "Quests for Balmora: the Scriptorium of the Vornik Scribes.\r\nVersion 2";
+    fields.header.recordCount = 1519;
+    fields.header.masters = {{"Morrowind.esm", 79837557}, {"Tribunal.esm", 4565686}, {"Bloodmoon.esm", 9631798}};
+    fields.folder = "C:\\Games\\Morrowind\\Data Files";
+    fields.found = {79837557, 4565686 + 1024, std::nullopt};
+    header.fill(fields);
+    header.show();
+    QCoreApplication::processEvents();
+    ok = save(header, out, QStringLiteral("frmHeader.png")) && ok;
 
     vornik::ui::frmINFO info(&window);
     info.ActorName = "ilmeni dren of the vornik scribes";
