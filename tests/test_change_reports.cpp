@@ -15,12 +15,12 @@ namespace vornik {
 namespace {
 using namespace test;
 
-const Bytes kPlugin = makePlugin(
-    {makeTopic("Work", {{"1", "in morrowind", "a"},          // a change of case only
-                        {"2", "Fine.", "a"},                 // unchanged
-                        {"3", "tab\there\r\nback\\slash", "a"},  // escaped in the report
-                        {"4", "caf\xE9 & bar", "", {}, {}, 4}}),  // Windows-1252, a journal entry
-     makeTopic("Tab\tTopic", {{"5", "a..b", "b"}, {"6", "", "b"}})});
+const Bytes kPlugin = makePlugin({makeTopic("Work",
+                                            {{"1", "in morrowind", "a"},               // a change of case only
+                                             {"2", "Fine.", "a"},                      // unchanged
+                                             {"3", "tab\there\r\nback\\slash", "a"},   // escaped in the report
+                                             {"4", "caf\xE9 & bar", "", {}, {}, 4}}),  // Windows-1252, a journal entry
+                                  makeTopic("Tab\tTopic", {{"5", "a..b", "b"}, {"6", "", "b"}})});
 
 // The report's lines as their four fields.
 std::vector<std::vector<std::string>> reportLines(const std::string& path) {
@@ -44,8 +44,7 @@ std::set<std::pair<std::string, std::string>> differingExports(const std::string
         const INFORecord &p = x.INFO[i], &q = y.INFO.at(i);
         appendResponseBlock(ex, p->inam.text, p.topic.str(), p->onam.text, p->name.text);
         appendResponseBlock(ey, q->inam.text, q.topic.str(), q->onam.text, q->name.text);
-        if (ex != ey)
-            out.insert({escaped(CodePage::Win1252, p.topic.str()), escaped(CodePage::Win1252, p->inam.text)});
+        if (ex != ey) out.insert({escaped(CodePage::Win1252, p.topic.str()), escaped(CodePage::Win1252, p->inam.text)});
     }
     return out;
 }

@@ -19,10 +19,11 @@ struct ReviewHarness : DialogueHarness {
     ReviewHarness() { session.platform().reviewWindow = &review; }
 };
 
-const Bytes kPlugin = makePlugin({makeTopic("Work", {{"1", "in morrowind", "a"},  // a change of case only
-                                                     {"2", "Hello..How are you ?", "fargoth"},
-                                                     {"3", "Fine.", "a"},
-                                                     {"4", "you & me", "", {}, {}, 4}})});
+const Bytes kPlugin = makePlugin({makeTopic("Work",
+                                            {{"1", "in morrowind", "a"},  // a change of case only
+                                             {"2", "Hello..How are you ?", "fargoth"},
+                                             {"3", "Fine.", "a"},
+                                             {"4", "you & me", "", {}, {}, 4}})});
 
 TEST(Review, ListsTheChangesOfMorrowindizeAndKeepsTheCheckedOnes) {
     ReviewHarness h;
@@ -90,11 +91,13 @@ TEST(Review, NotShownWhenNothingChanged) {
 
 TEST(Review, ListsTheChangesOfTheImport) {
     ReviewHarness h;
-    ASSERT_TRUE(h.load(makePlugin({makeTopic("Work", {{"1", "One.", "a"}, {"2", "Two.", "b"}, {"3", "Three.", "c"}})})));
+    ASSERT_TRUE(
+        h.load(makePlugin({makeTopic("Work", {{"1", "One.", "a"}, {"2", "Two.", "b"}, {"3", "Three.", "c"}})})));
     const std::vector<INFORecord> before = h.responses();
     const std::string edited =
-        h.dir.write("d.txt", "\"1\"\r\n\"Work\"\r\n\"a\"\r\n\"One!\"\r\n\r\n\r\n\"2\"\r\n\"Work\"\r\n\"b\"\r\n\"Two.\"\r\n"
-                             "\r\n\r\n\"3\"\r\n\"Work\"\r\n\"c\"\r\n\"three.\"\r\n");
+        h.dir.write("d.txt",
+                    "\"1\"\r\n\"Work\"\r\n\"a\"\r\n\"One!\"\r\n\r\n\r\n\"2\"\r\n\"Work\"\r\n\"b\"\r\n\"Two.\"\r\n"
+                    "\r\n\r\n\"3\"\r\n\"Work\"\r\n\"c\"\r\n\"three.\"\r\n");
     auto import = [&] {
         return importDialogueFrom(h.session, ImportRequest{edited, YesNoPolicy::No, OverLongPolicy::Ask});
     };
@@ -116,8 +119,9 @@ TEST(Review, ListsTheChangesOfTheImport) {
     h.responses()[2] = before[2];
 
     // An import that changes nothing shows nothing and logs its line as always.
-    EXPECT_EQ(importDialogueFrom(h.session, ImportRequest{h.dir.write("same.txt", dialogueText(before)),
-                                                          YesNoPolicy::No, OverLongPolicy::Ask}),
+    EXPECT_EQ(importDialogueFrom(
+                  h.session,
+                  ImportRequest{h.dir.write("same.txt", dialogueText(before)), YesNoPolicy::No, OverLongPolicy::Ask}),
               CommandResult::Done);
     EXPECT_EQ(h.review.shown.size(), 2u);
     EXPECT_EQ(h.last(), "-Imported 3 responses to \"Plugin.esp\" successfully.");

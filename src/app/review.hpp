@@ -34,6 +34,7 @@ std::string undoneLine(const std::string& quotedName);
 // Writes the change report to path through the replacing writer and logs "-Listed N changed
 // responses in "NAME" successfully."; a path that names the data file being worked on is refused,
 // and a failure is logged with its reason. Done or Failed.
-CommandResult writeChangeReportTo(Session& session, const std::string& path, const std::vector<ResponseChange>& changes);
+CommandResult writeChangeReportTo(Session& session, const std::string& path,
+                                  const std::vector<ResponseChange>& changes);
 
 }  // namespace vornik

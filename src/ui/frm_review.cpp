@@ -94,8 +94,8 @@ const QString kEllipsis = QStringLiteral("\u2026");
 QString markedHtml(std::string_view text, const std::vector<TextSpan>& spans, const QColor& ground) {
     const std::vector<bool> marked = markedBytes(text, spans);
     QString html = QStringLiteral("<div style=\"white-space: pre-wrap\">");
-    const QString open = QStringLiteral("<span style=\"background-color: %1; color: %2\">")
-                             .arg(ground.name(), markedTextColor().name());
+    const QString open =
+        QStringLiteral("<span style=\"background-color: %1; color: %2\">").arg(ground.name(), markedTextColor().name());
     bool inside = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (marked[i] != inside) {
@@ -141,8 +141,8 @@ QVariant ReviewModel::data(const QModelIndex& index, int role) const {
         case Topic: return platform::fromRecordText(it.topic);
         case Speaker:
             return it.speaker == "Journal Entry"
-                       ? QStringLiteral("Journal Entry")
-                       : platform::fromRecordText(properCase(it.speaker, platform::textCodePage()));
+                ? QStringLiteral("Journal Entry")
+                : platform::fromRecordText(properCase(it.speaker, platform::textCodePage()));
         case Before: return platform::fromRecordText(it.before);
         case After: return platform::fromRecordText(it.after);
         default: return {};
@@ -339,8 +339,8 @@ frmReview::frmReview(QWidget* owner) : QDialog(owner) {
     };
     cmdKeep_ = button("cmdKeep", QStringLiteral("&Keep"),
                       QStringLiteral("Keep the checked changes; the unchecked responses get their old text back."));
-    cmdUndoAll_ = button("cmdUndoAll", QStringLiteral("&Undo All"),
-                         QStringLiteral("Put every response back as it was before."));
+    cmdUndoAll_ =
+        button("cmdUndoAll", QStringLiteral("&Undo All"), QStringLiteral("Put every response back as it was before."));
     cmdKeep_->setDefault(true);
     layout->addLayout(row);
 

@@ -128,12 +128,13 @@ void ReviewWindowTest::keysEndTheReview() {
                        QCOMPARE(shown, static_cast<QWidget*>(&w));
                        auto* list = child<QTreeView>(&w, "lstChanges");
                        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(list));  // the list has the keys first
-                       QTest::keyClick(list, Qt::Key_Space);  // the first row, current at the start
+                       QTest::keyClick(list, Qt::Key_Space);                    // the first row, current at the start
                        const std::string how = c.how;
                        if (how == "Enter") QTest::keyClick(list, Qt::Key_Return);
                        else if (how == "Esc") QTest::keyClick(list, Qt::Key_Escape);
-                       else QTest::mouseClick(child<QPushButton>(&w, how == "Keep" ? "cmdKeep" : "cmdUndoAll"),
-                                              Qt::LeftButton);
+                       else
+                           QTest::mouseClick(child<QPushButton>(&w, how == "Keep" ? "cmdKeep" : "cmdUndoAll"),
+                                             Qt::LeftButton);
                        QVERIFY(!w.isVisible());  // closed by the key or button, not by the harness
                    });
         QCOMPARE(result, c.kept);
@@ -143,10 +144,9 @@ void ReviewWindowTest::keysEndTheReview() {
 
 namespace {
 
-const Bytes kPlugin = makePlugin({makeTopic("Work", {{"1", "in morrowind", "fargoth"},
-                                                     {"2", "Fine.", "a"},
-                                                     {"3", "you & me", "a"},
-                                                     {"4", "Hello..How", "a"}})});
+const Bytes kPlugin = makePlugin({makeTopic(
+    "Work",
+    {{"1", "in morrowind", "fargoth"}, {"2", "Fine.", "a"}, {"3", "you & me", "a"}, {"4", "Hello..How", "a"}})});
 
 struct ReviewingWindow : WindowHarness {
     ui::QtReviewWindow review{&window};
