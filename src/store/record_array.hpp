@@ -149,6 +149,7 @@ public:
     }
 
     bool operator==(const RecordArray& o) const { return records() == o.records(); }
+    friend bool operator==(const RecordArray& a, const std::vector<T>& b) { return a.records() == b; }
 
 private:
     std::vector<T>& all() {
