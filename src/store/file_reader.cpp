@@ -7,8 +7,8 @@ namespace vornik {
 namespace {
 
 // Keeps one record in its array. The header is decoded at once, and so is a topic, whose ID the
-// responses after it take; every other record is kept as read, with whether the writer would put
-// its bytes back as they stand, and decoded when a command needs its array.
+// responses after it take; every other record is kept as read, decoded when a command needs its
+// array (whether the writer would put its bytes back as they stand is checked when asked).
 template <class T>
 void keepRecord(RecordArray<T>& array, const RecordHeader& h, Cursor data, ReadContext& ctx) {
     RecordAsRead a;
@@ -20,9 +20,6 @@ void keepRecord(RecordArray<T>& array, const RecordHeader& h, Cursor data, ReadC
     if constexpr (std::is_same_v<T, TES3Record> || std::is_same_v<T, DIALRecord>) {
         decodeRecord(array.emplace_back(), a, ctx);
     } else {
-        const WrittenForm form = writtenForm(std::type_identity<T>{}, bytes, h.flags);
-        a.written = form.asRead;
-        a.decodedSize = form.decodedSize;
         array.keepAsRead(a, ctx.topic);
     }
 }

@@ -19,10 +19,12 @@
 
 #include "format/record.hpp"
 #include "records/common.hpp"
+#include "store/parallel.hpp"
 
 namespace vornik {
 
-// A record as read: its header words and where its data stands in the image.
+// A record as read: its header words, where its data stands in the image, and, once its family's
+// written-form check has looked at it, what the check said.
 struct RecordAsRead {
     const char* data = nullptr;
     std::uint32_t size = 0;
@@ -32,6 +34,7 @@ struct RecordAsRead {
     std::uint32_t decodedSize = 0;
     // The writer puts back exactly these bytes.
     bool written = false;
+    bool checked = false;  // the check has looked: decodedSize and written hold
 
     std::string_view bytes() const { return {data, size}; }
 };
@@ -125,14 +128,26 @@ public:
     void reserve(std::size_t n) { asRead_.reserve(n); }
 
     // For the writer and the walk over fields: whether the records are still kept as read (not
-    // decoded), and record i as read; nullptr for one the array did not read (added since).
+    // decoded), and record i as read, its written form checked; nullptr for one the array did not
+    // read (added since).
     bool pending() const { return pending_; }
-    const RecordAsRead* asRead(std::size_t i) const { return i < asRead_.size() ? &asRead_[i] : nullptr; }
+    const RecordAsRead* asRead(std::size_t i) const {
+        if (i >= asRead_.size()) return nullptr;
+        check(asRead_[i]);
+        return &asRead_[i];
+    }
     // Whether record i is written as read: in its written form, and not reached for a change.
     bool writtenAsRead(std::size_t i) const {
         const RecordAsRead* a = asRead(i);
         if (a == nullptr || !a->written) return false;
         return pending_ || (!allChanged_ && !(i < changed_.size() && changed_[i]));
+    }
+    // Checks the written form of every record not checked yet, sharing the work out; the writer
+    // does so before it walks the records.
+    void checkAll() const {
+        parallelFor(asRead_.size(), kShare, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) check(asRead_[i]);
+        });
     }
     // The topic of response i, decoded or not.
     const TopicId& topicOf(std::size_t i) const
@@ -162,11 +177,25 @@ private:
         if (changed_.size() <= i) changed_.resize(std::max(i + 1, items_.size()));
         changed_[i] = true;
     }
-    // Decoding is not a change of the records: it happens on a const access too.
+    // Records are checked and decoded in shares of at least this many.
+    static constexpr std::size_t kShare = 2048;
+
+    static void check(RecordAsRead& a) {
+        if (a.checked) return;
+        const WrittenForm form = writtenForm(std::type_identity<T>{}, a.bytes(), a.flags);
+        a.written = form.asRead;
+        a.decodedSize = form.decodedSize;
+        a.checked = true;
+    }
+
+    // Decoding is not a change of the records: it happens on a const access too. The records are
+    // independent of one another, so they are decoded on the machine's cores.
     void decodeAll() const {
         if (!pending_) return;
         items_.resize(asRead_.size());
-        for (std::size_t i = 0; i < asRead_.size(); ++i) decodeInto(i, items_[i]);
+        parallelFor(asRead_.size(), kShare, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) decodeInto(i, items_[i]);
+        });
         topics_.clear();
         topics_.shrink_to_fit();
         pending_ = false;
@@ -176,7 +205,7 @@ private:
     mutable std::vector<T> items_;
     // The records as read, in array order: all of them while pending, and afterwards the sources of
     // the records decoded from them (those added since have none).
-    std::vector<RecordAsRead> asRead_;
+    mutable std::vector<RecordAsRead> asRead_;
     mutable std::vector<TopicId> topics_;  // responses only, while pending
     std::vector<bool> changed_;            // records reached for a change since they were decoded
     bool allChanged_ = false;              // every record was reached for a change (the whole array was)
