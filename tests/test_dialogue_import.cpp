@@ -152,9 +152,10 @@ TEST_F(ImportTest, OverLongTexts) {
     EXPECT_EQ(warning.icon, platform::Icon::Information);
     ASSERT_EQ(h.responseEditor.shown.size(), 2u);
     EXPECT_EQ(h.responseEditor.shown[0].actor, "Fargoth");
+    EXPECT_FALSE(h.responseEditor.shown[0].journal);
     EXPECT_EQ(h.responseEditor.shown[0].topic, "Topic");
     EXPECT_EQ(h.responseEditor.shown[0].text, t513);
-    EXPECT_EQ(h.responseEditor.shown[1].actor, "Journal Entry");
+    EXPECT_TRUE(h.responseEditor.shown[1].journal);
     // An editor that gives back too long a text is cut too.
     h.responseEditor.answers = {t600};
     EXPECT_EQ(import(blocks({block("1", t513), block("2", ""), block("3", ""), block("4", ""), block("5", ""),

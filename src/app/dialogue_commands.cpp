@@ -24,6 +24,9 @@ using platform::Icon;
 
 using messages::kTitle;
 
+// The dialogue type (the first DATA word) of a journal entry.
+constexpr std::uint32_t kJournalDialogue = 4;
+
 std::string trimBlanks(const std::string& s) {
     auto b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
@@ -95,9 +98,15 @@ CommandResult exportDialogueTo(Session& s, const std::string& path) {
     return CommandResult::Done;
 }
 
-std::string editResponse(Session& s, const std::string& actor, const std::string& topic, std::string text) {
+std::string editResponse(Session& s, const INFORecord& response, std::string text) {
     platform::ResponseEditor* editor = s.platform().responseEditor;
-    return editor ? editor->edit(actor, topic, std::move(text)) : text;
+    if (!editor) return text;
+    platform::ResponseShown shown;
+    shown.actor = response->onam.text;
+    shown.topic = response.topic;
+    shown.journal = response->data.value.dialogueType == kJournalDialogue;
+    shown.codePage = s.codePage;
+    return editor->edit(shown, std::move(text));
 }
 
 CommandResult importDialogue(Session& s) {
@@ -159,11 +168,7 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
             Answer a = ask(messages, overLong,
                            messages::importOverLongQuestion(shortenedForMessage(response->inam.text)),
                            messages::kWarningTitle, Buttons::YesNoCancel, Icon::Information);
-            if (a == Answer::Yes) {
-                std::string actor = response->data.value.dialogueType == 4 ? std::string("Journal Entry")
-                                                                          : std::string(response->onam.text);
-                return editResponse(s, actor, response.topic, std::move(text));
-            }
+            if (a == Answer::Yes) return editResponse(s, response, std::move(text));
             if (a == Answer::Cancel) noToAll = true;
             return text;
         };
@@ -232,6 +237,7 @@ CommandResult detectLoops(Session& s) {
             fields.result = response->bnam.text;
             fields.choice = choice;
             fields.responseId = response->inam.text;
+            fields.codePage = s.codePage;
             fields.outcome = platform::ChoiceOutcome::Skip;
             if (editor) editor->show(fields);
             switch (fields.outcome) {

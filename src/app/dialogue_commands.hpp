@@ -8,6 +8,7 @@
 
 #include "app/answers.hpp"
 #include "app/command_result.hpp"
+#include "records/dialogue.hpp"
 
 namespace vornik {
 
@@ -36,9 +37,10 @@ CommandResult importDialogueFrom(Session& session, const ImportRequest& request)
 // The same, asking every question.
 CommandResult importDialogueFrom(Session& session, const std::string& path);
 
-// Edit response: shows the response editor with the speaker, the topic and the text, and returns
-// the text it gives back. Without an editor the text comes back as given.
-std::string editResponse(Session& session, const std::string& actor, const std::string& topic, std::string text);
+// Edit response: shows the response editor with the response's speaker (or that it is a journal
+// entry) and topic and the text, and returns the text it gives back. Without an editor the text
+// comes back as given.
+std::string editResponse(Session& session, const INFORecord& response, std::string text);
 
 // Walks the responses for dialogue loops and shows each in the choice editor. Done also when the
 // store holds no responses (only that is logged).

@@ -2,13 +2,24 @@
 // The editor windows the dialogue tools show: the response editor (frmINFO) for texts over 512
 // characters, used by the import and the clean-up, and the choice editor (frmINFO2) of the loop
 // check. Core code sees only these interfaces; the Qt windows, the console front end and the
-// tests each provide their own. Texts are Windows-1252 bytes.
+// tests each provide their own. Texts are bytes in the code page the session gives with them.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "format/code_page.hpp"
+
 namespace vornik::platform {
+
+// What the response editor shows beside the text: the speaker and the topic, and the code page
+// of all three texts.
+struct ResponseShown {
+    std::string actor;     // the response's actor ID, as stored
+    std::string topic;     // the topic the response belongs to
+    bool journal = false;  // a journal entry: shown as such, whatever the actor
+    CodePage codePage = kDefaultCodePage;
+};
 
 class ResponseEditor {
 public:
@@ -17,9 +28,9 @@ public:
     // import leaves it to the first edit.
     virtual void load() {}
     virtual void unload() {}
-    // Shows the editor modally with the speaker (an actor ID, or "Journal Entry"), the topic and
-    // the text. Returns the edited text after OK, the text given after Cancel.
-    virtual std::string edit(std::string_view actorName, std::string_view topicName, std::string responseText) = 0;
+    // Shows the editor modally with the response's speaker and topic and the text. Returns the
+    // edited text after OK, the text given after Cancel.
+    virtual std::string edit(const ResponseShown& response, std::string responseText) = 0;
 };
 
 // How the choice editor was closed.
@@ -38,6 +49,7 @@ struct ChoiceFields {
     std::int32_t choice = 0;  // the choice number that loops
     std::string responseId;   // the response's ID; not shown by the window, listed by the console
     ChoiceOutcome outcome = ChoiceOutcome::Cancel;
+    CodePage codePage = kDefaultCodePage;  // of the texts above
 };
 
 class ChoiceEditor {

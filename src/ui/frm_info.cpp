@@ -14,9 +14,9 @@
 
 namespace vornik::ui {
 
-QString actorCaption(const std::string& actorName) {
-    if (actorName == "Journal Entry") return QStringLiteral("Journal Entry");
-    return QStringLiteral("Actor: ") + platform::fromRecordText(properCase(actorName, platform::textCodePage()));
+QString actorCaption(const std::string& actorName, bool journalEntry, CodePage page) {
+    if (journalEntry) return QStringLiteral("Journal Entry");
+    return QStringLiteral("Actor: ") + platform::fromCodePage(properCase(actorName, page), page);
 }
 
 frmINFO::frmINFO(QWidget* owner) : QDialog(owner) {
@@ -66,16 +66,16 @@ frmINFO::frmINFO(QWidget* owner) : QDialog(owner) {
 }
 
 void frmINFO::showModal() {
-    setEditorBytes(txtINFO_, ResponseText);
+    setEditorBytes(txtINFO_, ResponseText, TextCodePage);
     textChanged();  // also when the text is the same as last time
-    setElidedText(lblTopic_, QStringLiteral("Topic: ") + platform::fromRecordText(TopicName));
-    setElidedText(lblActor_, actorCaption(ActorName));
+    setElidedText(lblTopic_, QStringLiteral("Topic: ") + platform::fromCodePage(TopicName, TextCodePage));
+    setElidedText(lblActor_, actorCaption(ActorName, JournalEntry, TextCodePage));
     txtINFO_->setFocus();
     exec();
 }
 
 void frmINFO::textChanged() {
-    std::size_t length = editorBytes(txtINFO_).size();
+    std::size_t length = editorBytes(txtINFO_, TextCodePage).size();
     lblLength_->setText(QStringLiteral("Length: ") + QString::number(length));
     cmdAccept_->setEnabled(length <= kMaxResponseLength);
 }
@@ -84,8 +84,8 @@ void frmINFO::accept() {
     // Enter on a disabled OK must not accept a text that is too long.
     if (!cmdAccept_->isEnabled()) return;
     // A character the code page cannot hold is refused, not written as '?'.
-    if (!editorsHoldTheirText(this, {txtINFO_})) return;
-    ResponseText = editorBytes(txtINFO_);
+    if (!editorsHoldTheirText(this, {txtINFO_}, TextCodePage)) return;
+    ResponseText = editorBytes(txtINFO_, TextCodePage);
     QDialog::accept();
 }
 

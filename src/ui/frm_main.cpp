@@ -361,7 +361,7 @@ void frmMain::buildMenus() {
 void frmMain::showLog() {
     // Each entry on one line: a long file name loses its middle rather than pushing the newest
     // entries out of the box. The whole log is the tool-tip while anything is shortened.
-    const QString full = platform::displayText(session_.log.text());
+    const QString full = platform::displayText(session_.log.text(), session_.codePage);
     const QFontMetrics fm(lblLog_->font());
     const int width = lblLog_->contentsRect().width() - 2 * lblLog_->margin();
     QStringList lines = full.split(QLatin1Char('\n'));
@@ -377,7 +377,6 @@ void frmMain::showLog() {
 
 void frmMain::setCodePage(CodePage page) {
     session_.codePage = page;
-    platform::setTextCodePage(page);
     mnuEncodings_[static_cast<std::size_t>(page)]->setChecked(true);
     showLog();
 }

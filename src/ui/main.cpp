@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
 
     vornik::ui::frmMain window(session);
     messages.setOwner(&window);
+    messages.setCodePage(&session.codePage);
     input.setOwner(&window);
+    input.setCodePage(&session.codePage);
     dialog.setOwner(&window);
     vornik::ui::QtResponseEditor responseEditor(&window);
     vornik::ui::QtChoiceEditor choiceEditor(&window);

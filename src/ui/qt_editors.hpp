@@ -23,7 +23,7 @@ public:
     void setOwner(QWidget* owner) { owner_ = owner; }
     void load() override;
     void unload() override;
-    std::string edit(std::string_view actorName, std::string_view topicName, std::string responseText) override;
+    std::string edit(const platform::ResponseShown& response, std::string responseText) override;
     frmINFO* window() const { return window_; }
 
 private:

@@ -9,10 +9,10 @@
 #include <QStringDecoder>
 #include <QWidget>
 
+#include "app/messages.hpp"
+
 namespace vornik::platform {
 namespace {
-
-CodePage gTextCodePage = kDefaultCodePage;
 
 QString fromUtf8(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -27,9 +27,6 @@ bool isValidUtf8(std::string_view bytes) {
 QString lineBreaks(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
 }  // namespace
-
-CodePage textCodePage() { return gTextCodePage; }
-void setTextCodePage(CodePage page) { gTextCodePage = page; }
 
 QString fromCodePage(std::string_view bytes, CodePage page) {
     QString text;
@@ -48,19 +45,16 @@ std::string toCodePage(const QString& text, CodePage page) {
     return bytes;
 }
 
-QString fromRecordText(std::string_view bytes) { return fromCodePage(bytes, gTextCodePage); }
-std::string toRecordText(const QString& text) { return toCodePage(text, gTextCodePage); }
-
-std::optional<QChar> firstUnheldCharacter(const QString& text) {
+std::optional<QChar> firstUnheldCharacter(const QString& text, CodePage page) {
     for (QChar c : text)
-        if (!byteOf(gTextCodePage, c.unicode())) return c;
+        if (!byteOf(page, c.unicode())) return c;
     return std::nullopt;
 }
 
-QString unheldCharacterMessage(QChar c) {
+QString unheldCharacterMessage(QChar c, CodePage page) {
     return QStringLiteral("The character \"") + c + QStringLiteral("\" (") +
            QString::fromStdString(codePointName(c.unicode())) + QStringLiteral(") cannot be written in ") +
-           QString::fromLatin1(charsetName(gTextCodePage).data(), static_cast<qsizetype>(charsetName(gTextCodePage).size())) +
+           QString::fromLatin1(charsetName(page).data(), static_cast<qsizetype>(charsetName(page).size())) +
            QStringLiteral(", the code page of the file. Choose another code page in File, Encoding, or leave it out.");
 }
 
@@ -74,14 +68,15 @@ std::string pathToCore(const QString& path) {
 #endif
 }
 
-QString displayText(std::string_view text) {
+QString displayText(std::string_view text, CodePage page) {
     // File names are UTF-8 on every system (platform/native.hpp); record texts are in the file's
     // code page.
-    return lineBreaks(isValidUtf8(text) ? fromUtf8(text) : fromRecordText(text));
+    return lineBreaks(isValidUtf8(text) ? fromUtf8(text) : fromCodePage(text, page));
 }
 
-void showUnheldCharacter(QWidget* owner, QChar c) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vornik"), unheldCharacterMessage(c), QMessageBox::Ok, owner);
+void showUnheldCharacter(QWidget* owner, QChar c, CodePage page) {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(messages::kTitle), unheldCharacterMessage(c, page),
+                    QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("msgBox"));
     box.exec();
 }
@@ -102,7 +97,8 @@ Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons
         case Buttons::YesNo: qButtons = QMessageBox::Yes | QMessageBox::No; break;
         case Buttons::YesNoCancel: qButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
-    QMessageBox box(qIcon, displayText(title), displayText(text), qButtons, owner_);
+    const CodePage page = page_ ? *page_ : kDefaultCodePage;
+    QMessageBox box(qIcon, displayText(title, page), displayText(text, page), qButtons, owner_);
     box.setObjectName(QStringLiteral("msgBox"));
     box.setTextFormat(Qt::PlainText);
     // As on Windows, the first button is the default one.
@@ -118,14 +114,16 @@ Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons
 
 std::string QtInputBox::ask(std::string_view prompt, std::string_view title, std::string_view defaultText) {
     bool ok = false;
-    QString answer = fromRecordText(defaultText);
+    const CodePage page = page_ ? *page_ : kDefaultCodePage;
+    QString answer = fromCodePage(defaultText, page);
     for (;;) {
-        answer = QInputDialog::getText(owner_, displayText(title), displayText(prompt), QLineEdit::Normal, answer, &ok);
+        answer = QInputDialog::getText(owner_, displayText(title, page), displayText(prompt, page), QLineEdit::Normal,
+                                       answer, &ok);
         if (!ok) return {};
         // A character the code page cannot hold is refused; the box comes back with the text.
-        const std::optional<QChar> c = firstUnheldCharacter(answer);
-        if (!c) return toRecordText(answer);
-        showUnheldCharacter(owner_, *c);
+        const std::optional<QChar> c = firstUnheldCharacter(answer, page);
+        if (!c) return toCodePage(answer, page);
+        showUnheldCharacter(owner_, *c, page);
     }
 }
 

@@ -16,25 +16,20 @@ class QWidget;
 
 namespace vornik::platform {
 
-// The code page of the record texts the window shows and takes: the session's, set by the main
-// window at start and whenever the Encoding menu changes it.
-CodePage textCodePage();
-void setTextCodePage(CodePage page);
+// Record texts are bytes in the session's code page (Session::codePage, the one owner of it);
+// every function and window that shows or takes them is given that code page.
 
 // Bytes in a code page to text and back. The bytes a code page leaves undefined stand for the
 // control characters of the same number, so every byte string comes back unchanged; a character
 // the code page cannot hold becomes '?'.
 QString fromCodePage(std::string_view bytes, CodePage page);
 std::string toCodePage(const QString& text, CodePage page);
-// The same in the window's code page.
-QString fromRecordText(std::string_view bytes);
-std::string toRecordText(const QString& text);
-// The first character of a text the window's code page cannot hold; nothing when it holds all.
-std::optional<QChar> firstUnheldCharacter(const QString& text);
+// The first character of a text the code page cannot hold; nothing when it holds all.
+std::optional<QChar> firstUnheldCharacter(const QString& text, CodePage page);
 // The message a refused character gets (the character, its number and the code page), shown in a
 // message box "msgBox" over owner.
-QString unheldCharacterMessage(QChar c);
-void showUnheldCharacter(QWidget* owner, QChar c);
+QString unheldCharacterMessage(QChar c, CodePage page);
+void showUnheldCharacter(QWidget* owner, QChar c, CodePage page);
 
 // File paths as the core holds them: UTF-8 (platform/native.hpp turns them into the system's own
 // form where a file is opened), with the system's separators.
@@ -42,28 +37,34 @@ QString pathFromCore(std::string_view path);
 std::string pathToCore(const QString& path);
 
 // A text of the core as shown to the user. Log lines and messages carry file names (the system's
-// own names) among record texts (the window's code page): a text that is valid UTF-8 is shown as
-// UTF-8 (plain ASCII is both), any other in the code page. Line ends CR LF become line breaks.
-QString displayText(std::string_view text);
+// own names) among record texts (in page): a text that is valid UTF-8 is shown as UTF-8 (plain
+// ASCII is both), any other in the code page. Line ends CR LF become line breaks.
+QString displayText(std::string_view text, CodePage page);
 
+// The boxes read the session's code page at each showing (setCodePage points them at it); without
+// one they take Windows-1252.
 class QtMessageBox : public MessageBoxService {
 public:
     explicit QtMessageBox(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
+    void setCodePage(const CodePage* page) { page_ = page; }
     Answer show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) override;
 
 private:
     QWidget* owner_;
+    const CodePage* page_ = nullptr;
 };
 
 class QtInputBox : public InputBoxService {
 public:
     explicit QtInputBox(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
+    void setCodePage(const CodePage* page) { page_ = page; }
     std::string ask(std::string_view prompt, std::string_view title, std::string_view defaultText) override;
 
 private:
     QWidget* owner_;
+    const CodePage* page_ = nullptr;
 };
 
 // The shared file dialog cdlOpen: Qt's file dialog, set up from the persistent settings at each

@@ -127,7 +127,6 @@ void MainWindowTest::encodingMenuSetsTheCodePageAndIsKept() {
         cp1251->trigger();
         QVERIFY(cp1251->isChecked() && !cp1252->isChecked());
         QCOMPARE(h.session.codePage, CodePage::Win1251);
-        QCOMPARE(platform::textCodePage(), CodePage::Win1251);
         utf8->trigger();
         QCOMPARE(h.session.textEncoding, TextEncoding::Utf8);
         // The log shows record texts in the code page.
@@ -142,7 +141,6 @@ void MainWindowTest::encodingMenuSetsTheCodePageAndIsKept() {
         again.control<QAction>(QStringLiteral("mnuEncoding1252"))->trigger();
         again.control<QAction>(QStringLiteral("mnuUtf8Text"))->trigger();
     }
-    QCOMPARE(platform::textCodePage(), CodePage::Win1252);
 }
 
 void MainWindowTest::controls_data() {

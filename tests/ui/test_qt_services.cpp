@@ -96,18 +96,17 @@ void QtServicesTest::windows1252() {
              QString::fromUtf8("\u20AC\u201C\u201D\u0178\u00E9\u0081"));
     QCOMPARE(toCodePage(QString::fromUtf8("\u2014 \u4E2D"), CodePage::Win1252), std::string("\x97 ?"));
     QCOMPARE(fromCodePage("\xFF \xED\xE5", CodePage::Win1251), QString::fromUtf8("я не"));
-    // The window's code page decides what record texts show and what typing may hold.
-    setTextCodePage(CodePage::Win1250);
-    QCOMPARE(fromRecordText("\xB3\x9C"), QString::fromUtf8("łś"));
-    QCOMPARE(firstUnheldCharacter(QString::fromUtf8("łś я")), std::optional<QChar>(QChar(0x44F)));
-    QCOMPARE(firstUnheldCharacter(QString::fromUtf8("łś")), std::optional<QChar>());
-    setTextCodePage(kDefaultCodePage);
+    // The code page decides what typing may hold.
+    QCOMPARE(firstUnheldCharacter(QString::fromUtf8("łś я"), CodePage::Win1250), std::optional<QChar>(QChar(0x44F)));
+    QCOMPARE(firstUnheldCharacter(QString::fromUtf8("łś"), CodePage::Win1250), std::optional<QChar>());
 }
 
 void QtServicesTest::displayText() {
     // File names are the system's (UTF-8 here); record texts are Windows-1252.
-    QCOMPARE(platform::displayText("-Reading \"\xC3\x9C" "ber.esp\"...\r\n"), QString::fromUtf8("-Reading \"\u00DCber.esp\"...\n"));
-    QCOMPARE(platform::displayText("Required ID: caf\xE9"), QString::fromUtf8("Required ID: caf\u00E9"));
+    QCOMPARE(platform::displayText("-Reading \"\xC3\x9C" "ber.esp\"...\r\n", CodePage::Win1252),
+             QString::fromUtf8("-Reading \"\u00DCber.esp\"...\n"));
+    QCOMPARE(platform::displayText("Required ID: caf\xE9", CodePage::Win1252), QString::fromUtf8("Required ID: caf\u00E9"));
+    QCOMPARE(platform::displayText("Required ID: \xB3\x9C", CodePage::Win1250), QString::fromUtf8("Required ID: łś"));
 }
 
 void QtServicesTest::nameFilters() {
