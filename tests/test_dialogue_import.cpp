@@ -104,7 +104,7 @@ TEST_F(ImportTest, AnUnchangedExportImportsCleanly) {
     EXPECT_EQ(h.messages.shown[0].title, "Vornik");
     EXPECT_EQ(h.messages.shown[0].buttons, platform::Buttons::YesNo);
     const auto& seen = h.dialog.seen.back();
-    EXPECT_FALSE(h.dialog.wasSave.back());
+    EXPECT_FALSE(seen.save);
     EXPECT_EQ(seen.flags, 4100u);
     EXPECT_EQ(seen.filter, "Text files (*.txt)|*.txt| All Files (*.*)| *.*");
 }

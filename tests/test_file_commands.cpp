@@ -36,10 +36,8 @@ TEST(FileCommands, DialogSettingsCarryFromCommandToCommand) {
     EXPECT_EQ(h.dialog.seen[0].initDir, "/games/Data Files");
     EXPECT_EQ(s.dialog().initDir, dir.path().string());
     EXPECT_TRUE(s.dialog().preselected.empty());
-    EXPECT_TRUE(s.dialog().filter.empty());
 
     // Save As suggests a plugin, whatever extension the export left.
-    s.dialog().defaultExt = ".txt";
     h.dialog.answers = {dir.at("out/b.esp")};
     s.saveAs();
     const auto& saveAs = h.dialog.seen[1];
@@ -62,10 +60,13 @@ TEST(FileCommands, DialogSettingsCarryFromCommandToCommand) {
     EXPECT_EQ(s.dialog().initDir, (dir.path() / "out").string());
     EXPECT_EQ(s.CurrentFile, dir.at("out/b.esp"));
     // Between two Opens the filter the user chose is kept.
-    s.dialog().filterIndex = 3;
+    h.dialog.chosenFilter = 3;
     h.dialog.answers = {""};
     s.open();
-    EXPECT_EQ(h.dialog.seen[3].filterIndex, 3);
+    h.dialog.chosenFilter.reset();
+    h.dialog.answers = {""};
+    s.open();
+    EXPECT_EQ(h.dialog.seen[4].filterIndex, 3);
 
     // A file opened without the dialog (named on the command line) sets the folder the same way.
     std::filesystem::create_directory(dir.path() / "cli");

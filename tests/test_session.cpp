@@ -47,8 +47,9 @@ TEST_F(SessionTest, OpenLogsTheRecordsReadAndTheHeadersCount) {
     const auto& seen = h.dialog.seen.back();
     EXPECT_EQ(seen.flags, 4100u);
     EXPECT_EQ(seen.filter.substr(0, 24), "Elder Scrolls Data File ");
+    EXPECT_EQ(seen.title, "Open");
+    EXPECT_FALSE(seen.save);
     EXPECT_TRUE(s.dialog().preselected.empty());
-    EXPECT_TRUE(s.dialog().filter.empty());
     EXPECT_EQ(s.dialog().initDir, dir.path().string());
 }
 
@@ -163,6 +164,8 @@ TEST_F(SessionTest, SaveAndSaveAsLogWhatTheyWrote) {
     s.saveAs();
     EXPECT_EQ(h.dialog.seen.back().filterIndex, 2);
     EXPECT_EQ(h.dialog.seen.back().flags, 2u);
+    EXPECT_EQ(h.dialog.seen.back().title, "Save As");
+    EXPECT_TRUE(h.dialog.seen.back().save);
     EXPECT_EQ(h.lines[h.lines.size() - 2], "-Writing \"b.esm\"...");
     EXPECT_EQ(last(), "-Finished writing \"b.esm\" in 0.000 seconds. 2 records have been written.");
     EXPECT_EQ(readBytes(dir.at("b.esm")), file({tes3(1, {}, 1), kUnknown}));

@@ -59,12 +59,9 @@ std::string unheldCharacterMessage(std::string_view utf8, const Utf8Failure& fai
 }  // namespace
 
 CommandResult exportDialogue(Session& s) {
-    auto& d = s.dialog();
-    d.flags = platform::FileDialogSettings::kOverwritePrompt;
-    d.setFilter(kDialogueTextFilter, ".txt");
-    const std::string chosen = s.platform().dialog.showSave();
+    const std::string chosen =
+        s.chooseFile({true, platform::FileDialogRequest::kOverwritePrompt, kDialogueTextFilter, ".txt", true, {}});
     if (chosen.empty()) return CommandResult::Cancelled;
-    d.initDir = folderOf(chosen);
     return exportDialogueTo(s, chosen);
 }
 
@@ -110,12 +107,10 @@ std::string editResponse(Session& s, const INFORecord& response, std::string tex
 }
 
 CommandResult importDialogue(Session& s) {
-    auto& d = s.dialog();
-    d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
-    d.setFilter(kDialogueTextFilter, ".txt");
-    const std::string chosen = s.platform().dialog.showOpen();
+    using Request = platform::FileDialogRequest;
+    const std::string chosen = s.chooseFile(
+        {false, Request::kFileMustExist | Request::kHideReadOnly, kDialogueTextFilter, ".txt", true, {}});
     if (trimBlanks(chosen).empty()) return CommandResult::Cancelled;
-    d.initDir = folderOf(chosen);
     return importDialogueFrom(s, chosen);
 }
 

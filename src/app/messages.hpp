@@ -13,6 +13,10 @@ inline constexpr const char* kTitle = "Vornik";
 inline constexpr const char* kWarningTitle = "Vornik Warning";  // an over-long imported response
 inline constexpr const char* kCleanUpTitle = "Clean Up";        // an over-long cleaned response
 
+// The shared file dialog's captions
+inline constexpr const char* kOpenDialogTitle = "Open";
+inline constexpr const char* kSaveDialogTitle = "Save As";
+
 // Error numbers
 inline constexpr int kOutOfMemoryNumber = 7;
 inline constexpr int kRunTimeErrorNumber = 51;  // any other failure inside a command

@@ -101,13 +101,11 @@ bool refusedTarget(Session& s, const std::string& path) {
 
 CommandResult listNpcs(Session& s, const NpcListControls& controls, const NpcListSettings& settings) {
     if (nothingToList(s)) return CommandResult::Cancelled;
-    auto& d = s.dialog();
-    d.flags = platform::FileDialogSettings::kHideReadOnly | platform::FileDialogSettings::kOverwritePrompt;
-    d.preselected.clear();
-    d.setFilter(controls.optHTML ? kHtmlFilter : kTextFilter, controls.optHTML ? ".html" : ".txt");
-    const std::string path = s.platform().dialog.showSave();
+    using Request = platform::FileDialogRequest;
+    const std::string path = s.chooseFile({true, Request::kHideReadOnly | Request::kOverwritePrompt,
+                                           controls.optHTML ? kHtmlFilter : kTextFilter,
+                                           controls.optHTML ? ".html" : ".txt", false, {}});
     if (path.empty()) return CommandResult::Cancelled;
-    d.initDir = folderOf(path);
     if (refusedTarget(s, path)) return CommandResult::Failed;
     const std::string cellText = s.platform().input.ask(kPrompt, messages::kTitle, "");
     return listNpcs(s, controls, NpcListRequest{path, cellText}, settings);

@@ -177,19 +177,36 @@ void Session::toNoFileState() {
 
 void Session::startUp(const std::string& dataFolder, const std::string& programFolder) {
     if (!dataFolder.empty()) {
-        dialog().initDir = dataFolder;
+        dialog_.initDir = dataFolder;
     } else {
-        dialog().initDir = programFolder;
+        dialog_.initDir = programFolder;
         log.setText("-WARNING: Morrowind installation coould not be detected.\r\n");
     }
 }
 
+std::string Session::chooseFile(const FileQuestion& q) {
+    platform::FileDialogRequest request;
+    request.save = q.save;
+    request.title = q.save ? messages::kSaveDialogTitle : messages::kOpenDialogTitle;
+    request.flags = q.flags;
+    request.filter = q.filter;
+    request.filterIndex = q.filterIndex.value_or(q.filter == dialog_.shownFilter ? dialog_.filterIndex : 1);
+    request.defaultExt = q.defaultExt;
+    request.initDir = dialog_.initDir;
+    if (q.keepSelection) request.preselected = dialog_.preselected;
+    const platform::FileDialogChoice choice = platform_.dialog.show(request);
+    dialog_.shownFilter = q.filter;
+    dialog_.filterIndex = choice.filterIndex;
+    dialog_.preselected = choice.path;
+    if (!trimBlanks(choice.path).empty()) dialog_.initDir = folderOf(choice.path);
+    return choice.path;
+}
+
 void Session::open() {
-    auto& d = dialog();
-    d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
-    d.preselected.clear();
-    d.setFilter(kOpenFilter, "");  // the name typed is the file opened
-    const std::string chosen = platform_.dialog.showOpen();
+    using Request = platform::FileDialogRequest;
+    // No default extension: the name typed is the file opened.
+    const std::string chosen =
+        chooseFile({false, Request::kFileMustExist | Request::kHideReadOnly, kOpenFilter, "", false, {}});
     if (trimBlanks(chosen).empty()) return;
     openPath(chosen);
 }
@@ -213,7 +230,7 @@ bool Session::openPath(const std::string& path, const ArraySet& decoded) {
 
 bool Session::openPath(const OpenRequest& request) {
     const std::string& path = request.path;
-    dialog().initDir = folderOf(path);
+    dialog_.initDir = folderOf(path);
     std::string name = fileNameOnDisk(path);
     log.append("-Reading \"" + name + "\"...");
     log.repaint();
@@ -259,8 +276,7 @@ bool Session::openPath(const OpenRequest& request) {
         toNoFileState();
         return true;
     }
-    dialog().preselected.clear();
-    dialog().filter.clear();
+    dialog_.preselected.clear();
     fileLoaded_ = true;
     zeroCounts();
     showCounts(n);
@@ -286,12 +302,9 @@ bool Session::save(YesNoPolicy savegameWarning) {
 }
 
 void Session::saveAs() {
-    auto& d = dialog();
-    d.flags = platform::FileDialogSettings::kOverwritePrompt;
-    d.preselected.clear();
-    d.setFilter(kSaveFilter, ".esp");
-    d.filterIndex = 2;
-    const std::string chosen = platform_.dialog.showSave();
+    // The plugin filter, whatever was chosen last.
+    const std::string chosen =
+        chooseFile({true, platform::FileDialogRequest::kOverwritePrompt, kSaveFilter, ".esp", false, 2});
     if (trimBlanks(chosen).empty()) return;
     saveAsPath(chosen);
 }
@@ -306,7 +319,7 @@ bool Session::saveAsPath(const SaveRequest& request) {
     if (name.empty()) name = path.substr(path.find_last_of("/\\") + 1);
     log.append("-Writing \"" + name + "\"...");
     log.repaint();
-    dialog().initDir = folderOf(path);
+    dialog_.initDir = folderOf(path);
     std::uint32_t total = totalShown();
     platform::FileError failure;
     std::int64_t t = write(path, request.savegameWarning, total, failure);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory_resource>
+#include <optional>
 #include <string>
 
 #include "app/answers.hpp"
@@ -45,6 +46,29 @@ std::string countLabelCaption(std::size_t index);
 // and Total.
 std::array<std::size_t, kCountLabels> panelOrder();
 
+// What the shared file dialog keeps from one showing to the next: the folder it starts in, the
+// file chosen last (empty after a cancel), and the filter list shown last with the filter chosen
+// in it.
+struct FileDialogMemory {
+    std::string initDir;
+    std::string preselected;
+    std::string shownFilter;
+    int filterIndex = 1;
+};
+
+// How a command asks for a file in the shared dialog.
+struct FileQuestion {
+    bool save = false;        // a save dialog ("Save As"); otherwise an open dialog ("Open")
+    std::uint32_t flags = 0;  // platform::FileDialogRequest's flag bits
+    std::string filter;       // "description|patterns|…"
+    std::string defaultExt;   // added to a name typed without one in a save dialog; "" for none
+    bool keepSelection = false;  // starts with the file chosen last selected; otherwise with none
+    // The filter in view at first (1-based); without one, the filter chosen last when the list is
+    // the same as last time, else the first (a Save As' index 2 must not pick the master files in
+    // Open's list).
+    std::optional<int> filterIndex;
+};
+
 // Open: the file, the arrays to decode (see below) and the answer to the unknown-record question.
 struct OpenRequest {
     std::string path;
@@ -71,7 +95,11 @@ public:
     NpcListControls npcList;  // optPure, optHTML, optPHP, chkClones
 
     Platform& platform() { return platform_; }
-    platform::FileDialogSettings& dialog() { return platform_.dialog.settings; }
+    FileDialogMemory& dialog() { return dialog_; }
+
+    // Shows the shared file dialog for a command; the path chosen, empty when cancelled. A file
+    // chosen sets the folder the next dialog starts in.
+    std::string chooseFile(const FileQuestion& question);
 
     // The file-dependent command set: enabled in the file-loaded state.
     bool fileLoaded() const { return fileLoaded_; }
@@ -114,6 +142,7 @@ private:
                        platform::FileError& failure);
 
     Platform platform_;
+    FileDialogMemory dialog_;
     bool fileLoaded_ = false;
     std::array<std::uint64_t, kCountLabels> counts_{};
 };

@@ -154,18 +154,19 @@ QString QtFileDialog::suffixFor(const QString& nameFilter, const QString& defaul
     return extension.toLower();
 }
 
-void QtFileDialog::configure(QFileDialog& dialog, const FileDialogSettings& s, bool save) {
+void QtFileDialog::configure(QFileDialog& dialog, const FileDialogRequest& s) {
+    const bool save = s.save;
     dialog.setObjectName(QStringLiteral("cdlOpen"));
-    dialog.setWindowTitle(save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    dialog.setWindowTitle(QString::fromStdString(s.title));
 #ifndef _WIN32
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif
     // The descriptions already name their patterns.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(!save && (s.flags & FileDialogSettings::kFileMustExist) ? QFileDialog::ExistingFile
-                                                                                : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(s.flags & FileDialogSettings::kOverwritePrompt));
+    dialog.setFileMode(!save && (s.flags & FileDialogRequest::kFileMustExist) ? QFileDialog::ExistingFile
+                                                                               : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(s.flags & FileDialogRequest::kOverwritePrompt));
     // Qt's dialog has no read-only check box, so the flag that hides it needs nothing.
     QString suffix = pathFromCore(s.defaultExt);
     if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
@@ -190,30 +191,28 @@ void QtFileDialog::configure(QFileDialog& dialog, const FileDialogSettings& s, b
     if (!s.preselected.empty()) dialog.selectFile(pathFromCore(s.preselected));
 }
 
-std::string QtFileDialog::takeResult(const QFileDialog& dialog, bool accepted, FileDialogSettings& s) {
+FileDialogChoice QtFileDialog::takeResult(const QFileDialog& dialog, bool accepted, const FileDialogRequest& request) {
+    FileDialogChoice choice{{}, request.filterIndex};
     QStringList chosen = dialog.selectedFiles();
-    if (!accepted || chosen.isEmpty()) {
-        s.preselected.clear();
-        return {};
-    }
-    s.preselected = pathToCore(QDir::toNativeSeparators(chosen.front()));
+    if (!accepted || chosen.isEmpty()) return choice;
+    choice.path = pathToCore(QDir::toNativeSeparators(chosen.front()));
     // The filter chosen, as Qt names it: whole, or only its description when the patterns are hidden.
     const QStringList filters = dialog.nameFilters();
     const QString selected = dialog.selectedNameFilter();
     for (qsizetype i = 0; i < filters.size(); ++i) {
         if (filters[i] == selected || filters[i].left(filters[i].lastIndexOf(QLatin1String(" ("))).trimmed() == selected) {
-            s.filterIndex = static_cast<int>(i) + 1;
+            choice.filterIndex = static_cast<int>(i) + 1;
             break;
         }
     }
-    return s.preselected;
+    return choice;
 }
 
-std::string QtFileDialog::show(bool save) {
+FileDialogChoice QtFileDialog::show(const FileDialogRequest& request) {
     QFileDialog dialog(owner_);
-    configure(dialog, settings, save);
+    configure(dialog, request);
     bool accepted = dialog.exec() == QDialog::Accepted;
-    return takeResult(dialog, accepted, settings);
+    return takeResult(dialog, accepted, request);
 }
 
 }  // namespace vornik::platform

@@ -67,15 +67,14 @@ private:
     const CodePage* page_ = nullptr;
 };
 
-// The shared file dialog cdlOpen: Qt's file dialog, set up from the persistent settings at each
-// showing. Outside Windows Qt's own dialog is used, whose filters match without regard to case as
+// The shared file dialog cdlOpen: Qt's file dialog, set up from the request at each showing.
+// Outside Windows Qt's own dialog is used, whose filters match without regard to case as
 // Windows' do (the desktops' native dialogs match case).
 class QtFileDialog : public FileDialog {
 public:
     explicit QtFileDialog(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
-    std::string showOpen() override { return show(false); }
-    std::string showSave() override { return show(true); }
+    FileDialogChoice show(const FileDialogRequest& request) override;
 
     // The filter "description|patterns|description|patterns…" as Qt's name filters: each
     // "description (patterns)", the patterns split at ";" with blanks trimmed and empty ones
@@ -84,14 +83,13 @@ public:
     // The extension a save dialog adds to a name typed without one, with a name filter chosen: the
     // filter's own when it has exactly one ("*.ESP": "esp"), the command's default otherwise.
     static QString suffixFor(const QString& nameFilter, const QString& defaultSuffix);
-    // Sets a dialog up from the settings, as a save dialog or an open dialog.
-    static void configure(QFileDialog& dialog, const FileDialogSettings& settings, bool save);
-    // What the dialog returned: the full path chosen, empty when it was cancelled; the settings
-    // keep it as the next showing's preselected file, and the filter chosen as the filter index.
-    static std::string takeResult(const QFileDialog& dialog, bool accepted, FileDialogSettings& settings);
+    // Sets a dialog up from a request.
+    static void configure(QFileDialog& dialog, const FileDialogRequest& request);
+    // What the dialog returned: the full path chosen, empty when it was cancelled, and the filter
+    // in view (the request's when it was cancelled).
+    static FileDialogChoice takeResult(const QFileDialog& dialog, bool accepted, const FileDialogRequest& request);
 
 private:
-    std::string show(bool save);
     QWidget* owner_;
 };
 

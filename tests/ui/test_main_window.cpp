@@ -481,7 +481,7 @@ void MainWindowTest::shortcuts() {
 
     QStringList ran;
     for (ToolCommand c : h.tools) ran << QStringLiteral("tool %1").arg(static_cast<int>(c));
-    for (std::size_t i = 0; i < h.dialog.seen.size(); ++i) ran << (h.dialog.wasSave[i] ? "save as" : "open");
+    for (std::size_t i = 0; i < h.dialog.seen.size(); ++i) ran << (h.dialog.seen[i].save ? "save as" : "open");
     for (const std::string& line : h.lines) {
         if (line.rfind("-Writing", 0) == 0) ran << "save";
         if (line.rfind("-Closed", 0) == 0) ran << "close";
