@@ -228,6 +228,21 @@ TEST(Log, KeepsTheSixNewestLines) {
     EXPECT_EQ(log.text(), "-line 2\r\n-line 3\r\n-line 4\r\n-line 5\r\n-line 6\r\n-line 7\r\n");
 }
 
+TEST_F(SessionTest, AnErrorThatEscapesACommandEndsOnlyTheCommand) {
+    runCommand(s, [] { throw std::runtime_error("no such response"); });
+    runCommand(s, [] { throw std::bad_alloc(); });
+    bool ran = false;
+    runCommand(s, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(h.messages.shown.size(), 2u);
+    EXPECT_EQ(h.messages.shown[0].text, "The command could not be completed: no such response");
+    EXPECT_EQ(h.messages.shown[1].text, "Vornik has encountered an error number #7: Out of memory.");
+    for (const auto& m : h.messages.shown) {
+        EXPECT_EQ(m.title, "Vornik");
+        EXPECT_EQ(m.icon, platform::Icon::Critical);
+    }
+}
+
 TEST(Session, SecondsHaveThreeDecimals) {
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(Session::formatSeconds(0), "0.000");

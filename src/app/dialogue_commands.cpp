@@ -33,12 +33,6 @@ std::string trimBlanks(const std::string& s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-std::string hex(std::size_t n) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%zX", n);
-    return buffer;
-}
-
 std::string quotedFileName(Session& s) { return "\"" + Session::fileNameOnDisk(s.CurrentFile) + "\""; }
 
 // The message for a UTF-8 dialogue file the code page cannot take: the line (counted from 1) and
@@ -130,11 +124,14 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
 
     ImportOutcome outcome;
     platform::FileImage file;
+    // A run-time failure: the text file's fault, or the system's when the file could not be loaded.
+    int errorNumber = 0;
+    std::string description;
     if (platform::loadFileImage(path, file) != platform::ImageStatus::Loaded) {
         outcome.status = ImportOutcome::Status::Failed;
         outcome.position = 1;
-        outcome.errorNumber = file.error.number == ENOENT ? messages::kFileNotFoundNumber : file.error.number;
-        outcome.description = file.error.describe();
+        errorNumber = file.error.number == ENOENT ? messages::kFileNotFoundNumber : file.error.number;
+        description = file.error.describe();
     } else {
         std::string_view input(file.bytes.get(), file.size);
         // A UTF-8 file is read as the code page's bytes; a character the code page cannot hold
@@ -179,30 +176,23 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
             utf8 = std::string_view(file.bytes.get(), file.size).substr(skipped);
             outcome.position = skipped + utf8OffsetOfCharacter(utf8, outcome.position - 1) + 1;
         }
+        if (outcome.fault != TextFault::None) {
+            errorNumber = messages::textFaultNumber(outcome.fault);
+            description = messages::textFaultDescription(outcome.fault);
+        }
     }
 
-    // Where the file went wrong and what was expected there; and the known limit of the format
-    // when a text of several lines came just before.
-    std::string where;
-    if (outcome.line > 0) where = "\r\n\r\nLine " + std::to_string(outcome.line) + ": expected " + outcome.expected + ".";
-    if (outcome.rightAfterText)
-        where += "\r\n\r\nIf a line inside the response text before ends in a double quote, the text ended there: "
-                 "the text file cannot tell such a line from a text's last line. Move that quote, or join the line "
-                 "with the next one.";
+    const std::string where = messages::importFailurePlace(outcome.line, outcome.expected, outcome.rightAfterText);
     switch (outcome.status) {
         case ImportOutcome::Status::Done: return CommandResult::Done;
         case ImportOutcome::Status::Mismatch:
-            messages.show("The file has been edited incorrectly. Current offset: 0x" + hex(outcome.position) +
-                              ". Required ID: " + shortenedForMessage(outcome.requiredId) +
-                              ". Found ID: " + shortenedForMessage(outcome.foundId) + where,
+            messages.show(messages::importMismatchMessage(outcome.position, outcome.requiredId, outcome.foundId) + where,
                           kTitle, Buttons::OK, Icon::None);
             s.log.append("-An error occured during dialogue importing.");
             return CommandResult::Failed;
         case ImportOutcome::Status::Failed:
-            messages.show("An error occured  at Offset 0x" + hex(outcome.position) +
-                              " while importing the dialogue.\r\n\r\n" + std::to_string(outcome.errorNumber) + ": " +
-                              outcome.description + where,
-                          kTitle, Buttons::OK, Icon::None);
+            messages.show(messages::importFailureMessage(outcome.position, errorNumber, description) + where, kTitle,
+                          Buttons::OK, Icon::None);
             return CommandResult::Failed;
     }
     return CommandResult::Failed;

@@ -3,8 +3,11 @@
 // numbers its messages carry. Log lines are built where they are written, from the command's
 // figures.
 
+#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "tools/dialogue_import.hpp"
 
 namespace vornik::messages {
 
@@ -28,6 +31,10 @@ inline std::string errorNumberMessage(int number, std::string_view what) {
 }
 inline constexpr const char* kOutOfMemory = "Vornik has encountered an error number #7: Out of memory.";
 inline constexpr const char* kOutOfMemoryText = "Out of memory";
+// An error that escaped a command of the window.
+inline std::string commandFailedMessage(std::string_view what) {
+    return "The command could not be completed: " + std::string(what);
+}
 
 // Open
 inline constexpr const char* kInvalidName =
@@ -54,6 +61,66 @@ inline std::string importOverLongQuestion(std::string_view id) {
     return "The response \"" + std::string(id) +
            "\" is bigger than 512 characters. Do you want to edit it by hand? Otherwise it will be trimmed to "
            "fit.\r\n\r\nCancel is \"No to all\"";
+}
+// What a line of the dialogue text file should have held, after "Line N: expected ".
+inline std::string expectedLineText(const ExpectedLine& e) {
+    const std::string n = std::to_string(e.response);
+    switch (e.kind) {
+        case ExpectedLine::Kind::Id:
+            return "the ID of response " + n + ", \"" + shortenedForMessage(e.id) + "\", between double quotes";
+        case ExpectedLine::Kind::Topic: return "the topic of response " + n;
+        case ExpectedLine::Kind::Actor: return "the actor of response " + n;
+        case ExpectedLine::Kind::Text: return "the text of response " + n + " between double quotes";
+        case ExpectedLine::Kind::EmptyLine: return "an empty line after response " + n;
+        case ExpectedLine::Kind::NoMoreLines: return "nothing, since the data file holds no responses";
+        case ExpectedLine::Kind::Unknown: break;
+    }
+    return {};
+}
+// The run-time error of a text file that cannot be read on: its number and description.
+inline int textFaultNumber(TextFault fault) {
+    switch (fault) {
+        case TextFault::PastEnd: return 62;
+        case TextFault::ShortLine: return 5;
+        case TextFault::NoResponses: return 9;
+        case TextFault::None: break;
+    }
+    return kRunTimeErrorNumber;
+}
+inline std::string textFaultDescription(TextFault fault) {
+    switch (fault) {
+        case TextFault::PastEnd: return "Input past end of file";
+        case TextFault::ShortLine: return "Invalid procedure call or argument";
+        case TextFault::NoResponses: return "Subscript out of range";
+        case TextFault::None: break;
+    }
+    return {};
+}
+// Where the text file went wrong (line), what was expected there, and the known limit of the
+// format when the place is right after a response text; appended to the import's failures.
+inline std::string importFailurePlace(std::size_t line, const ExpectedLine& expected, bool rightAfterText) {
+    std::string where;
+    if (line > 0) where = "\r\n\r\nLine " + std::to_string(line) + ": expected " + expectedLineText(expected) + ".";
+    if (rightAfterText)
+        where += "\r\n\r\nIf a line inside the response text before ends in a double quote, the text ended there: "
+                 "the text file cannot tell such a line from a text's last line. Move that quote, or join the line "
+                 "with the next one.";
+    return where;
+}
+inline std::string upperHex(std::size_t n) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%zX", n);
+    return buffer;
+}
+// An ID in the text file that is not the response's: the 1-based read position after its line.
+inline std::string importMismatchMessage(std::size_t position, std::string_view requiredId, std::string_view foundId) {
+    return "The file has been edited incorrectly. Current offset: 0x" + upperHex(position) +
+           ". Required ID: " + shortenedForMessage(requiredId) + ". Found ID: " + shortenedForMessage(foundId);
+}
+// A run-time failure of the import: the 1-based read position, the error's number and description.
+inline std::string importFailureMessage(std::size_t position, int number, std::string_view description) {
+    return "An error occured  at Offset 0x" + upperHex(position) + " while importing the dialogue.\r\n\r\n" +
+           std::to_string(number) + ": " + std::string(description);
 }
 inline constexpr const char* kCleanupOverLongQuestion =
     "One of the responses has become more than 511 characters after clean up. Do you want to edit it by hand? "

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "app/file_reading.hpp"
 #include "app/file_writing.hpp"
@@ -100,6 +101,17 @@ bool isCurrentDataFile(const Session& session, const std::string& path) {
 std::string overDataFileMessage(const Session& session) {
     return "The file chosen is the data file being worked on (\"" + Session::fileNameOnDisk(session.CurrentFile) +
            "\"). Nothing has been written: choose another file.";
+}
+
+void runCommand(Session& session, const std::function<void()>& command) {
+    auto& messages = session.platform().messages;
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+        messages.show(messages::kOutOfMemory, kTitle, platform::Buttons::OK, platform::Icon::Critical);
+    } catch (const std::exception& e) {
+        messages.show(messages::commandFailedMessage(e.what()), kTitle, platform::Buttons::OK, platform::Icon::Critical);
+    }
 }
 
 std::string writeFailureLine(const platform::FileError& e) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -158,6 +159,10 @@ ArraySet npcListArrays();   // cells, NPCs and factions
 bool isCurrentDataFile(const Session& session, const std::string& path);
 // The message that refuses such an output.
 std::string overDataFileMessage(const Session& session);
+
+// Runs a command of the main window to completion. An error that escapes it is shown in a message
+// box (running out of memory as the out-of-memory message) and ends only the command.
+void runCommand(Session& session, const std::function<void()>& command);
 
 // The log line that says why a file could not be written: its path and the system's reason.
 std::string writeFailureLine(const platform::FileError& e);

@@ -398,14 +398,7 @@ void frmMain::refresh() {
 }
 
 void frmMain::run(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::bad_alloc&) {
-        session_.platform().messages.show(messages::kOutOfMemory, messages::kTitle, platform::Buttons::OK, platform::Icon::Critical);
-    } catch (const std::exception& e) {
-        session_.platform().messages.show(std::string("The command could not be completed: ") + e.what(), "Vornik",
-                                          platform::Buttons::OK, platform::Icon::Critical);
-    }
+    runCommand(session_, command);
     refresh();
 }
 
