@@ -1,16 +1,11 @@
 #include "app/session.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <clocale>
-#include <filesystem>
-#include <fstream>
 #include <new>
 
 #include "app/file_reading.hpp"
 #include "app/file_writing.hpp"
 #include "app/messages.hpp"
-#include "platform/native.hpp"
 
 namespace vornik {
 namespace {
@@ -131,26 +126,7 @@ std::string Session::formatSeconds(std::int64_t ms) {
     return std::to_string(ms / 1000) + (point && *point ? point : ".") + frac;
 }
 
-std::string Session::fileNameOnDisk(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path p = platform::nativePath(path);
-    if (!fs::exists(p, ec)) return {};
-    std::string name = platform::corePath(p.filename());
-    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    // On a file system that ignores letter case the name typed may differ from the one stored.
-    std::string folded = name;
-    std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
-    std::string match;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        std::string n = platform::corePath(entry.path().filename());
-        if (n == name) return n;
-        std::string f = n;
-        std::transform(f.begin(), f.end(), f.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (f == folded && match.empty()) match = n;
-    }
-    return match.empty() ? name : match;
-}
+std::string Session::fileNameOnDisk(const std::string& path) { return platform::fileNameOnDisk(path); }
 
 void Session::zeroCounts() { counts_.fill(0); }
 

@@ -1,7 +1,12 @@
 #include "platform/files.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <random>
 #include <system_error>
+
+#include "platform/native.hpp"
 
 namespace vornik::platform {
 
@@ -14,6 +19,27 @@ std::string temporaryName(std::uint64_t processId) {
 }
 
 std::string systemErrorText(int number) { return std::generic_category().message(number); }
+
+std::string fileNameOnDisk(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = nativePath(path);
+    if (!fs::exists(p, ec)) return {};
+    std::string name = corePath(p.filename());
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    auto folded = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return s;
+    };
+    const std::string wanted = folded(name);
+    std::string match;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string n = corePath(entry.path().filename());
+        if (n == name) return n;
+        if (match.empty() && folded(n) == wanted) match = n;
+    }
+    return match.empty() ? name : match;
+}
 
 FileError replaceFile(const std::string& path, std::string_view bytes) {
     ReplacingFileSink sink;

@@ -60,6 +60,10 @@ private:
 // otherwise the target is untouched.
 FileError replaceFile(const std::string& path, std::string_view bytes);
 
+// The file-name part of a path as the file system stores it (on a file system that ignores letter
+// case, the name as stored may differ from the one typed); empty when the file does not exist.
+std::string fileNameOnDisk(const std::string& path);
+
 // Whether two paths name the same file: the same device and inode, or the same path once every
 // link is resolved. False when either does not exist.
 bool sameFile(const std::string& a, const std::string& b);
