@@ -1,5 +1,6 @@
 #include "app/session.hpp"
 
+#include <algorithm>
 #include <clocale>
 #include <new>
 
@@ -82,11 +83,28 @@ std::string countLabelCaption(std::size_t index) {
 std::array<std::size_t, kCountLabels> panelOrder() {
     std::array<std::size_t, kCountLabels> order{};
     std::size_t n = 0;
-    for (std::size_t i = 0; i <= 42; ++i) order[n++] = i;   // columns 1 to 3, then WEAP
-    for (std::size_t i = 45; i <= 56; ++i) order[n++] = i;  // the savegame-only tags below WEAP
+    for (std::size_t i = 0; i < kCountLabels; ++i)
+        if (i != kUnknownLabel && i != kTotalLabel) order[n++] = i;
     order[n++] = kUnknownLabel;
     order[n++] = kTotalLabel;
     return order;
+}
+
+std::size_t panelRows() {
+    constexpr std::size_t tags = kCountLabels - 2;  // all but Unknown and Total
+    return (tags + kPanelColumns - 1) / kPanelColumns;
+}
+
+PanelCell panelCell(std::size_t index) {
+    if (index == kUnknownLabel || index == kTotalLabel) return {0, panelRows()};
+    const auto order = panelOrder();
+    const auto at = static_cast<std::size_t>(std::find(order.begin(), order.end(), index) - order.begin());
+    return {at / panelRows(), at % panelRows()};
+}
+
+bool isSavegameLabel(std::size_t index) {
+    // The savegame-only arrays follow the unknown array in store order.
+    return index != kUnknownLabel && index != kTotalLabel && countLabelArray(index) > ArrayId::Unknown;
 }
 
 bool isCurrentDataFile(const Session& session, const std::string& path) {

@@ -43,9 +43,21 @@ struct Platform {
 ArrayId countLabelArray(std::size_t index);
 // The caption of the name label beside a count label: "ACTI:" …, "Unknown:", "Total:".
 std::string countLabelCaption(std::size_t index);
-// The count labels in the panel's reading order: the four columns top to bottom, then Unknown
-// and Total.
+// The count labels in the panel's reading order: the tags' labels in the order of their slots in
+// the tag table, filling the grid's columns top to bottom one after another, then Unknown and
+// Total (which stand below the grid).
 std::array<std::size_t, kCountLabels> panelOrder();
+// The grid of the tags' count labels: kPanelColumns columns of panelRows() rows.
+inline constexpr std::size_t kPanelColumns = 4;
+std::size_t panelRows();
+// Where a tag's count label stands in the grid (column and row from 0); for Unknown and Total,
+// the row below the grid.
+struct PanelCell {
+    std::size_t column = 0, row = 0;
+};
+PanelCell panelCell(std::size_t index);
+// Whether a count label shows a tag that occurs only in savegames (drawn in their colour).
+bool isSavegameLabel(std::size_t index);
 
 // What the shared file dialog keeps from one showing to the next: the folder it starts in, the
 // file chosen last (empty after a cancel), and the filter list shown last with the filter chosen

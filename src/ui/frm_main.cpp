@@ -102,21 +102,13 @@ struct CountCell {
     int nameLeft, countLeft, top, nameWidth, countWidth, height;
 };
 CountCell countCell(std::size_t index) {
-    constexpr int nameLefts[] = {2220, 3420, 4680, 5940};
-    constexpr int countLefts[] = {2820, 4020, 5280, 6600};
+    constexpr int nameLefts[kPanelColumns] = {2220, 3420, 4680, 5940};
+    constexpr int countLefts[kPanelColumns] = {2820, 4020, 5280, 6600};
     if (index == kUnknownLabel) return {2220, 3000, 5220, 735, 1635, 255};
     if (index == kTotalLabel) return {4680, 5220, 5220, 495, 2055, 255};
-    std::size_t column = 3, row = 0;
-    if (index < 42) {
-        column = index / 14;
-        row = index % 14;
-    } else if (index > kTotalLabel) {
-        row = index - kTotalLabel;  // 45 CNTC is row 1, below WEAP
-    }
-    return {nameLefts[column], countLefts[column], 120 + static_cast<int>(row) * 360, 615, 615, 375};
+    const PanelCell cell = panelCell(index);
+    return {nameLefts[cell.column], countLefts[cell.column], 120 + static_cast<int>(cell.row) * 360, 615, 615, 375};
 }
-
-bool isSavegameLabel(std::size_t index) { return index > kTotalLabel; }
 
 // File, Encoding: the code pages of the game's editions, in CodePage order.
 struct EncodingSpec {
