@@ -60,23 +60,35 @@ ProcessRun runCliProcess(const std::vector<std::string>& args, const std::string
     return run;
 }
 
-// Every failed read says why, naming the file, after the lines it always wrote.
+// Every failed read says why, naming the file, in the message and after the lines it always
+// wrote; the counts are not printed.
 TEST(BadInputs, AFailedReadSaysWhy) {
     TempDir dir;
     const std::string text = dir.write("Notes.esp", "hello, this is a text file\r\n");
+    const std::string empty = dir.write("Empty.esp", "");
+    std::filesystem::create_directory(dir.path() / "Data Files");
+    const std::string folder = dir.at("Data Files");
     struct Case {
         std::string path;
-        std::string lines;
+        std::string err;
     };
     const Case cases[] = {
-        {dir.at("Missing.esp"), "-Failed reading \"\".\n-" + dir.at("Missing.esp") + ": No such file or directory.\n"},
-        {text, "-Failed reading \"Notes.esp\".\n-" + text +
+        {dir.at("Missing.esp"), "-Reading \"Missing.esp\"...\nVornik: The file could not be opened: No such file or "
+                                "directory.\n-Failed reading \"Missing.esp\".\n-" + dir.at("Missing.esp") +
+                                    ": No such file or directory.\n"},
+        {text, "-Reading \"Notes.esp\"...\nVornik: The file could not be read: This is not a Morrowind data file: it "
+               "does not begin with a TES3 record.\n-Failed reading \"Notes.esp\".\n-" + text +
                    ": This is not a Morrowind data file: it does not begin with a TES3 record.\n"},
+        {empty, "-Reading \"Empty.esp\"...\nVornik: The file is empty: it holds no records.\n-Failed reading "
+                "\"Empty.esp\".\n-" + empty + ": The file is empty: it holds no records.\n"},
+        {folder, "-Reading \"Data Files\"...\nVornik: The selected file is a folder.\n-Failed reading \"Data Files\".\n-" +
+                     folder + ": Is a directory.\n"},
     };
     for (const Case& c : cases) {
         CliResult r = runCli({"info", c.path});
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find(c.lines), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
     }
 }
 

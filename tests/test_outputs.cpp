@@ -191,9 +191,7 @@ TEST(Outputs, AnInputWithoutRecordsReplacesNothing) {
              {"convert", empty, out}, {"morrowindize", empty, out}, {"import-dialogue", empty, text, out}}) {
         CliResult r = runCli(args);
         EXPECT_EQ(r.status, 1) << args[0];
-        EXPECT_NE(r.err.find("-Nothing has been read from \"Empty.esp\": it holds no records. Nothing has been written."),
-                  std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find("-" + empty + ": The file is empty: it holds no records."), std::string::npos) << r.err;
         EXPECT_EQ(readBytes(out), "months of work") << args[0];
     }
 }

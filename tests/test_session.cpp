@@ -53,23 +53,62 @@ TEST_F(SessionTest, OpenLogsTheRecordsReadAndTheHeadersCount) {
     EXPECT_EQ(s.dialog().initDir, dir.path().string());
 }
 
-TEST_F(SessionTest, OpenFailures) {
-    std::string good = dir.write("a.esp", file({tes3(0)}));
-    ASSERT_TRUE(s.openPath(good));
-    // An invalid name changes nothing but the log.
-    std::string text = dir.write("notes.txt", "x");
-    EXPECT_FALSE(s.openPath(text));
-    EXPECT_EQ(last(), "-Failed reading \"notes.txt\".");
-    EXPECT_TRUE(s.fileLoaded());
-    EXPECT_EQ(s.CurrentFile, good);
-    // No at an unknown record leaves no file loaded.
-    std::string bad = dir.write("b.esp", file({tes3(1), kUnknown}));
-    h.messages.answers = {Answer::No};
-    EXPECT_FALSE(s.openPath(bad));
-    EXPECT_EQ(last(), "-Failed reading \"b.esp\".");
-    EXPECT_FALSE(s.fileLoaded());
-    EXPECT_TRUE(s.CurrentFile.empty());
-    EXPECT_EQ(s.counts()[kTotalLabel], 0u);
+// A read that fails, whatever the reason, leaves the file loaded before as it was, with its
+// changes; with nothing loaded, nothing is. The message names the reason as the log does.
+TEST_F(SessionTest, AFailedOpenKeepsWhatWasLoaded) {
+    std::filesystem::create_directory(dir.path() / "Data Files");
+    std::filesystem::create_directory(dir.path() / "Folder.esp");
+    struct Case {
+        std::string path;
+        std::vector<Answer> answers;  // to the unknown-record question
+        std::string message;          // the message box
+        std::vector<std::string> lines;  // the log after "-Reading ..."
+    };
+    const std::string text = dir.write("Text.esp", "hello, this is a text file\r\n");
+    const Case cases[] = {
+        {dir.write("notes.txt", "x"), {}, messages::kInvalidName, {"-Failed reading \"notes.txt\"."}},
+        {dir.write("b.esp", file({tes3(1), kUnknown})), {Answer::No}, "", {"-Failed reading \"b.esp\"."}},
+        {dir.write("Empty.esp", ""), {}, "The file is empty: it holds no records.",
+         {"-Failed reading \"Empty.esp\".", "-" + dir.at("Empty.esp") + ": The file is empty: it holds no records."}},
+        {text, {}, "The file could not be read: This is not a Morrowind data file: it does not begin with a TES3 record.",
+         {"-Failed reading \"Text.esp\".",
+          "-" + text + ": This is not a Morrowind data file: it does not begin with a TES3 record."}},
+        {dir.at("Gone.esp"), {}, "The file could not be opened: No such file or directory.",
+         {"-Failed reading \"Gone.esp\".", "-" + dir.at("Gone.esp") + ": No such file or directory."}},
+        {dir.at("Data Files"), {}, "The selected file is a folder.",
+         {"-Failed reading \"Data Files\".", "-" + dir.at("Data Files") + ": Is a directory."}},
+        {dir.at("Folder.esp"), {}, "The selected file is a folder.",
+         {"-Failed reading \"Folder.esp\".", "-" + dir.at("Folder.esp") + ": Is a directory."}},
+    };
+    const std::string good = dir.write("a.esp", file({tes3(1), kUnknown}));
+    for (bool loaded : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path + (loaded ? ", with a file loaded" : ""));
+            Harness fresh;
+            Session& t = fresh.session;
+            if (loaded) {
+                fresh.messages.answers = {Answer::Cancel};
+                ASSERT_TRUE(t.openPath(good));
+                t.store.Unknown.front().data = SharedBytes(std::string_view("an unsaved change"));
+            }
+            const RecordStore before = t.store;
+            const auto counts = t.counts();
+            fresh.lines.clear();
+            fresh.messages.shown.clear();
+            fresh.messages.answers.assign(c.answers.begin(), c.answers.end());
+            EXPECT_FALSE(t.openPath(c.path));
+            ASSERT_FALSE(fresh.lines.empty());
+            EXPECT_EQ(std::vector<std::string>(fresh.lines.begin() + 1, fresh.lines.end()), c.lines);
+            std::vector<std::string> shown;
+            for (const auto& m : fresh.messages.shown)
+                if (m.buttons == platform::Buttons::OK) shown.push_back(m.text);
+            EXPECT_EQ(shown, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+            EXPECT_EQ(t.fileLoaded(), loaded);
+            EXPECT_EQ(t.CurrentFile, loaded ? good : "");
+            EXPECT_TRUE(t.store == before);
+            EXPECT_EQ(t.counts(), counts);
+        }
+    }
 }
 
 TEST_F(SessionTest, QuestionsAnsweredByPolicyAreShownButNotAsked) {
@@ -139,12 +178,6 @@ TEST_F(SessionTest, OpenAsksAboutUnknownRecordsAndShowsWhyAReadFailed) {
         EXPECT_EQ(h.messages.shown[0].title, "Vornik");
         EXPECT_EQ(h.messages.shown[0].buttons, platform::Buttons::OK);
     }
-}
-
-TEST_F(SessionTest, OpeningAnEmptyFileEnablesNothing) {
-    ASSERT_TRUE(s.openPath(dir.write("empty.esp", "")));
-    EXPECT_EQ(last(), "-Read 0 records from \"empty.esp\" successfully in 0.000 seconds. File should contain 0 record(s).");
-    EXPECT_FALSE(s.fileLoaded());
 }
 
 TEST_F(SessionTest, CancelledDialogsDoNothing) {

@@ -71,11 +71,21 @@ CommandResult exportDialogueTo(Session& s, const std::string& path) {
     // name as it was.
     platform::FileError failure;
     bool written = false;
+    bool changed = false;  // the data file changed under the responses' texts
     if (!responses.empty() && responses.front()->inam.size != 0) {
         platform::ReplacingFileSink sink;
         const auto utf8From = s.textEncoding == TextEncoding::Utf8 ? std::optional<CodePage>(s.codePage) : std::nullopt;
-        written = sink.open(path) && writeDialogueText(responses, sink, utf8From) && sink.commit();
+        written = sink.open(path) && writeDialogueText(responses, sink, utf8From);
+        changed = s.inputChanged();
+        written = written && !changed && sink.commit();
         if (!written) failure = sink.error();
+        sink.abort();
+    }
+    if (changed) {
+        const std::string reason = s.reportInputChanged();
+        s.log.append("-An error occured during dialogue exporting.");
+        s.log.append(reason);
+        return CommandResult::Failed;
     }
     if (!written) {
         s.platform().messages.show(messages::kOperationError, kTitle, Buttons::OK, Icon::None);
@@ -126,7 +136,25 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
     // A run-time failure: the text file's fault, or the system's when the file could not be loaded.
     int errorNumber = 0;
     std::string description;
-    if (platform::loadFileImage(path, file) != platform::ImageStatus::Loaded) {
+    // Another program changed the text file while it was read (or the data file, whose responses'
+    // IDs the blocks are matched with): nothing read is to be trusted, and nothing changes.
+    bool textChanged = false;
+    auto changedFailure = [&] {
+        const std::string reason = textChanged ? "-" + platform::changedWhileReadError(path).describe() + "."
+                                               : s.reportInputChanged();
+        if (textChanged)
+            messages.show(messages::changedWhileReadMessage(Session::shownName(path)), kTitle, Buttons::OK,
+                          Icon::Exclamation);
+        s.log.append("-An error occured during dialogue importing.");
+        s.log.append(reason);
+        return CommandResult::Failed;
+    };
+    const platform::ImageStatus loaded = platform::loadFileImage(path, file);
+    if (loaded == platform::ImageStatus::Changed) {
+        textChanged = true;
+        return changedFailure();
+    }
+    if (loaded != platform::ImageStatus::Loaded) {
         outcome.status = ImportOutcome::Status::Failed;
         outcome.position = 1;
         errorNumber = file.error.number == ENOENT ? messages::kFileNotFoundNumber : file.error.number;
@@ -141,16 +169,22 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
         if (s.textEncoding == TextEncoding::Utf8) {
             if (input.starts_with(kUtf8ByteOrderMark)) skipped = kUtf8ByteOrderMark.size();
             utf8 = input.substr(skipped);
-            if (const auto failure = appendFromUtf8(s.codePage, utf8, converted)) {
+            const auto failure = appendFromUtf8(s.codePage, utf8, converted);
+            textChanged = file.changed();
+            if (textChanged) return changedFailure();
+            if (failure) {
                 messages.show(unheldCharacterMessage(utf8, *failure, s.codePage), kTitle, Buttons::OK, Icon::None);
                 s.log.append("-An error occured during dialogue importing.");
                 return CommandResult::Failed;
             }
             input = converted;
             // The UTF-8 text is needed again only to name the place of a failure: it is let go
-            // here, so that the import does not hold the text twice, and read again then.
-            file = platform::FileImage();
-            utf8 = {};
+            // here, so that the import does not hold the text twice, and read again then (the
+            // standard input cannot be read again: it is kept).
+            if (!platform::isStandardStream(path)) {
+                file = platform::FileImage();
+                utf8 = {};
+            }
         }
         bool noToAll = false;
         ImportHandlers handlers;
@@ -163,17 +197,28 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
             if (a == Answer::Cancel) noToAll = true;
             return text;
         };
+        handlers.beforeChanges = [&] {
+            textChanged = textChanged || file.changed();
+            return !textChanged && !s.inputChanged();
+        };
         handlers.lastResponseDone = [&] {
             s.log.append("-Imported " + std::to_string(s.store.INFO.size()) + " responses to " + quotedFileName(s) +
                          " successfully.");
         };
         outcome = importDialogueText(input, s.store.INFO, removeLineBreaks, handlers, s.codePage);
+        // A mismatch or a line cut short may come of bytes the other program took away.
+        textChanged = textChanged || file.changed();
+        if (outcome.status != ImportOutcome::Status::Done && (textChanged || s.inputChanged())) return changedFailure();
         // The place named is the file's: past the byte-order mark, as many characters in as the
         // converted text's place.
-        if (s.textEncoding == TextEncoding::Utf8 && outcome.position > 0 &&
-            platform::loadFileImage(path, file) == platform::ImageStatus::Loaded && file.size >= skipped) {
-            utf8 = std::string_view(file.bytes.get(), file.size).substr(skipped);
-            outcome.position = skipped + utf8OffsetOfCharacter(utf8, outcome.position - 1) + 1;
+        if (s.textEncoding == TextEncoding::Utf8 && outcome.position > 0) {
+            bool have = file.bytes != nullptr || file.size == 0;  // kept (the standard input)
+            if (!platform::isStandardStream(path))
+                have = platform::loadFileImage(path, file) == platform::ImageStatus::Loaded && file.size >= skipped;
+            if (have) {
+                utf8 = std::string_view(file.bytes.get(), file.size).substr(skipped);
+                outcome.position = skipped + utf8OffsetOfCharacter(utf8, outcome.position - 1) + 1;
+            }
         }
         if (outcome.fault != TextFault::None) {
             errorNumber = messages::textFaultNumber(outcome.fault);
@@ -184,6 +229,7 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
     const std::string where = messages::importFailurePlace(outcome.line, outcome.expected, outcome.rightAfterText);
     switch (outcome.status) {
         case ImportOutcome::Status::Done: return CommandResult::Done;
+        case ImportOutcome::Status::Stopped: return changedFailure();
         case ImportOutcome::Status::Mismatch:
             messages.show(messages::importMismatchMessage(outcome.position, outcome.requiredId, outcome.foundId) + where,
                           kTitle, Buttons::OK, Icon::None);

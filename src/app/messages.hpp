@@ -39,9 +39,19 @@ inline std::string commandFailedMessage(std::string_view what) {
 // Open
 inline constexpr const char* kInvalidName =
     "The selected file is invalid. Accepted extensions: .esm, .esp, .ess, .esd, .omwaddon, .omwgame.";
-inline constexpr const char* kCannotOpen = "The file could not be opened.";
-inline constexpr const char* kCannotRead = "The file could not be read.";
+// A read that failed, with why (a sentence).
+inline std::string cannotOpenMessage(std::string_view why) { return "The file could not be opened: " + std::string(why); }
+inline std::string cannotReadMessage(std::string_view why) { return "The file could not be read: " + std::string(why); }
+inline constexpr const char* kNotDataFile = "This is not a Morrowind data file: it does not begin with a TES3 record.";
+inline constexpr const char* kDamaged = "The file is damaged.";
 inline constexpr const char* kNoMemoryToRead = "There is not enough memory to read the file.";
+inline constexpr const char* kFolder = "The selected file is a folder.";
+inline constexpr const char* kEmptyFile = "The file is empty: it holds no records.";
+// A file another program wrote or cut while Vornik read it: what was read cannot be trusted.
+inline std::string changedWhileReadMessage(std::string_view fileName) {
+    return "The file \"" + std::string(fileName) +
+           "\" was changed by another program while being read. Nothing read from it is used: open it again.";
+}
 // The unknown-record question: offset, then the record's tag.
 inline std::string unknownRecordQuestion(std::size_t offset, std::string_view tag) {
     return "Unknown record encountered at address: " + std::to_string(offset) +

@@ -41,6 +41,7 @@ public:
     void close() {
         if (!sink_.commit()) fail();
     }
+    void abort() { sink_.abort(); }
     const platform::FileError& failure() const { return failure_; }
 
 private:
@@ -159,6 +160,14 @@ CommandResult listNpcs(Session& s, const NpcListControls& controls, const NpcLis
                       s.codePage);
         writer.fileEnd(bytes, count);
         out.write(bytes);
+        // The names and IDs listed are read from the data file's image.
+        if (s.inputChanged()) {
+            out.abort();
+            const std::string reason = s.reportInputChanged();
+            s.log.append("-An error occured during NPC listing. Nothing has been written.");
+            s.log.append(reason);
+            return CommandResult::Failed;
+        }
         out.close();
     } catch (const ListError& e) {
         reportFailure(s, e, out.failure());

@@ -1,7 +1,9 @@
 #include "app/session.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <memory>
 #include <new>
 
 #include "app/file_reading.hpp"
@@ -33,30 +35,58 @@ std::string formatErrorMessage(const FormatError& e, const std::string& fileName
     return "The file \"" + fileName + "\" could not be read: " + std::string(e.what()) + " (" + where + ").";
 }
 
-// The message shown when a read failed; empty for none.
-std::string readFailureMessage(const ReadResult& r, const std::string& fileName) {
+// What went wrong beyond what the reader's status says.
+enum class ReadTrouble { None, Changed, Folder, Empty };
+
+ReadTrouble troubleOf(const FileRead& read, bool empty) {
+    if (empty) return ReadTrouble::Empty;
+    if (read.changed) return ReadTrouble::Changed;
+    if (read.result.status == ReadResult::Status::CannotRead && read.result.fileError.number == EISDIR)
+        return ReadTrouble::Folder;
+    return ReadTrouble::None;
+}
+
+// Why a read failed, as a sentence: the system's reason, or what is wrong with the file; empty
+// when the user stopped the read.
+std::string readFailureWhy(const FileRead& read, bool empty) {
+    if (empty) return messages::kEmptyFile;
+    const ReadResult& r = read.result;
     switch (r.status) {
-        case ReadResult::Status::CannotOpen: return messages::kCannotOpen;
-        case ReadResult::Status::CannotRead: return messages::kCannotRead;
-        case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage, fileName);
-        case ReadResult::Status::OutOfMemory: return messages::kNoMemoryToRead;
-        case ReadResult::Status::NotDataFile: return messages::kCannotRead;
+        case ReadResult::Status::CannotOpen:
+        case ReadResult::Status::CannotRead:
+        case ReadResult::Status::OutOfMemory: return r.fileError ? r.fileError.reason + "." : std::string();
+        case ReadResult::Status::NotDataFile: return messages::kNotDataFile;
+        case ReadResult::Status::Damaged: return messages::kDamaged;
         default: return {};
     }
 }
 
-// Why a read failed, naming the file: the system's reason, or what is wrong with the file; empty
-// when the user stopped the read.
-std::string readFailureReason(const ReadResult& r, const std::string& path) {
+// The message shown when a read failed, with its reason; empty for none.
+std::string readFailureMessage(const FileRead& read, bool empty, const std::string& fileName) {
+    switch (troubleOf(read, empty)) {
+        case ReadTrouble::Changed: return messages::changedWhileReadMessage(fileName);
+        case ReadTrouble::Folder: return messages::kFolder;
+        case ReadTrouble::Empty: return messages::kEmptyFile;
+        case ReadTrouble::None: break;
+    }
+    const ReadResult& r = read.result;
     switch (r.status) {
-        case ReadResult::Status::CannotOpen:
+        case ReadResult::Status::CannotOpen: return messages::cannotOpenMessage(readFailureWhy(read, empty));
         case ReadResult::Status::CannotRead:
-        case ReadResult::Status::OutOfMemory: return r.fileError ? r.fileError.describe() + "." : std::string();
-        case ReadResult::Status::NotDataFile:
-            return path + ": This is not a Morrowind data file: it does not begin with a TES3 record.";
-        case ReadResult::Status::Damaged: return path + ": The file is damaged.";
+        case ReadResult::Status::NotDataFile: return messages::cannotReadMessage(readFailureWhy(read, empty));
+        case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage, fileName);
+        case ReadResult::Status::OutOfMemory: return messages::kNoMemoryToRead;
         default: return {};
     }
+}
+
+// The log line after "-Failed reading": the file's path and why; empty when the user stopped the
+// read.
+std::string readFailureLine(const FileRead& read, bool empty, const std::string& path) {
+    const std::string why = readFailureWhy(read, empty);
+    if (why.empty()) return {};
+    const FileError& e = read.result.fileError;
+    return "-" + (e && !empty ? e.path : path) + ": " + why;
 }
 
 std::string trimBlanks(const std::string& s) {
@@ -146,6 +176,11 @@ std::string Session::formatSeconds(std::int64_t ms) {
 
 std::string Session::fileNameOnDisk(const std::string& path) { return platform::fileNameOnDisk(path); }
 
+std::string Session::shownName(const std::string& path) {
+    std::string name = fileNameOnDisk(path);
+    return name.empty() ? path.substr(path.find_last_of("/\\") + 1) : name;
+}
+
 void Session::zeroCounts() { counts_.fill(0); }
 
 void Session::showCounts(std::uint32_t total) {
@@ -156,7 +191,7 @@ void Session::showCounts(std::uint32_t total) {
 std::uint32_t Session::totalShown() const { return static_cast<std::uint32_t>(counts_[kTotalLabel]); }
 
 std::int64_t Session::write(const std::string& path, YesNoPolicy savegameWarning, std::uint32_t total,
-                             platform::FileError& failure) {
+                             std::string& failureLine) {
     if (fileTypeForPath(path) == 32) {
         platform::Answer a = ask(
             platform_.messages, answerOf(savegameWarning),
@@ -165,12 +200,13 @@ std::int64_t Session::write(const std::string& path, YesNoPolicy savegameWarning
         if (a != platform::Answer::Yes) return -1;
     }
     const std::uint32_t start = platform_.ticks.now();
-    WriteResult r = writeFile(path, store, total, platform_.sink);
+    WriteResult r = writeFile(path, store, total, platform_.sink, &input_);
     if (r.error && *r.error->what() != '\0')
         platform_.messages.show(r.error->what(), kTitle, platform::Buttons::OK,
                                 r.error->kind() == WriteError::Kind::Warning ? platform::Icon::Exclamation
                                                                              : platform::Icon::None);
-    failure = r.failure;
+    if (r.status == WriteResult::Status::InputChanged) failureLine = reportInputChanged();
+    else if (r.failure) failureLine = writeFailureLine(r.failure);
     if (!r.ok()) return -1;
     return static_cast<std::int64_t>(platform_.ticks.now() - start);
 }
@@ -234,10 +270,23 @@ bool Session::openPath(const std::string& path, const ArraySet& decoded) {
     return openPath(OpenRequest{path, decoded, UnknownRecordAnswer::Ask});
 }
 
+platform::ImageOptions Session::imageOptions() const {
+    platform::ImageOptions o;
+    o.memory = platform_.imageMemory;
+    o.mayMap = platform_.mapFiles;
+    return o;
+}
+
+std::string Session::reportInputChanged() {
+    platform_.messages.show(messages::changedWhileReadMessage(shownName(inputPath_)), kTitle, platform::Buttons::OK,
+                            platform::Icon::Exclamation);
+    return "-" + platform::changedWhileReadError(inputPath_).describe() + ".";
+}
+
 bool Session::openPath(const OpenRequest& request) {
     const std::string& path = request.path;
     dialog_.initDir = folderOf(path);
-    std::string name = fileNameOnDisk(path);
+    const std::string name = shownName(path);
     log.append("-Reading \"" + name + "\"...");
     log.repaint();
     const std::uint32_t start = platform_.ticks.now();
@@ -254,19 +303,27 @@ bool Session::openPath(const OpenRequest& request) {
         if (a == platform::Answer::No) return UnknownRecord::Stop;
         return a == platform::Answer::Cancel ? UnknownRecord::KeepAll : UnknownRecord::Keep;
     };
-    ReadResult r = readFile(path, store, options, platform_.imageMemory);
+    // Read into a store of its own: the file loaded before stays, with its unsaved changes, until
+    // the new one has been read whole.
+    auto fresh = std::make_unique<RecordStore>();
+    FileRead read = readFile(path, *fresh, options, imageOptions());
+    const ReadResult& r = read.result;
+    // A file of no bytes holds no records: nothing to work on (and nothing for a save to write).
+    const bool empty = r.ok() && r.records == 0;
     const std::int64_t elapsed = platform_.ticks.now() - start - waited;
     if (r.status == ReadResult::Status::InvalidName)
         platform_.messages.show(messages::kInvalidName, kTitle, platform::Buttons::OK, platform::Icon::None);
-    const std::string reason = readFailureReason(r, path);
-    if (std::string message = readFailureMessage(r, name); !message.empty())
+    if (std::string message = readFailureMessage(read, empty, name); !message.empty())
         platform_.messages.show(message, kTitle, platform::Buttons::OK, platform::Icon::Exclamation);
-    if (!r.ok()) {
+    if (!r.ok() || empty) {
         log.append("-Failed reading \"" + name + "\".");
-        if (!reason.empty()) log.append("-" + reason);
-        if (r.storeCleared()) toNoFileState();
+        if (const std::string line = readFailureLine(read, empty, path); !line.empty()) log.append(line);
         return false;
     }
+    store = std::move(*fresh);
+    fresh.reset();
+    input_ = std::move(read.image);
+    inputPath_ = path;
     const std::uint32_t n = r.records;
     CurrentFile = path;
     std::uint32_t m = 0;
@@ -276,12 +333,6 @@ bool Session::openPath(const OpenRequest& request) {
     if (static_cast<std::int64_t>(n) - 1 != static_cast<std::int64_t>(m))
         line += " File should contain " + std::to_string(m) + " record(s).";
     log.append(line);
-    if (n == 0) {
-        // The reader has cleared the store: a file loaded before is gone, so its counts and
-        // commands must not stay (Save would write an empty file and report the old Total).
-        toNoFileState();
-        return true;
-    }
     dialog_.preselected.clear();
     fileLoaded_ = true;
     zeroCounts();
@@ -295,11 +346,11 @@ bool Session::save(YesNoPolicy savegameWarning) {
     log.append("-Writing \"" + name + "\"...");
     log.repaint();
     std::uint32_t total = totalShown();
-    platform::FileError failure;
+    std::string failure;
     std::int64_t t = write(CurrentFile, savegameWarning, total, failure);
     if (t < 0) {
         log.append("-An error occured. Nothing has been written.");
-        if (failure) log.append(writeFailureLine(failure));
+        if (!failure.empty()) log.append(failure);
         return false;
     }
     log.append("-Finished writing \"" + fileNameOnDisk(CurrentFile) + "\" in " + formatSeconds(t) + " seconds. " +
@@ -321,27 +372,27 @@ bool Session::saveAsPath(const SaveRequest& request) {
     const std::string& path = request.path;
     // No empty file is made in the target's place beforehand: a save that fails leaves nothing
     // behind, and the file being worked on stays the current one.
-    std::string name = fileNameOnDisk(path);
-    if (name.empty()) name = path.substr(path.find_last_of("/\\") + 1);
-    log.append("-Writing \"" + name + "\"...");
+    log.append("-Writing \"" + shownName(path) + "\"...");
     log.repaint();
     dialog_.initDir = folderOf(path);
     std::uint32_t total = totalShown();
-    platform::FileError failure;
+    std::string failure;
     std::int64_t t = write(path, request.savegameWarning, total, failure);
     if (t < 0) {
         log.append("-Nothing has been written.");
-        if (failure) log.append(writeFailureLine(failure));
+        if (!failure.empty()) log.append(failure);
         return false;
     }
     CurrentFile = path;
-    log.append("-Finished writing \"" + fileNameOnDisk(path) + "\" in " + formatSeconds(t) + " seconds. " +
+    log.append("-Finished writing \"" + shownName(path) + "\" in " + formatSeconds(t) + " seconds. " +
                std::to_string(total) + " records have been written.");
     return true;
 }
 
 void Session::close() {
     store.clearAll();
+    input_ = {};
+    inputPath_.clear();
     zeroCounts();
     fileLoaded_ = false;
     log.append("-Closed \"" + fileNameOnDisk(CurrentFile) + "\" successfully.");
@@ -350,6 +401,7 @@ void Session::close() {
 
 void Session::exit() {
     store.clearAll();
+    input_ = {};
     store.trim();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/editors.hpp"
 #include "platform/files.hpp"
 #include "app/options_window.hpp"
+#include "platform/file_image.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
 
@@ -30,6 +31,10 @@ struct Platform {
     platform::FileDialog& dialog;  // cdlOpen
     platform::TickCounter& ticks;
     std::pmr::memory_resource* imageMemory = nullptr;  // for the images of files read; nullptr: the heap
+    // Whether a large file may stay mapped while its records are held; false: every file opened
+    // is read into memory of the program's own, so that nothing another program does to the
+    // file can reach the records (the window, which holds a file for a whole session).
+    bool mapFiles = true;
     platform::ResponseEditor* responseEditor = nullptr;  // frmINFO; nullptr: texts come back as after Cancel
     platform::ChoiceEditor* choiceEditor = nullptr;      // frmINFO2; nullptr: every showing is skipped
     platform::OptionsWindow* optionsWindow = nullptr;    // frmOptions; nullptr: the flags stay as they are
@@ -139,10 +144,21 @@ public:
     void close();
     void exit();
 
+    // Whether the image the store's records were read from may no longer hold the file's bytes
+    // (platform::FileImage::changed): every command checks it before it puts anything made from
+    // the records in place.
+    bool inputChanged() const { return input_.changed(); }
+    // Shows the message that says the file changed and gives the log line with the reason, which
+    // the command writes after its own failure line.
+    std::string reportInputChanged();
+
     // "0.000" seconds with the system's decimal separator.
     static std::string formatSeconds(std::int64_t ms);
     // The file-name part of a path as found on disk; empty when the file does not exist.
     static std::string fileNameOnDisk(const std::string& path);
+    // The name a log line shows for a path: as found on disk, or as given when there is no such
+    // file (yet).
+    static std::string shownName(const std::string& path);
 
 private:
     void zeroCounts();
@@ -150,11 +166,15 @@ private:
     void toNoFileState();
     std::uint32_t totalShown() const;
     // Asks the savegame warning for an ESS target, then writes; the milliseconds taken, or -1
-    // when nothing was written.
+    // when nothing was written. failureLine: the log line that says why, when there is one.
     std::int64_t write(const std::string& path, YesNoPolicy savegameWarning, std::uint32_t total,
-                       platform::FileError& failure);
+                       std::string& failureLine);
+    platform::ImageOptions imageOptions() const;
 
     Platform platform_;
+    // The image the store's records were read from, and the file's path.
+    platform::FileImage input_;
+    std::string inputPath_;
     FileDialogMemory dialog_;
     bool fileLoaded_ = false;
     std::array<std::uint64_t, kCountLabels> counts_{};

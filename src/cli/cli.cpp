@@ -65,10 +65,12 @@ std::optional<std::string> argumentInCodePage(const std::string& argument, CodeP
 }
 
 bool openToSave(Console& c, const CommonOptions& o, const std::string& path) {
-    if (!c.session.openPath(openRequest(o, path))) return false;
-    if (c.session.fileLoaded()) return true;
-    c.session.log.append("-Nothing has been read from \"" + Session::fileNameOnDisk(path) +
-                         "\": it holds no records. Nothing has been written.");
+    return c.session.openPath(openRequest(o, path));
+}
+
+bool inputIntact(Console& c) {
+    if (!c.session.inputChanged()) return true;
+    c.session.log.append(c.session.reportInputChanged());
     return false;
 }
 

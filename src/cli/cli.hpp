@@ -50,9 +50,12 @@ TextEncoding textEncodingNamed(const std::string& encoding);
 // the code page cannot hold; the message then says which.
 std::optional<std::string> argumentInCodePage(const std::string& argument, CodePage page, std::string& message);
 
-// Opens a data file for a command that saves: false (logged) when it could not be read, or when
-// it yielded no records, so that no empty file takes the place of OUT.
+// Opens a data file for a command that saves: false (logged) when it could not be read (a file of
+// no records among them, so that no empty file takes the place of OUT).
 bool openToSave(Console& c, const CommonOptions& o, const std::string& path);
+// Whether the data file opened still holds the bytes the command read from it; false, with the
+// message and the log line, when another program changed it (what was printed cannot be trusted).
+bool inputIntact(Console& c);
 // Flushes the standard output; false, with a message, when it could not be written (a full disk).
 bool outputWritten(Console& c);
 

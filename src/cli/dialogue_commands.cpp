@@ -76,7 +76,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
             c.session.platform().choiceEditor = &editor;
             CommandResult r = detectLoops(c.session);
             c.session.platform().choiceEditor = nullptr;
-            if (!outputWritten(c) || r != CommandResult::Done) return 1;
+            if (!outputWritten(c) || r != CommandResult::Done || !inputIntact(c)) return 1;
             return loops->failOnLoops && editor.showings > 0 ? 3 : 0;
         };
     });

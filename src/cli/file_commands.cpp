@@ -51,7 +51,9 @@ void addFileCommands(CLI::App& app, Action& action) {
         action = [tails](Console& c) {
             applyCommon(c, tails->common);
             if (!c.session.openPath(openRequest(tails->common, tails->in))) return 1;
-            for (const UndecodedTail& t : undecodedTails(c.session.store))
+            const std::vector<UndecodedTail> found = undecodedTails(c.session.store);
+            if (!inputIntact(c)) return 1;
+            for (const UndecodedTail& t : found)
                 c.out << arrayName(t.array) << '\t' << t.index << '\t' << t.id << '\t' << t.bytes << '\t' << t.firstTag
                       << '\n';
             return outputWritten(c) ? 0 : 1;

@@ -41,6 +41,11 @@ std::string fileNameOnDisk(const std::string& path) {
     return match.empty() ? name : match;
 }
 
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(nativePath(path), ec);
+}
+
 FileError replaceFile(const std::string& path, std::string_view bytes) {
     ReplacingFileSink sink;
     if (!sink.open(path) || !sink.write(bytes) || !sink.commit()) {

@@ -128,6 +128,10 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
         outcome.fault = e.fault();
         return outcome;
     }
+    if (handlers.beforeChanges && !handlers.beforeChanges()) {
+        outcome.status = ImportOutcome::Status::Stopped;
+        return outcome;
+    }
     for (Block& b : blocks) {
         INFORecord& response = responses[b.response];
         if (b.text.size() > kMaxResponseLength) {

@@ -96,7 +96,12 @@ Bytes readResponseText(TextLines& in, bool removeLineBreaks);
 std::string shortenedForMessage(std::string_view text);
 
 struct ImportOutcome {
-    enum class Status { Done, Mismatch, Failed };
+    enum class Status {
+        Done,
+        Mismatch,
+        Failed,
+        Stopped,  // beforeChanges said no: nothing changed
+    };
     Status status = Status::Done;
     std::size_t position = 0;  // mismatch, failed: the 1-based read position in the file
     Bytes requiredId, foundId; // mismatch
@@ -109,6 +114,9 @@ struct ImportOutcome {
 };
 
 struct ImportHandlers {
+    // Once the whole file has been read and checked, before any response changes; false stops
+    // the import there with nothing changed (Stopped).
+    std::function<bool()> beforeChanges;
     // A text over kMaxResponseLength for a response; returns the text to keep, which is then cut
     // to kMaxResponseLength if it is still longer.
     std::function<Bytes(INFORecord& response, Bytes text)> overLong;

@@ -9,6 +9,7 @@
 #include "app/session.hpp"
 #include "app/version.hpp"
 #include "ui/qt_services.hpp"
+#include "platform/memory.hpp"
 #include "platform/registry.hpp"
 #include "platform/system.hpp"
 #include "ui/frm_main.hpp"
@@ -38,7 +39,12 @@ int main(int argc, char** argv) {
     vornik::platform::QtInputBox input;
     vornik::platform::QtFileDialog dialog;
     vornik::platform::SteadyTickCounter ticks;
-    vornik::Session session(vornik::Platform{messages, input, dialog, ticks});
+    // The window holds a file's records for a whole session: it keeps the file's bytes in memory
+    // of its own, so that it holds no lease on the file and nothing another program does to the
+    // file reaches them.
+    vornik::Platform platform{messages, input, dialog, ticks, vornik::platform::largeBufferResource()};
+    platform.mapFiles = false;
+    vornik::Session session(platform);
 
     vornik::ui::frmMain window(session);
     messages.setOwner(&window);

@@ -675,19 +675,28 @@ void MainWindowTest::failedOpens() {
     QCOMPARE(h.session.CurrentFile, loaded);
     QCOMPARE(h.count(44), QStringLiteral("1"));
 
-    // No at an unknown record: the failure line and the no-file state.
+    // No at an unknown record, a file that is not a data file: the failure line; what was
+    // loaded stays, its commands enabled.
     h.messages.answers = {Answer::No};
     h.window.openFile(dir.write("b.esp", file({tes3(1), kUnknown})));
     QCOMPARE(h.lines.back(), std::string("-Failed reading \"b.esp\"."));
+    h.window.openFile(dir.write("text.esp", "not a data file"));
+    QCOMPARE(h.messages.shown.back().text,
+             std::string("The file could not be read: This is not a Morrowind data file: it does not begin with a TES3 "
+                         "record."));
+    QCOMPARE(h.session.CurrentFile, loaded);
+    QCOMPARE(h.count(44), QStringLiteral("1"));
+    QVERIFY(enabled(h, QStringLiteral("cmdExport")));
+    QCOMPARE(h.window.windowTitle(), QStringLiteral("a.esp - Vornik"));
+
+    // A file that is gone, with nothing loaded: the name as given, then why, with the path.
+    h.window.closeFile();
+    h.window.openFile(dir.at("gone.esp"));
+    QCOMPARE(h.lines[h.lines.size() - 2], std::string("-Failed reading \"gone.esp\"."));
+    QCOMPARE(h.lines.back(), "-" + dir.at("gone.esp") + ": No such file or directory.");
     QVERIFY(!h.session.fileLoaded());
     QCOMPARE(h.count(44), QStringLiteral("0"));
     QVERIFY(!enabled(h, QStringLiteral("cmdExport")));
-
-    // A file that is gone: its name is not found on disk, so the quotes stand side by side; the
-    // line after says why, with the path.
-    h.window.openFile(dir.at("gone.esp"));
-    QCOMPARE(h.lines[h.lines.size() - 2], std::string("-Failed reading \"\"."));
-    QCOMPARE(h.lines.back(), "-" + dir.at("gone.esp") + ": No such file or directory.");
 }
 
 void MainWindowTest::exitEndsTheProgram() {
