@@ -53,7 +53,14 @@ FileRead readFile(const std::string& path, RecordStore& store, const ReadOptions
         // renamed, an archive) is not read record by record into nonsense.
         if (image.size > 0 && std::string_view(image.bytes.get(), std::min<std::size_t>(image.size, 4)) != "TES3")
             return image.changed() ? changed() : fail(ReadResult::of(Status::NotDataFile));
-        ReadResult r = readImage(image.bytes, image.size, store, options);
+        // Records of no known tag where the file was cut are the zeros in place of its lost
+        // pages: no question is asked about them, the read stops there.
+        ReadOptions guarded = options;
+        guarded.unknown = [&](std::size_t offset, Tag tag) {
+            if (image.changed()) return UnknownRecord::Stop;
+            return options.unknown ? options.unknown(offset, tag) : UnknownRecord::KeepAll;
+        };
+        ReadResult r = readImage(image.bytes, image.size, store, guarded);
         // Pages that went missing under the read came in as zeros: nothing read is to be trusted.
         if (image.changed()) return changed();
         if (!r.ok()) return fail(std::move(r));
