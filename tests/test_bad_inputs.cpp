@@ -6,59 +6,18 @@
 // Pipes and a forked vornik-cli: POSIX systems only.
 #ifndef _WIN32
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <thread>
 
+#include "cli_process.hpp"
 #include "cli_runner.hpp"
 #include "fixture.hpp"
 
 namespace vornik {
 namespace {
 using namespace test;
-
-struct ProcessRun {
-    bool finished = false;  // within the time allowed
-    int status = -1;
-    std::string err;
-};
-
-// Runs vornik-cli in a process of its own, killed when it takes more than ten seconds.
-ProcessRun runCliProcess(const std::vector<std::string>& args, const std::string& errFile) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(err, 2);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        std::vector<char*> argv{const_cast<char*>(VORNIK_CLI_PATH)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(VORNIK_CLI_PATH, argv.data());
-        ::_exit(127);
-    }
-    ProcessRun run;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    run.finished = true;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = readBytes(errFile);
-    return run;
-}
 
 // Every failed read says why, naming the file, in the message and after the lines it always
 // wrote; the counts are not printed.

@@ -310,6 +310,8 @@ TEST_F(ChangedInput, AProgramStoppedWhileTheFileIsCutGoesOnAndSavesNothing) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(ready[0]);
+        ::close(go[1]);
         DialogueHarness h;
         if (!h.session.openPath(openRequest())) ::_exit(3);
         char b = 0;
@@ -317,6 +319,19 @@ TEST_F(ChangedInput, AProgramStoppedWhileTheFileIsCutGoesOnAndSavesNothing) {
         const bool saved = h.session.saveAsPath(out);
         ::_exit(!saved && h.last() == changedLine(input_) ? 1 : saved ? 0 : 5);
     }
+    // Each end stays with one side only; a child left behind by a failed check is ended.
+    ::close(ready[1]);
+    ::close(go[0]);
+    struct Reaper {
+        pid_t pid;
+        bool reaped = false;
+        ~Reaper() {
+            if (!reaped) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{child};
     char b = 0;
     ASSERT_EQ(::read(ready[0], &b, 1), 1);
     ASSERT_EQ(::kill(child, SIGSTOP), 0);
@@ -328,10 +343,12 @@ TEST_F(ChangedInput, AProgramStoppedWhileTheFileIsCutGoesOnAndSavesNothing) {
     ASSERT_EQ(::write(go[1], &b, 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    reaper.reaped = true;
+    ::close(ready[0]);
+    ::close(go[1]);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_FALSE(std::filesystem::exists(out));
-    for (int p : {ready[0], ready[1], go[0], go[1]}) ::close(p);
 }
 
 }  // namespace

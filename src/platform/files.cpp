@@ -13,7 +13,7 @@ namespace vornik::platform {
 std::string temporaryName(std::uint64_t processId) {
     static thread_local std::mt19937_64 random{std::random_device{}() ^ processId};
     constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = ".vornik-";
+    std::string name = ".vornik-" + std::to_string(processId) + "-";
     for (int i = 0; i < 8; ++i) name += kChars[random() % (sizeof kChars - 1)];
     return name;
 }

@@ -21,9 +21,10 @@ using vornik::FileSink;
 // its standard input where one is read: "-".
 inline bool isStandardStream(std::string_view path) { return path == "-"; }
 
-// A short name of our own for a temporary beside a target, for the systems' writers: the target's
-// name plays no part, so any name that can be read can be saved. processId keeps two programs
-// that start together apart.
+// A short name of our own for a temporary beside a target, for the systems' writers:
+// ".vornik-PID-XXXXXXXX". The target's name plays no part, so any name that can be read can be
+// saved; the process's ID says whose it is, so that a later save can tell a temporary left by a
+// process that no longer runs (and remove it) from one still being written.
 std::string temporaryName(std::uint64_t processId);
 
 // The system's text for an error number ("No space left on device").
