@@ -74,6 +74,7 @@ CommandResult morrowindize(Session& s, OverLongPolicy overLong) {
             saved = response->name.text;
             current = &response;
             replaceResponseText(response, pass.finalText(response, saved));
+            if (response->name.text != saved) s.markChanged();
             if (!letters.equalIgnoringCase(response->name.text, saved)) ++changed;
         }
         current = nullptr;

@@ -206,6 +206,7 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
                          " successfully.");
         };
         outcome = importDialogueText(input, s.store.INFO, removeLineBreaks, handlers, s.codePage);
+        if (outcome.changed > 0) s.markChanged();
         // A mismatch or a line cut short may come of bytes the other program took away.
         textChanged = textChanged || file.changed();
         if (outcome.status != ImportOutcome::Status::Done && (textChanged || s.inputChanged())) return changedFailure();
@@ -272,6 +273,7 @@ CommandResult detectLoops(Session& s) {
             if (editor) editor->show(fields);
             switch (fields.outcome) {
                 case platform::ChoiceOutcome::Accept:
+                    if (response->name.text != fields.text || response->bnam.text != fields.result) s.markChanged();
                     replaceResponseText(response, fields.text);
                     replaceResultScript(response, fields.result);
                     return true;

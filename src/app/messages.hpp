@@ -58,6 +58,11 @@ inline std::string unknownRecordQuestion(std::size_t offset, std::string_view ta
            ".\r\nContinue reading? Cancel is Yes To All.\r\nRecord Name: \"" + std::string(tag) + "\"";
 }
 
+// Before Open, Close, Exit, a drop and closing the window, with changes not yet saved.
+inline std::string saveChangesQuestion(std::string_view fileName) {
+    return "Do you want to save the changes to \"" + std::string(fileName) + "\"?";
+}
+
 // Save
 inline constexpr const char* kSavegameWarning =
     "Writing ESS files is not fully supported right now. Doing so is very likely to produce an unusable file. Are "

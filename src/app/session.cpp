@@ -244,7 +244,18 @@ std::string Session::chooseFile(const FileQuestion& q) {
     return choice.path;
 }
 
+bool Session::offerToSave() {
+    if (!unsaved_) return true;
+    switch (platform_.messages.show(messages::saveChangesQuestion(shownName(CurrentFile)), kTitle,
+                                    platform::Buttons::SaveDiscardCancel, platform::Icon::Exclamation)) {
+        case platform::Answer::Save: return save();
+        case platform::Answer::Discard: return true;
+        default: return false;
+    }
+}
+
 void Session::open() {
+    if (!offerToSave()) return;
     using Request = platform::FileDialogRequest;
     // No default extension: the name typed is the file opened.
     const std::string chosen =
@@ -335,6 +346,7 @@ bool Session::openPath(const OpenRequest& request) {
     log.append(line);
     dialog_.preselected.clear();
     fileLoaded_ = true;
+    unsaved_ = false;
     zeroCounts();
     showCounts(n);
     store.trim();
@@ -355,6 +367,7 @@ bool Session::save(YesNoPolicy savegameWarning) {
     }
     log.append("-Finished writing \"" + fileNameOnDisk(CurrentFile) + "\" in " + formatSeconds(t) + " seconds. " +
                std::to_string(total) + " records have been written.");
+    unsaved_ = false;
     return true;
 }
 
@@ -386,10 +399,13 @@ bool Session::saveAsPath(const SaveRequest& request) {
     CurrentFile = path;
     log.append("-Finished writing \"" + shownName(path) + "\" in " + formatSeconds(t) + " seconds. " +
                std::to_string(total) + " records have been written.");
+    unsaved_ = false;
     return true;
 }
 
 void Session::close() {
+    if (!offerToSave()) return;
+    unsaved_ = false;
     store.clearAll();
     input_ = {};
     inputPath_.clear();
@@ -399,10 +415,13 @@ void Session::close() {
     CurrentFile.clear();
 }
 
-void Session::exit() {
+bool Session::exit() {
+    if (!offerToSave()) return false;
+    unsaved_ = false;
     store.clearAll();
     input_ = {};
     store.trim();
+    return true;
 }
 
 }  // namespace vornik

@@ -121,6 +121,14 @@ public:
 
     // The file-dependent command set: enabled in the file-loaded state.
     bool fileLoaded() const { return fileLoaded_; }
+    // Whether the store holds changes not yet saved: every command that changes a record marks
+    // them; a successful Open, Save or Save As, Close and Exit clear the mark.
+    bool unsavedChanges() const { return unsaved_; }
+    void markChanged() { unsaved_ = true; }
+    // Before Open, Close, Exit and a drop in the window: with changes not yet saved, asks
+    // "Do you want to save the changes to "FILE"?" (Save, Discard, Cancel); Save runs Save. Whether
+    // the command may go on: no changes, Discard, or a Save that succeeded.
+    bool offerToSave();
     // What each count label shows, as a number; formatted only where it is shown.
     const std::array<std::uint64_t, kCountLabels>& counts() const { return counts_; }
 
@@ -141,8 +149,10 @@ public:
     void saveAs();
     bool saveAsPath(const std::string& path);
     bool saveAsPath(const SaveRequest& request);
+    // Close and Exit first offer to save changes (offerToSave); Cancel leaves everything as it
+    // was. exit returns whether the program may end.
     void close();
-    void exit();
+    bool exit();
 
     // Whether the image the store's records were read from may no longer hold the file's bytes
     // (platform::FileImage::changed): every command checks it before it puts anything made from
@@ -177,6 +187,7 @@ private:
     std::string inputPath_;
     FileDialogMemory dialog_;
     bool fileLoaded_ = false;
+    bool unsaved_ = false;
     std::array<std::uint64_t, kCountLabels> counts_{};
 };
 

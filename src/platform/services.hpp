@@ -10,9 +10,9 @@
 
 namespace vornik::platform {
 
-enum class Buttons { OK, OKCancel, YesNo, YesNoCancel };
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class Icon { None, Critical, Question, Exclamation, Information };
-enum class Answer { OK, Cancel, Yes, No };
+enum class Answer { OK, Cancel, Yes, No, Save, Discard };
 
 // Texts passed to and returned from every service are Windows-1252 bytes.
 class MessageBoxService {

@@ -138,6 +138,7 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
             if (handlers.overLong) b.text = handlers.overLong(response, std::move(b.text));
             if (b.text.size() > kMaxResponseLength) b.text.resize(kMaxResponseLength);
         }
+        if (response->name.text != b.text) ++outcome.changed;
         replaceResponseText(response, std::move(b.text));
         if (b.response + 1 == responses.size() && handlers.lastResponseDone) handlers.lastResponseDone();
     }

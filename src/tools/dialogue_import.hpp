@@ -108,6 +108,7 @@ struct ImportOutcome {
     TextFault fault = TextFault::None;  // failed
     std::size_t line = 0;      // mismatch, failed: the line of the file where it went wrong
     ExpectedLine expected;     // mismatch, failed: what that line should have held
+    std::size_t changed = 0;   // done: the responses whose text the file changed
     // The failure came within the three lines after a response text: a line inside that text
     // that ended in a double quote may have ended it early, the known limit of this format.
     bool rightAfterText = false;

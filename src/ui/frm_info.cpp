@@ -10,6 +10,7 @@
 #include "ui/editor_text.hpp"
 #include "ui/long_text.hpp"
 #include "ui/twips.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/ui_font.hpp"
 
 namespace vornik::ui {
@@ -63,6 +64,7 @@ frmINFO::frmINFO(QWidget* owner) : QDialog(owner) {
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     fitCaptions(this);
+    showFocusRings(this);
 }
 
 void frmINFO::showModal() {

@@ -9,6 +9,7 @@
 #include "ui/editor_text.hpp"
 #include "ui/long_text.hpp"
 #include "ui/twips.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/ui_font.hpp"
 
 namespace vornik::ui {
@@ -59,6 +60,7 @@ frmINFO2::frmINFO2(QWidget* owner) : QDialog(owner) {
     connect(skip, &QPushButton::clicked, this, [this] { finish(platform::ChoiceOutcome::Skip); });
 
     fitCaptions(this);
+    showFocusRings(this);
 }
 
 void frmINFO2::showModal(platform::ChoiceFields& fields) {

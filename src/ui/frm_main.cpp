@@ -33,6 +33,7 @@
 #include "ui/icon.hpp"
 #include "ui/long_text.hpp"
 #include "ui/twips.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/ui_font.hpp"
 
 namespace vornik::ui {
@@ -143,7 +144,7 @@ QString fileNamePart(const QString& path) {
 
 frmMain::frmMain(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Vornik"));
+    setWindowTitle(QString::fromLatin1(messages::kTitle));
     setWindowIcon(programIcon());
     setAcceptDrops(true);
     setFont(useUiFont());
@@ -250,6 +251,8 @@ void frmMain::build() {
     logPalette.setColor(QPalette::WindowText, Qt::black);
     lblLog_->setPalette(logPalette);
     lblLog_->setProperty("freeText", true);
+    // Its text can be selected and copied (Ctrl+C, or Copy in its context menu).
+    lblLog_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // The count panel.
     for (std::size_t i = 0; i < kCountLabels; ++i) {
@@ -280,6 +283,7 @@ void frmMain::build() {
     saves->setWordWrap(true);
 
     fitCaptions(client_);
+    showFocusRings(client_);
 }
 
 void frmMain::buildMenus() {
@@ -385,8 +389,11 @@ void frmMain::refresh() {
     bool loaded = session_.fileLoaded();
     for (QWidget* w : fileButtons_) w->setEnabled(loaded);
     for (QAction* a : fileActions_) a->setEnabled(loaded);
-    setWindowTitle(loaded ? fileNamePart(platform::pathFromCore(session_.CurrentFile)) + QStringLiteral(" - Vornik")
-                          : QStringLiteral("Vornik"));
+    // "*" marks changes not yet saved.
+    const QString title = QString::fromLatin1(messages::kTitle);
+    setWindowTitle(loaded ? (session_.unsavedChanges() ? QStringLiteral("*") : QString()) +
+                                fileNamePart(platform::pathFromCore(session_.CurrentFile)) + QStringLiteral(" - ") + title
+                          : title);
 }
 
 void frmMain::run(const std::function<void()>& command) {
@@ -399,7 +406,9 @@ void frmMain::open() {
 }
 
 void frmMain::openFile(const std::string& path) {
-    run([this, &path] { session_.openPath(path); });
+    run([this, &path] {
+        if (session_.offerToSave()) session_.openPath(path);
+    });
 }
 
 void frmMain::save() {
@@ -415,8 +424,9 @@ void frmMain::closeFile() {
 }
 
 void frmMain::exitProgram() {
-    run([this] { session_.exit(); });
-    close();
+    bool leave = false;
+    run([this, &leave] { leave = session_.exit(); });
+    if (leave) close();
 }
 
 void frmMain::showAbout() {
@@ -439,7 +449,10 @@ bool frmMain::handleShortcut(int key, Qt::KeyboardModifiers modifiers) {
     };
     switch (key) {
         case Qt::Key_X: return when(mnuExit_->isEnabled(), [this] { exitProgram(); });
-        case Qt::Key_C: return when(mnuClose_->isEnabled(), [this] { closeFile(); });
+        // With text of the log selected, Ctrl+C in the log copies it.
+        case Qt::Key_C:
+            if (lblLog_->hasFocus() && lblLog_->hasSelectedText()) return false;
+            return when(mnuClose_->isEnabled(), [this] { closeFile(); });
         case Qt::Key_O: return when(mnuOpen_->isEnabled(), [this] { open(); });
         case Qt::Key_E: return when(cmdExport_->isEnabled(), [this] { runTool(ToolCommand::ExportDialogue); });
         case Qt::Key_I: return when(cmdImport_->isEnabled(), [this] { runTool(ToolCommand::ImportDialogue); });
@@ -487,7 +500,14 @@ void frmMain::dropEvent(QDropEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    // Closed by its title bar or by Exit: the program ends.
+    // Closed by its title bar or by Exit: the program ends, once changes not yet saved have been
+    // saved or let go (Exit has asked already).
+    bool leave = false;
+    run([this, &leave] { leave = session_.offerToSave(); });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit exitRequested();
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 #include <clocale>
 
@@ -21,7 +22,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Times in the log use the system's decimal separator.
     std::setlocale(LC_NUMERIC, "");
+    QApplication::setOrganizationName(QStringLiteral("Vornik"));
     QApplication::setApplicationName(QStringLiteral("Vornik"));
+    // The settings of earlier versions, kept under Qt's stand-in for a missing organisation name.
+    if (QSettings settings; settings.allKeys().isEmpty()) {
+        QSettings earlier(QStringLiteral("Unknown Organization"), QStringLiteral("Vornik"));
+        for (const QString& key : earlier.allKeys()) settings.setValue(key, earlier.value(key));
+    }
     QApplication::setApplicationVersion(QString::fromLatin1(vornik::kVersion));
     QApplication::setWindowIcon(vornik::ui::programIcon());
     // The name of the installed desktop entry, so that desktops show the window as that program.

@@ -96,6 +96,7 @@ Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons
         case Buttons::OKCancel: qButtons = QMessageBox::Ok | QMessageBox::Cancel; break;
         case Buttons::YesNo: qButtons = QMessageBox::Yes | QMessageBox::No; break;
         case Buttons::YesNoCancel: qButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case Buttons::SaveDiscardCancel: qButtons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel; break;
     }
     const CodePage page = page_ ? *page_ : kDefaultCodePage;
     QMessageBox box(qIcon, displayText(title, page), displayText(text, page), qButtons, owner_);
@@ -103,12 +104,15 @@ Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons
     box.setTextFormat(Qt::PlainText);
     // As on Windows, the first button is the default one.
     box.setDefaultButton(buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? QMessageBox::Yes
-                                                                                       : QMessageBox::Ok);
+                         : buttons == Buttons::SaveDiscardCancel                   ? QMessageBox::Save
+                                                                                   : QMessageBox::Ok);
     switch (box.exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
         case QMessageBox::Cancel: return Answer::Cancel;
-        default: return Answer::OK;
+        case QMessageBox::Save: return Answer::Save;
+        case QMessageBox::Discard: return Answer::Discard;
+        default: return buttons == Buttons::SaveDiscardCancel ? Answer::Cancel : Answer::OK;
     }
 }
 

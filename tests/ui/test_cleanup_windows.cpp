@@ -30,8 +30,9 @@ T* child(QWidget* w, const char* name) {
 }
 void click(QWidget* w, const char* name) { QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton); }
 
-const char* const kTabOrder[] = {"chkEllipsis", "chkLines",  "chkTemple", "chkDash",     "chkSlang",    "chkSquare",
-                                 "chkDashSpacing", "chkCap", "chkQuotes", "chkAmerican", "cmdOptOk", "cmdOptCancel"};
+// As the boxes stand: down the left column, down the right one, then the buttons.
+const char* const kTabOrder[] = {"chkLines", "chkCap",    "chkEllipsis", "chkDash",     "chkDashSpacing", "chkSlang",
+                                 "chkTemple", "chkQuotes", "chkAmerican", "chkSquare", "cmdOptOk",       "cmdOptCancel"};
 
 // The check boxes by name, checked or not.
 QStringList checkedBoxes(QWidget* w) {
