@@ -125,7 +125,7 @@ void CleanupWindowsTest::ellipsisFollowsCap() {
     // Filling sets chkCap first, so chkEllipsis can take its value.
     w.fill({.CapitalizeSentences = true, .CapitalizeAfterEllipsis = true});
     QVERIFY(ellipsis->isEnabled());
-    QCOMPARE(checkedBoxes(&w), QStringList({"chkEllipsis", "chkCap"}));
+    QCOMPARE(checkedBoxes(&w), QStringList({"chkCap", "chkEllipsis"}));
 }
 
 void CleanupWindowsTest::optionsOkAndCancel() {
@@ -154,8 +154,8 @@ void CleanupWindowsTest::optionsOkAndCancel() {
     for (const auto& close : closes) {
         whileModal([&] { window.show(flags); },
                    [&](QWidget* w) {
-                       QCOMPARE(checkedBoxes(w), QStringList({"chkEllipsis", "chkLines", "chkSquare", "chkCap",
-                                                              "chkAmerican"}));
+                       QCOMPARE(checkedBoxes(w), QStringList({"chkLines", "chkCap", "chkEllipsis", "chkAmerican",
+                                                              "chkSquare"}));
                        QVERIFY(child(w, "chkEllipsis")->isEnabled());
                        click(w, "chkCap");
                        click(w, "chkSlang");
