@@ -31,7 +31,7 @@ void addFileCommands(CLI::App& app, Action& action) {
     auto conv = std::make_shared<Args>();
     CLI::App* convCmd = app.add_subcommand("convert", "Open IN and save it as OUT");
     convCmd->add_option("IN", conv->in, "The data file to read")->required();
-    convCmd->add_option("OUT", conv->out, "The data file to write")->required();
+    convCmd->add_option("OUT", conv->out, "The data file to write (- for the standard output)")->required();
     addCommonOptions(*convCmd, conv->common);
     convCmd->callback([conv, &action] {
         action = [conv](Console& c) {
