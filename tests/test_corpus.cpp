@@ -36,7 +36,6 @@ TEST(Corpus, EveryFileReadsDecodesAndWritesStably) {
         Bytes second = buildImage(b.store, b.records, fileTypeOf(b.store));
         EXPECT_TRUE(first == second) << "a second write differs from the first";
         Loaded c = load(second);
-        b.store.CurrentTopic.clear();  // writing leaves the ID of the last topic written in it
         EXPECT_TRUE(b.store == c.store);
         // Raw records come back exactly as read.
         EXPECT_TRUE(a.store.LAND == b.store.LAND);

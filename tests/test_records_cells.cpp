@@ -2,6 +2,7 @@
 // savegame keeps with them.
 
 #include "app/file_writing.hpp"
+#include "app/messages.hpp"
 #include "record_fixture.hpp"
 
 namespace vornik {
@@ -193,7 +194,7 @@ TEST(CellRecords, AMovedReferenceWithoutTargetEndsTheSaveAndLeavesTheOldFile) {
     std::string path = dir.write("x.esp", old);
     WriteResult r = writeFile(path, store, 2);
     ASSERT_EQ(r.status, WriteResult::Status::RecordError);
-    EXPECT_STREQ(r.error->what(), "Error while writing moved reference.");
+    EXPECT_EQ(messages::writeErrorText(*r.error), "Error while writing moved reference.");
     EXPECT_EQ(r.error->kind(), WriteError::Kind::Plain);
     EXPECT_EQ(readBytes(path), old);
 }

@@ -113,16 +113,15 @@ TEST(DialogueRecords, ResponsesFollowTheirTopicsByID) {
     }
 }
 
-TEST(DialogueRecords, CurrentTopicIsTheTopicReadOrWrittenLast) {
+TEST(DialogueRecords, EachReadStartsWithoutATopic) {
     RecordStore store;
     store.clearAll();
     ASSERT_TRUE(readImage(tes3(0) + topic("A") + response("1", "x") + topic("B"), store).ok());
-    EXPECT_EQ(store.CurrentTopic, "B");
     EXPECT_EQ(store.INFO.front().topic, "A");
-    store.trim();
-    EXPECT_EQ(store.CurrentTopic, "");
-    writeBack(store);
-    EXPECT_EQ(store.CurrentTopic, "B");
+    // A response before any topic of the next file has none, whatever the last read ended on.
+    store.clearAll();
+    ASSERT_TRUE(readImage(tes3(0) + response("2", "y"), store).ok());
+    EXPECT_EQ(store.INFO.front().topic, "");
 }
 
 TEST(DialogueRecords, SizeRuleForTextChanges) {

@@ -2,6 +2,7 @@
 // file written, the savegame values, and a script that cannot be written.
 
 #include "app/file_writing.hpp"
+#include "app/messages.hpp"
 #include "record_io.hpp"
 
 namespace vornik {
@@ -97,7 +98,7 @@ TEST(ScriptRecords, AScriptThatCannotBeWrittenEndsTheSave) {
     std::string path = dir.write("keep.esp", "the old file");
     WriteResult r = writeFile(path, store, 2);
     ASSERT_EQ(r.status, WriteResult::Status::RecordError);
-    EXPECT_STREQ(r.error->what(),
+    EXPECT_EQ(messages::writeErrorText(*r.error),
                  "The script \"Broken\" cannot be written: its SLSD subrecord has a size of 4 but no value.");
     EXPECT_EQ(r.error->kind(), WriteError::Kind::Warning);
     EXPECT_EQ(readBytes(path), "the old file");

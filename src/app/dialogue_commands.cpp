@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <optional>
 
 #include "app/file_writing.hpp"
 #include "app/messages.hpp"
+#include "app/review.hpp"
 #include "app/session.hpp"
 #include "platform/file_image.hpp"
 #include "platform/files.hpp"
@@ -22,9 +24,6 @@ using platform::Buttons;
 using platform::Icon;
 
 using messages::kTitle;
-
-// The dialogue type (the first DATA word) of a journal entry.
-constexpr std::uint32_t kJournalDialogue = 4;
 
 std::string trimBlanks(const std::string& s) {
     auto b = s.find_first_not_of(' ');
@@ -71,17 +70,16 @@ CommandResult exportDialogueTo(Session& s, const std::string& path) {
     // name as it was.
     platform::FileError failure;
     bool written = false;
-    bool changed = false;  // the data file changed under the responses' texts
     if (!responses.empty() && responses.front()->inam.size != 0) {
         platform::ReplacingFileSink sink;
         const auto utf8From = s.textEncoding == TextEncoding::Utf8 ? std::optional<CodePage>(s.codePage) : std::nullopt;
         written = sink.open(path) && writeDialogueText(responses, sink, utf8From);
-        changed = s.inputChanged();
-        written = written && !changed && sink.commit();
+        written = written && !s.inputChanged() && sink.commit();
         if (!written) failure = sink.error();
         sink.abort();
     }
-    if (changed) {
+    // The data file changed under the responses' texts (whatever else went wrong with them).
+    if (s.inputChanged()) {
         const std::string reason = s.reportInputChanged();
         s.log.append("-An error occured during dialogue exporting.");
         s.log.append(reason);
@@ -130,6 +128,14 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
     // Leaving an over-long text is the question's Cancel: trimmed, as every later one.
     const std::optional<Answer> overLong =
         request.overLong == OverLongPolicy::Leave ? std::optional<Answer>(Answer::Cancel) : std::nullopt;
+
+    // The texts before the import, when someone looks at the changes; the success line then
+    // waits for the review.
+    const bool reviewing = s.platform().reviewWindow != nullptr;
+    std::optional<ResponseTexts> before;
+    std::size_t successLines = 0;
+    const std::string importedLine =
+        "-Imported " + std::to_string(s.store.INFO.size()) + " responses to " + quotedFileName(s) + " successfully.";
 
     ImportOutcome outcome;
     platform::FileImage file;
@@ -202,11 +208,11 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
             return !textChanged && !s.inputChanged();
         };
         handlers.lastResponseDone = [&] {
-            s.log.append("-Imported " + std::to_string(s.store.INFO.size()) + " responses to " + quotedFileName(s) +
-                         " successfully.");
+            if (reviewing) ++successLines;
+            else s.log.append(importedLine);
         };
+        if (reviewing || request.changes) before.emplace(s.store.INFO);
         outcome = importDialogueText(input, s.store.INFO, removeLineBreaks, handlers, s.codePage);
-        if (outcome.changed > 0) s.markChanged();
         // A mismatch or a line cut short may come of bytes the other program took away.
         textChanged = textChanged || file.changed();
         if (outcome.status != ImportOutcome::Status::Done && (textChanged || s.inputChanged())) return changedFailure();
@@ -229,7 +235,29 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
 
     const std::string where = messages::importFailurePlace(outcome.line, outcome.expected, outcome.rightAfterText);
     switch (outcome.status) {
-        case ImportOutcome::Status::Done: return CommandResult::Done;
+        case ImportOutcome::Status::Done: {
+            if (!before) {
+                if (outcome.changed > 0) s.markChanged();
+                return CommandResult::Done;
+            }
+            std::vector<ResponseChange> changes = before->changes(s.store.INFO);
+            const std::string heading = "The import has changed " + std::to_string(changes.size()) + " of the " +
+                                        std::to_string(s.store.INFO.size()) + " responses in " + quotedFileName(s) +
+                                        ".";
+            const ReviewOutcome review = reviewChanges(s, heading, changes);
+            if (!changes.empty()) s.markChanged();  // those kept
+            if (request.changes) *request.changes = std::move(changes);
+            // The success line (once for every pass over the responses), the last one after the
+            // review with what was kept.
+            for (std::size_t i = 0; i < successLines; ++i) {
+                if (i + 1 < successLines || !review.shown) s.log.append(importedLine);
+                else if (review.kept == 0) s.log.append(undoneLine(quotedFileName(s)));
+                else
+                    s.log.append(importedLine.substr(0, importedLine.size() - 1) + "; " + std::to_string(review.kept) +
+                                 " of " + std::to_string(review.changed) + " changes kept.");
+            }
+            return CommandResult::Done;
+        }
         case ImportOutcome::Status::Stopped: return changedFailure();
         case ImportOutcome::Status::Mismatch:
             messages.show(messages::importMismatchMessage(outcome.position, outcome.requiredId, outcome.foundId) + where,

@@ -4,7 +4,7 @@
 
 namespace vornik {
 WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total, FileSink* sink,
-                      const platform::FileImage* source) {
+                      std::optional<std::uint32_t> fileType, const platform::FileImage* source) {
     WriteResult result;
     platform::ReplacingFileSink replacing;
     FileSink& file = sink ? *sink : replacing;
@@ -19,7 +19,7 @@ WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t
     };
     if (!file.open(path)) return refused();
     try {
-        if (!writeRecords(store, total, fileTypeForPath(path), file)) return refused();
+        if (!writeRecords(store, total, fileType.value_or(fileTypeForPath(path)), file)) return refused();
     } catch (const WriteError& e) {
         file.abort();
         result.status = WriteResult::Status::RecordError;

@@ -24,11 +24,12 @@ struct WriteResult {
     bool ok() const { return status == Status::Written; }
 };
 
-// Writes the store to path, with the file type of its name (fileTypeForPath). Unless the result
-// is Written the target is exactly as it was. sink: nullptr, the replacing writer. source: the
-// image the store's records were read from; the target is put in place only while it is intact,
-// since the records' texts are read from it as they are written.
-WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total, FileSink* sink = nullptr,
+// Writes the store to path, with the file type of its name (fileTypeForPath) unless fileType is
+// given. Unless the result is Written the target is exactly as it was. sink: nullptr, the
+// replacing writer. source: the image the store's records were read from; the target is put in
+// place only while it is intact, since the records' texts are read from it as they are written.
+WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total,
+                      FileSink* sink = nullptr, std::optional<std::uint32_t> fileType = std::nullopt,
                       const platform::FileImage* source = nullptr);
 
 }  // namespace vornik

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/bytes.hpp"
 #include "tools/dialogue_import.hpp"
 
 namespace vornik::messages {
@@ -67,6 +68,19 @@ inline std::string saveChangesQuestion(std::string_view fileName) {
 inline constexpr const char* kSavegameWarning =
     "Writing ESS files is not fully supported right now. Doing so is very likely to produce an unusable file. Are "
     "you sure you want to continue?";
+
+// A record the writer cannot put into the file.
+inline std::string writeErrorText(const WriteError& e) {
+    switch (e.reason()) {
+        case WriteError::Reason::RecordTooLarge: return "A record is too large to be written.";
+        case WriteError::Reason::SubrecordTooLarge: return "A subrecord is too large to be written.";
+        case WriteError::Reason::MovedReferenceWithoutTarget: return "Error while writing moved reference.";
+        case WriteError::Reason::SizeWithoutValue:
+            return "The script \"" + e.record() + "\" cannot be written: its " + tagText(e.subrecord()) +
+                   " subrecord has a size of " + std::to_string(e.size()) + " but no value.";
+    }
+    return {};
+}
 
 // Dialogue
 inline constexpr const char* kOperationError = "The operation encountered an error.";

@@ -89,6 +89,19 @@ std::string readFailureLine(const FileRead& read, bool empty, const std::string&
     return "-" + (e && !empty ? e.path : path) + ": " + why;
 }
 
+// Whether two paths end in the same extension (what follows the last dot of the name), letter
+// case ignored; two names without one count as the same.
+bool sameExtension(const std::string& a, const std::string& b) {
+    auto extension = [](const std::string& p) {
+        const std::string name = p.substr(p.find_last_of("/\\") + 1);
+        const auto dot = name.find_last_of('.');
+        std::string e = dot == std::string::npos ? std::string() : name.substr(dot);
+        std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
+        return e;
+    };
+    return extension(a) == extension(b);
+}
+
 std::string trimBlanks(const std::string& s) {
     auto b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
@@ -200,9 +213,9 @@ std::int64_t Session::write(const std::string& path, YesNoPolicy savegameWarning
         if (a != platform::Answer::Yes) return -1;
     }
     const std::uint32_t start = platform_.ticks.now();
-    WriteResult r = writeFile(path, store, total, platform_.sink, &input_);
-    if (r.error && *r.error->what() != '\0')
-        platform_.messages.show(r.error->what(), kTitle, platform::Buttons::OK,
+    WriteResult r = writeFile(path, store, total, platform_.sink, fileTypeFor(path), &input_);
+    if (r.error)
+        platform_.messages.show(messages::writeErrorText(*r.error), kTitle, platform::Buttons::OK,
                                 r.error->kind() == WriteError::Kind::Warning ? platform::Icon::Exclamation
                                                                              : platform::Icon::None);
     if (r.status == WriteResult::Status::InputChanged) failureLine = reportInputChanged();
@@ -214,10 +227,18 @@ std::int64_t Session::write(const std::string& path, YesNoPolicy savegameWarning
 void Session::toNoFileState() {
     zeroCounts();
     fileLoaded_ = false;
+    keepHeaderType_ = false;
     CurrentFile.clear();
 }
 
-void Session::startUp(const std::string& dataFolder, const std::string& programFolder) {
+std::uint32_t Session::fileTypeFor(const std::string& path) const {
+    if (keepHeaderType_ && !store.TES3.empty() && sameExtension(path, CurrentFile))
+        return store.TES3.front().hedr.value.fileType;
+    return fileTypeForPath(path);
+}
+
+void Session::startUp(const std::string& gameDataFolder, const std::string& programFolder) {
+    dataFolder = gameDataFolder;
     if (!dataFolder.empty()) {
         dialog_.initDir = dataFolder;
     } else {
@@ -289,6 +310,7 @@ platform::ImageOptions Session::imageOptions() const {
 }
 
 std::string Session::reportInputChanged() {
+    changeReported_ = true;
     platform_.messages.show(messages::changedWhileReadMessage(shownName(inputPath_)), kTitle, platform::Buttons::OK,
                             platform::Icon::Exclamation);
     return "-" + platform::changedWhileReadError(inputPath_).describe() + ".";
@@ -335,6 +357,7 @@ bool Session::openPath(const OpenRequest& request) {
     fresh.reset();
     input_ = std::move(read.image);
     inputPath_ = path;
+    keepHeaderType_ = false;
     const std::uint32_t n = r.records;
     CurrentFile = path;
     std::uint32_t m = 0;
@@ -396,6 +419,7 @@ bool Session::saveAsPath(const SaveRequest& request) {
         if (!failure.empty()) log.append(failure);
         return false;
     }
+    if (!sameExtension(path, CurrentFile)) keepHeaderType_ = false;  // the extension's type holds now
     CurrentFile = path;
     log.append("-Finished writing \"" + shownName(path) + "\" in " + formatSeconds(t) + " seconds. " +
                std::to_string(total) + " records have been written.");
@@ -409,6 +433,7 @@ void Session::close() {
     store.clearAll();
     input_ = {};
     inputPath_.clear();
+    keepHeaderType_ = false;
     zeroCounts();
     fileLoaded_ = false;
     log.append("-Closed \"" + fileNameOnDisk(CurrentFile) + "\" successfully.");

@@ -20,6 +20,7 @@
 #include "platform/files.hpp"
 #include "app/options_window.hpp"
 #include "platform/file_image.hpp"
+#include "app/header_window.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
 
@@ -38,6 +39,8 @@ struct Platform {
     platform::ResponseEditor* responseEditor = nullptr;  // frmINFO; nullptr: texts come back as after Cancel
     platform::ChoiceEditor* choiceEditor = nullptr;      // frmINFO2; nullptr: every showing is skipped
     platform::OptionsWindow* optionsWindow = nullptr;    // frmOptions; nullptr: the flags stay as they are
+    platform::ReviewWindow* reviewWindow = nullptr;      // frmReview; nullptr: every change is kept unseen
+    platform::HeaderWindow* headerWindow = nullptr;      // the header dialog; nullptr: the header is not shown
     platform::FileSink* sink = nullptr;  // where saved files go; nullptr: the replacing writer
 };
 
@@ -111,6 +114,7 @@ public:
     CodePage codePage = kDefaultCodePage;  // of the texts in the records and of the native text files
     TextEncoding textEncoding = TextEncoding::Native;  // of the dialogue text files and the NPC lists
     NpcListControls npcList;  // optPure, optHTML, optPHP, chkClones
+    std::string dataFolder;   // the game's data folder found at start-up; empty when it was not found
 
     Platform& platform() { return platform_; }
     FileDialogMemory& dialog() { return dialog_; }
@@ -161,6 +165,14 @@ public:
     // Shows the message that says the file changed and gives the log line with the reason, which
     // the command writes after its own failure line.
     std::string reportInputChanged();
+    bool inputChangeReported() const { return changeReported_; }
+
+    // The header's file type was chosen in the header dialog: until the store is read or cleared
+    // again, a save to a name of the loaded file's extension writes that type instead of the one
+    // its extension gives (a save to another extension still takes the extension's).
+    void keepHeaderFileType() { keepHeaderType_ = true; }
+    // The file type a save to path puts into the header.
+    std::uint32_t fileTypeFor(const std::string& path) const;
 
     // "0.000" seconds with the system's decimal separator.
     static std::string formatSeconds(std::int64_t ms);
@@ -185,9 +197,11 @@ private:
     // The image the store's records were read from, and the file's path.
     platform::FileImage input_;
     std::string inputPath_;
+    bool changeReported_ = false;
     FileDialogMemory dialog_;
     bool fileLoaded_ = false;
     bool unsaved_ = false;
+    bool keepHeaderType_ = false;
     std::array<std::uint64_t, kCountLabels> counts_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/cleanup_command.hpp"
 #include "app/dialogue_commands.hpp"
+#include "app/header_command.hpp"
 #include "app/npc_list_command.hpp"
 #include "app/session.hpp"
 
@@ -16,6 +17,7 @@ void runTool(ToolCommand command, Session& session) {
         case ToolCommand::Morrowindize: morrowindize(session); break;
         case ToolCommand::CleanupOptions: showCleanupOptions(session); break;
         case ToolCommand::NpcList: listNpcs(session, session.npcList); break;
+        case ToolCommand::EditHeader: editHeader(session); break;
     }
 }
 

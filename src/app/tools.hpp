@@ -14,6 +14,7 @@ enum class ToolCommand {
     Morrowindize,    // cmdSpellCheck, mnuClean, Ctrl+M
     CleanupOptions,  // cmdOptions, mnuOptions, Ctrl+P (also with no file loaded)
     NpcList,         // cmdList, mnuList, Ctrl+L
+    EditHeader,      // mnuHeader: File, "Header..."
 };
 
 // Runs one tool command to completion.

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     vornik::platform::prepareStandardStreams();
     std::vector<std::string> args = vornik::platform::utf8Arguments(argc, argv);
     std::vector<char*> pointers;
+    pointers.reserve(args.size() + 1);
     for (std::string& a : args) pointers.push_back(a.data());
     pointers.push_back(nullptr);
     return vornik::cli::run(static_cast<int>(args.size()), pointers.data(), std::cout, std::cerr,

@@ -10,6 +10,12 @@ std::string tagText(Tag tag) {
     return s;
 }
 
+Tag tagOf(std::string_view text) {
+    Tag t = 0;
+    for (std::size_t i = 0; i < 4 && i < text.size(); ++i) t |= static_cast<Tag>(static_cast<unsigned char>(text[i])) << (8 * i);
+    return t;
+}
+
 void throwFormatError(const std::string& what, std::size_t offset, Tag recordTag, Tag subrecordTag) {
     throw FormatError(what, offset, recordTag, subrecordTag);
 }

@@ -29,6 +29,8 @@ constexpr Tag fourcc(const char (&s)[5]) {
 
 // The four characters of a tag, as they stand in the file.
 std::string tagText(Tag tag);
+// The tag of four characters (the first four of a longer text; a shorter one padded with zeros).
+Tag tagOf(std::string_view text);
 
 // Texts and record data are byte strings: Windows-1252 bytes, one character per byte.
 using Bytes = std::string;
@@ -61,9 +63,10 @@ private:
 };
 
 // The bytes of a text subrecord in 12 bytes: a view into the file image the store keeps alive
-// (as read), or bytes of its own (a text set by an edit). A copy always has bytes of its own, so
-// a record copied out of the store outlives the file it came from; a move keeps the view, so
-// records moved inside the store cost nothing. Compared by content.
+// (as read; only the subrecord reader makes one), or bytes of its own (a text set by an edit). A
+// copy always has bytes of its own, so a record copied out of the store outlives the file it came
+// from; a move keeps the view, so texts handed from the reader into a record cost nothing. Records
+// themselves cannot be moved (RecordBase): moving one copies it, texts included.
 class Text {
 public:
     // Texts longer than this cannot be held; the file reader refuses a decoded record longer
@@ -75,14 +78,6 @@ public:
     Text(std::string_view s) { assign(s); }
     Text(const std::string& s) : Text(std::string_view(s)) {}
     Text(const char* s) : Text(std::string_view(s)) {}
-    // A view of bytes that outlive it; nothing is copied.
-    static Text view(std::string_view s) {
-        if (s.size() > kMaxLength) throw std::length_error("a text of more than 2 GB");
-        Text t;
-        t.p_ = s.data();
-        t.n_ = static_cast<std::uint32_t>(s.size());
-        return t;
-    }
     Text(const Text& o) { assign(o.str()); }
     Text(Text&& o) noexcept : p_(o.p_), n_(o.n_) {
         o.p_ = nullptr;
@@ -115,6 +110,11 @@ public:
     bool empty() const { return size() == 0; }
     // Whether the bytes are a view rather than a copy of their own.
     bool isView() const { return (n_ & kOwned) == 0 && p_ != nullptr; }
+    // The text from a position on: a view of the same bytes when this is a view, a copy otherwise.
+    Text suffix(std::size_t from) const {
+        if (!isView()) return Text(str().substr(from));
+        return view(str().substr(from));
+    }
 
     friend bool operator==(const Text& a, const Text& b) { return a.str() == b.str(); }
     friend bool operator==(const Text& a, std::string_view b) { return a.str() == b; }
@@ -122,6 +122,16 @@ public:
     friend bool operator==(const Text& a, const char* b) { return a.str() == b; }
 
 private:
+    // Views are made only by the subrecord reader, over the file image the store keeps alive.
+    friend class SubrecordReader;
+    static Text view(std::string_view s) {
+        if (s.size() > kMaxLength) throw std::length_error("a text of more than 2 GB");
+        Text t;
+        t.p_ = s.data();
+        t.n_ = static_cast<std::uint32_t>(s.size());
+        return t;
+    }
+
     static constexpr std::uint32_t kOwned = 0x80000000u;
     void assign(std::string_view s) {
         if (s.empty()) return;
@@ -155,19 +165,33 @@ private:
 [[noreturn]] void throwFormatError(const std::string& what, std::size_t offset, Tag recordTag = 0,
                                    Tag subrecordTag = 0);
 
-// An error while writing a record that its writer cannot put into the file. The text, when not
-// empty, is shown to the user before the save ends. A record the file holds but cannot be written
-// as it stands (a script whose sizes disagree with its values) is a warning; the rest are plain
-// errors. How either is shown is the caller's decision.
+// An error while writing a record that its writer cannot put into the file: why, and which record
+// and subrecord. The app layer words it for the user. A record the file holds but cannot be
+// written as it stands (a script whose sizes disagree with its values) is a warning; the rest are
+// plain errors. How either is shown is the caller's decision.
 class WriteError : public std::runtime_error {
 public:
     enum class Kind { Plain, Warning };
-    explicit WriteError(const std::string& message, Kind kind = Kind::Plain)
-        : std::runtime_error(message), kind_(kind) {}
-    Kind kind() const { return kind_; }
+    enum class Reason {
+        RecordTooLarge,               // a record of more than 4 GB
+        SubrecordTooLarge,            // a subrecord of more than 4 GB
+        MovedReferenceWithoutTarget,  // a moved reference naming neither a grid nor a cell
+        SizeWithoutValue,             // a subrecord whose size says it has a value the record does not hold
+    };
+    explicit WriteError(Reason reason, std::string record = {}, Tag subrecord = 0, std::uint32_t size = 0)
+        : std::runtime_error("a record cannot be written"), reason_(reason), record_(std::move(record)),
+          subrecord_(subrecord), size_(size) {}
+    Reason reason() const { return reason_; }
+    Kind kind() const { return reason_ == Reason::SizeWithoutValue ? Kind::Warning : Kind::Plain; }
+    const std::string& record() const { return record_; }  // the record's ID, where the reason names it
+    Tag subrecord() const { return subrecord_; }
+    std::uint32_t size() const { return size_; }
 
 private:
-    Kind kind_;
+    Reason reason_;
+    std::string record_;
+    Tag subrecord_;
+    std::uint32_t size_;
 };
 
 }  // namespace vornik

@@ -48,7 +48,11 @@ bool SubrecordReader::inCurrentValue(const FormatError& e) const {
     return e.subrecordTag() == header_.tag && e.offset() >= start && e.offset() <= start + header_.size;
 }
 
+Text SubrecordReader::restAsText() { return Text::view(value_.rest()); }
+
 Text SubrecordReader::rest() const { return Text::view(all_.substr(currentStart_)); }
+
+Text SubrecordReader::decodedPart() const { return Text::view(all_.substr(0, currentStart_)); }
 
 void RecordWriter::begin(Tag tag, std::uint32_t headerWord, std::uint32_t flags) {
     recordStart_ = out_.size();
@@ -58,13 +62,13 @@ void RecordWriter::begin(Tag tag, std::uint32_t headerWord, std::uint32_t flags)
 
 void RecordWriter::end() {
     std::size_t size = out_.size() - recordStart_ - sizeof(RecordHeader);
-    if (size > 0xFFFFFFFFu) throw WriteError("A record is too large to be written.");
+    if (size > 0xFFFFFFFFu) throw WriteError(WriteError::Reason::RecordTooLarge);
     auto s = static_cast<std::uint32_t>(size);
     std::memcpy(out_.data() + recordStart_ + 4, &s, sizeof s);
 }
 
 void RecordWriter::put(Tag tag, const void* value, std::size_t n) {
-    if (n > 0xFFFFFFFFu) throw WriteError("A subrecord is too large to be written.");
+    if (n > 0xFFFFFFFFu) throw WriteError(WriteError::Reason::SubrecordTooLarge, {}, tag);
     SubrecordHeader h{tag, static_cast<std::uint32_t>(n)};
     out_.append(reinterpret_cast<const char*>(&h), sizeof h);
     out_.append(static_cast<const char*>(value), n);

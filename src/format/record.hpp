@@ -43,8 +43,19 @@ enum class DeleMode { Skip, Keep };
 // What every typed record structure begins with: the header word and the flags, as read (the data
 // size is the writer's to compute from what it writes), and what the reader could not hold: from the first subrecord it could not decode to the end of
 // the record, written back verbatim after the decoded subrecords.
+//
+// A record is copied, never moved: its texts view the file image the store keeps, so a record
+// taken out of the store by a move would outlive the bytes it views. With its moves deleted, a
+// move copies it (its texts get bytes of their own), and so does an array that grows.
 struct RecordBase {
     static constexpr DeleMode dele = DeleMode::Skip;
+
+    RecordBase() = default;
+    RecordBase(const RecordBase&) = default;
+    RecordBase& operator=(const RecordBase&) = default;
+    RecordBase(RecordBase&&) = delete;
+    RecordBase& operator=(RecordBase&&) = delete;
+    ~RecordBase() = default;
 
     std::uint32_t headerWord = 0;
     std::uint32_t flags = 0;
@@ -114,6 +125,8 @@ public:
     // file image alive) and be no longer than Text::kMaxLength (the file reader sees to both).
     TextField terminated();  // size 1 or more; held whole when its last byte is not zero
     TextField plain();       // exactly size bytes
+    // What is left unread of the current subrecord's value, as a text; the value is then read.
+    Text restAsText();
     template <class T>
     Field<T> fixed() {  // a fixed layout: size must equal the layout's size
         expectSize(sizeof(T));
@@ -130,6 +143,8 @@ public:
     // From the start of the current subrecord (or the point where framing failed) to the end of
     // the record: the undecoded tail. Empty when every subrecord was read.
     Text rest() const;
+    // The record's data before that point: the part that was decoded.
+    Text decodedPart() const;
 
     // Runs a record's reader (read(*this)) and returns the record's tail. Decoding ends early, the
     // rest of the record from the current subrecord on kept as the tail, in three cases only:

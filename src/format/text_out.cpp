@@ -7,13 +7,15 @@
 namespace vornik {
 
 namespace {
-constexpr char kHexDigits[] = "0123456789abcdef";
-}
 
-void appendEscaped(CodePage page, std::string_view bytes, std::string& out) {
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// Appends bytes with the escapes; put appends a run of bytes that needs none.
+template <class Put>
+void appendEscapedRuns(std::string_view bytes, std::string& out, Put put) {
     std::size_t run = 0;  // start of the bytes not yet appended
     auto flush = [&](std::size_t end) {
-        if (end > run) appendUtf8(page, bytes.substr(run, end - run), out);
+        if (end > run) put(bytes.substr(run, end - run), out);
         run = end + 1;
     };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -34,9 +36,21 @@ void appendEscaped(CodePage page, std::string_view bytes, std::string& out) {
     flush(bytes.size());
 }
 
+}  // namespace
+
+void appendEscaped(CodePage page, std::string_view bytes, std::string& out) {
+    appendEscapedRuns(bytes, out, [page](std::string_view run, std::string& o) { appendUtf8(page, run, o); });
+}
+
 std::string escaped(CodePage page, std::string_view bytes) {
     std::string out;
     appendEscaped(page, bytes, out);
+    return out;
+}
+
+std::string escapedUtf8(std::string_view utf8) {
+    std::string out;
+    appendEscapedRuns(utf8, out, [](std::string_view run, std::string& o) { o += run; });
     return out;
 }
 

@@ -17,6 +17,8 @@ namespace vornik {
 // below 0x20, the zero byte included.
 void appendEscaped(CodePage page, std::string_view bytes, std::string& out);
 std::string escaped(CodePage page, std::string_view bytes);
+// A text that is UTF-8 already (a path), with the same escapes.
+std::string escapedUtf8(std::string_view utf8);
 
 // The shortest decimal that reads back to the same float ("0.1", "-2", "1e+30"); "nan" for every
 // NaN, "inf" and "-inf" for the infinities.

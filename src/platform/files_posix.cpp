@@ -51,7 +51,8 @@ bool followLinks(std::string path, std::string& destination, FileError& error) {
             return false;
         }
         target.resize(static_cast<std::size_t>(n));
-        path = target.front() == '/' ? target : folderPart(path) + "/" + target;
+        if (target.front() != '/') target = folderPart(path).append("/").append(target);
+        path = target;
     }
     error = failure(ELOOP, path);
     return false;

@@ -158,10 +158,9 @@ void readRecord(SubrecordReader& r, NPC_Record& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const NPC_Record& rec, const WriteContext& ctx);
 void readRecord(SubrecordReader& r, CREARecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const CREARecord& rec, const WriteContext& ctx);
-
-// NPCO, the element of actor inventories and container contents: read from the current
-// subrecord (36 bytes), written as one NPCO per element when the first one is present.
-ContainerItem readContainerItem(SubrecordReader& r);
-void writeContainerItems(RecordWriter& w, const std::vector<ContainerItem>& items);
+FieldSpecs fieldSpecs(const NPC_Record& rec);
+WrittenForm writtenForm(std::type_identity<NPC_Record>, std::string_view data, std::uint32_t flags);
+FieldSpecs fieldSpecs(const CREARecord& rec);
+WrittenForm writtenForm(std::type_identity<CREARecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

@@ -1,29 +1,21 @@
 #include "records/cells.hpp"
 
-#include "records/field_rules.hpp"
-
 #include <algorithm>
 #include <cstring>
+
+#include "records/field_rules.hpp"
+#include "records/named_fields.hpp"
+#include "records/subrecord_tags.hpp"
 
 namespace vornik {
 namespace {
 using namespace rules;
-
-constexpr Tag NAME = fourcc("NAME"), DATA = fourcc("DATA"), RGNN = fourcc("RGNN"), NAM0 = fourcc("NAM0"),
-              NAM5 = fourcc("NAM5"), WHGT = fourcc("WHGT"), INTV = fourcc("INTV"), AMBI = fourcc("AMBI"),
-              MPCD = fourcc("MPCD"), NAM8 = fourcc("NAM8"), MPNT = fourcc("MPNT"), FRMR = fourcc("FRMR"),
-              MVRF = fourcc("MVRF"), DELE = fourcc("DELE"), CNDT = fourcc("CNDT"), CNAM = fourcc("CNAM"),
-              DNAM = fourcc("DNAM"), KNAM = fourcc("KNAM"), TNAM = fourcc("TNAM"), ANAM = fourcc("ANAM"),
-              BNAM = fourcc("BNAM"), XSOL = fourcc("XSOL"), XCHG = fourcc("XCHG"), XSCL = fourcc("XSCL"),
-              FLTV = fourcc("FLTV"), INDX = fourcc("INDX"), NAM9 = fourcc("NAM9"), UNAM = fourcc("UNAM"),
-              DODT = fourcc("DODT"), ZNAM = fourcc("ZNAM");
+using namespace subrecords;
 
 // The subrecords a savegame adds to a reference, kept whole.
 constexpr Tag kSavedTags[] = {
-    fourcc("LVCR"), fourcc("ACDT"), fourcc("ACSC"), fourcc("ACSL"), fourcc("CREC"), fourcc("SCRI"),
-    fourcc("SLCS"), fourcc("CRED"), fourcc("SLSD"), fourcc("SLFD"), fourcc("CHRD"), fourcc("STPR"),
-    fourcc("ACTN"), fourcc("MNAM"), fourcc("ANIS"), fourcc("LSTN"), fourcc("ND3D"), fourcc("CSTN"),
-    fourcc("TGTN"), fourcc("CSHN"), fourcc("FGTN"), fourcc("LSHN"), fourcc("AADT"), fourcc("WNAM"),
+    LVCR, ACDT, ACSC, ACSL, CREC, SCRI, SLCS, CRED, SLSD, SLFD, CHRD, STPR,
+    ACTN, MNAM, ANIS, LSTN, ND3D, CSTN, TGTN, CSHN, FGTN, LSHN, AADT, WNAM,
 };
 static_assert(std::size(kSavedTags) == 24);
 
@@ -91,7 +83,7 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
         case NAME: {
             // As a terminated text: size 1 or more, held whole (its zero byte, if any, included).
             if (ref.name.size() != 0 || r.size() == 0) r.stop();
-            ref.name = ReferenceId::view(r.value().bytes(r.size()));
+            ref.name = ReferenceId(r.restAsText());
             return true;
         }
         case DNAM:
@@ -195,7 +187,7 @@ void writeReference(RecordWriter& w, const CellReference& ref) {
         w.value(MVRF, indexWord(d.movedObjectIndex, d.movedIndexHigh));
         if (d.targetGrid.size >= 1) w.value(CNDT, d.targetGrid.value);
         else if (d.targetCell.size >= 1) w.plain(CNAM, d.targetCell);
-        else throw WriteError("Error while writing moved reference.");
+        else throw WriteError(WriteError::Reason::MovedReferenceWithoutTarget);
     }
     if (ref.has(CellReference::kFrmr)) w.value(FRMR, ref.frmr);
     if (ref.name.size() != 0) w.sub(NAME, ref.name.value());
@@ -240,83 +232,307 @@ void writeReferences(RecordWriter& w, const CELLRecord& rec) {
             if (ref.persistent == 0) writeReference(w, ref);
 }
 
-}  // namespace
+// How a cell's references are named: each reference, moved or not, is one group of subrecords,
+// numbered in written order (FRMR[3], NAME[3], DATA[3].position[0]); NAM0 stands between the
+// persistent and the temporary ones. Written by hand: a reference begins at MVRF or FRMR, and CNAM
+// before its FRMR is the cell a moved reference went to, after it the owner's faction.
+constexpr Member kGridMembers[] = {number("x", &CellGrid::x), number("y", &CellGrid::y)};
+constexpr Layout kGrid = describe<CellGrid>(kGridMembers);
+constexpr Member kPlacementMembers[] = {floats("position", &Placement::position),
+                                        floats("rotation", &Placement::rotation)};
+constexpr Layout kPlacement = describe<Placement>(kPlacementMembers);
 
-// References begin at the first FRMR or MVRF. From there on, a reference's subrecords belong to the
-// latest reference, also after a subrecord of the cell's own among them (the writer puts those
-// before the references), until NAM0, after which a reference must begin with its FRMR again.
-void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext&) {
-    bool temporary = false;        // NAM0 has been read: the references after it are temporary
-    CellReference* ref = nullptr;  // the reference whose subrecords are being read
-    rec.references.reserve(countReferences(r));
-    readSubrecords(r, rec, [&] {
-        if (ref != nullptr && readReferenceSubrecord(r, *ref)) return true;
-        switch (r.tag()) {
-            case NAME: once(rec.name) = r.terminated(); return true;
-            case RGNN: once(rec.region) = r.terminated(); return true;
-            case DATA: once(rec.data) = r.fixed<CellData>(); return true;
-            case NAM0:
-                once(rec.temporaryCount) = r.fixed<std::uint32_t>();
-                temporary = true;
-                ref = nullptr;
-                return true;
-            case NAM5: once(rec.mapColour) = readMapColour(r); return true;
-            case WHGT: once(rec.waterHeight) = r.fixed<std::uint32_t>(); return true;
-            case INTV: once(rec.intv) = r.fixed<std::uint32_t>(); return true;
-            case AMBI: once(rec.ambient) = readAmbient(r); return true;
-            case MPCD: once(rec.mpcd) = r.fixed<std::array<std::uint32_t, 3>>(); return true;
-            case NAM8: once(rec.nam8) = r.plain(); return true;
-            case MPNT:
-                if (rec.mpntSize != 0) r.stop();
-                rec.mpnt = Bytes(r.value().rest());
-                rec.mpntSize = r.size();
-                return true;
-            case FRMR: ref = &addReference(rec.references, r.fixed<std::uint32_t>(), temporary); return true;
-            case MVRF: ref = &readMovedReference(r, rec.references, temporary); return true;
-            case DELE:
-                r.expectSize(4);
-                if (rec.deletedMarker != 0) r.stop();
-                rec.deletedMarker = 1;
-                return true;
-            default: return false;
-        }
-    });
+Shape referenceShape(Tag tag, bool moving) {
+    switch (tag) {
+        case MVRF:
+        case FRMR:
+        case INTV:
+        case NAM9:
+        case INDX: return numberShape(Scalar::U32);
+        case CNDT: return fixedShape(kGrid);
+        case CNAM: return moving ? plainShape() : textShape();
+        case NAME:
+        case DNAM:
+        case KNAM:
+        case TNAM:
+        case ANAM:
+        case BNAM:
+        case XSOL: return textShape();
+        case XSCL:
+        case XCHG: return numberShape(Scalar::F32);
+        case FLTV: return numberShape(Scalar::I32);
+        case UNAM:
+        case ZNAM: return numberShape(Scalar::U8);
+        case DODT:
+        case DATA: return fixedShape(kPlacement);
+        default: return binaryShape();
+    }
 }
 
-void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext&) {
-    w.terminated(NAME, rec.name);
-    if (rec.deletedMarker != 0) w.dele();
-    w.fixed(DATA, rec.data);
-    w.terminated(RGNN, rec.region);
-    if (rec.mapColour.size != 0) {
-        std::array<std::uint8_t, 4> v{};
-        putColour(v.data(), rec.mapColour.value);
-        w.value(NAM5, v);
+void walkReferences(SubrecordWalk& walk, FieldVisitor& v) {
+    std::int32_t index = -1;
+    bool moving = false;  // between a moved reference's MVRF and its FRMR
+    Tag tag = 0;
+    std::string_view value;
+    while (walk.next(tag, value)) {
+        if (tag == NAM0) {
+            visitShaped({FieldName::Of::Subrecord, "temporaryCount", NAM0}, numberShape(Scalar::U32), value, v);
+            moving = false;
+            continue;
+        }
+        if (tag == MVRF || (tag == FRMR && !moving)) ++index;
+        if (tag == MVRF) moving = true;
+        visitShaped({FieldName::Of::Subrecord, "references", tag, index}, referenceShape(tag, moving), value, v);
+        if (tag == FRMR) moving = false;
     }
-    w.plain(NAM8, rec.nam8);
-    w.fixed(MPCD, rec.mpcd);
-    w.fixed(WHGT, rec.waterHeight);
-    if (rec.ambient.size != 0) {
-        const AmbientLight& a = rec.ambient.value;
-        std::array<std::uint8_t, 16> v{};
-        putColour(v.data(), a.ambient);
-        putColour(v.data() + 4, a.sunlight);
-        putColour(v.data() + 8, a.fog);
-        std::memcpy(v.data() + 12, &a.fogDensity, 4);
-        w.value(AMBI, v);
-    }
-    w.fixed(INTV, rec.intv);
-    if (rec.mpntSize != 0) w.sub(MPNT, rec.mpnt);
+}
 
+#pragma pack(push, 1)
+// NAM5 and AMBI as the file holds them: each colour followed by a byte written as zero.
+struct ColourBytes {
+    std::uint8_t red, green, blue, unused;
+};
+struct AmbientBytes {
+    ColourBytes ambient, sunlight, fog;
+    std::uint32_t fogDensity;
+};
+#pragma pack(pop)
+constexpr Member kColourMembers[] = {number("red", &ColourBytes::red), number("green", &ColourBytes::green),
+                                     number("blue", &ColourBytes::blue), padding(&ColourBytes::unused)};
+constexpr Layout kColour = describe<ColourBytes>(kColourMembers);
+constexpr Member kAmbientMembers[] = {nested("ambient", &AmbientBytes::ambient, kColour),
+                                      nested("sunlight", &AmbientBytes::sunlight, kColour),
+                                      nested("fog", &AmbientBytes::fog, kColour),
+                                      floats("fogDensity", &AmbientBytes::fogDensity)};
+constexpr Layout kAmbient = describe<AmbientBytes>(kAmbientMembers);
+constexpr Member kCellDataMembers[] = {number("flags", &CellData::flags), number("gridX", &CellData::gridX),
+                                       number("gridY", &CellData::gridY)};
+constexpr Layout kCellData = describe<CellData>(kCellDataMembers);
+
+// What the cell reader keeps while it reads the references.
+struct CellState {
+    bool temporary = false;        // NAM0 has been read: the references after it are temporary
+    CellReference* ref = nullptr;  // the reference whose subrecords are being read
+};
+using Cell = For<CELLRecord, CellState>;
+
+void takeMarker(SubrecordReader& r, CELLRecord& rec, CellState&) {
+    r.expectSize(4);
+    if (rec.deletedMarker != 0) r.stop();
+    rec.deletedMarker = 1;
+}
+void putMarker(RecordWriter& w, const CELLRecord& rec, const Put&) {
+    if (rec.deletedMarker != 0) w.dele();
+}
+void takeMapColour(SubrecordReader& r, CELLRecord& rec, CellState&) { once(rec.mapColour) = readMapColour(r); }
+void putMapColour(RecordWriter& w, const CELLRecord& rec, const Put&) {
+    if (rec.mapColour.size == 0) return;
+    std::array<std::uint8_t, 4> v{};
+    putColour(v.data(), rec.mapColour.value);
+    w.value(NAM5, v);
+}
+void takeAmbient(SubrecordReader& r, CELLRecord& rec, CellState&) { once(rec.ambient) = readAmbient(r); }
+void putAmbient(RecordWriter& w, const CELLRecord& rec, const Put&) {
+    if (rec.ambient.size == 0) return;
+    const AmbientLight& a = rec.ambient.value;
+    std::array<std::uint8_t, 16> v{};
+    putColour(v.data(), a.ambient);
+    putColour(v.data() + 4, a.sunlight);
+    putColour(v.data() + 8, a.fog);
+    std::memcpy(v.data() + 12, &a.fogDensity, 4);
+    w.value(AMBI, v);
+}
+void takeMapNotes(SubrecordReader& r, CELLRecord& rec, CellState&) {
+    if (rec.mpntSize != 0) r.stop();
+    rec.mpnt = Bytes(r.value().rest());
+    rec.mpntSize = r.size();
+}
+void putMapNotes(RecordWriter& w, const CELLRecord& rec, const Put&) {
+    if (rec.mpntSize != 0) w.sub(MPNT, rec.mpnt);
+}
+void takeTemporaryCount(SubrecordReader& r, CELLRecord& rec, CellState& s) {
+    once(rec.temporaryCount) = r.fixed<std::uint32_t>();
+    s.temporary = true;
+    s.ref = nullptr;
+}
+void takeReference(SubrecordReader& r, CELLRecord& rec, CellState& s) {
+    s.ref = &addReference(rec.references, r.fixed<std::uint32_t>(), s.temporary);
+}
+void takeMovedReference(SubrecordReader& r, CELLRecord& rec, CellState& s) {
+    s.ref = &readMovedReference(r, rec.references, s.temporary);
+}
+// The references as read when kept so, or as decoded: NAM0 stands among them.
+void putReferences(RecordWriter& w, const CELLRecord& rec, const Put&) {
     if (!rec.referencesAsRead.empty()) w.raw(rec.referencesAsRead);
     else writeReferences(w, rec);
 }
 
+// The written form of a cell's references, from the first FRMR, MVRF or NAM0 to the end of the
+// decoded part, as readReferenceSubrecord and readMovedReference read them and writeReference puts
+// them: each reference's subrecords in the writer's order, each at most once (a second ends the
+// decoded part), ZNAM and DELE with the values the writer gives them; NAM0 once, between the
+// persistent references and the temporary ones.
+Fit fitsReferences(FormCursor& c, std::uint32_t&) {
+    // The writer's order of a reference's subrecords after its FRMR.
+    constexpr Tag kOrder[] = {NAME, XSCL, DODT, DNAM, FLTV, KNAM, TNAM, ANAM, CNAM, UNAM, BNAM,
+                              XCHG, INTV, NAM9, INDX, XSOL, ZNAM, 0 /* saved */, DATA, 0 /* second DATA */, DELE};
+    constexpr int kSaved = 17, kData = 18, kSecondData = 19;
+    auto slotOf = [&](Tag t) -> int {
+        if (isSavedTag(t)) return kSaved;
+        for (int i = 0; i < static_cast<int>(std::size(kOrder)); ++i)
+            if (kOrder[i] == t && t != 0) return i;
+        return -1;
+    };
+    bool reference = false, nam0 = false;
+    int at = -1;             // the slot of the current reference's last subrecord
+    std::uint32_t seen = 0;  // the slots the current reference holds
+    for (bool first = true;; first = false) {
+        if (!first && !c.next()) return Fit::Same;
+        const Tag t = c.tag();
+        const std::uint32_t n = c.size();
+        if (reference) {
+            int slot = slotOf(t);
+            if (slot == kData && (seen & (1u << kData)) != 0) slot = kSecondData;
+            if (slot >= 0) {
+                if (slot != kSaved && (seen & (1u << slot)) != 0) return Fit::Ends;  // once each
+                switch (t) {
+                    case NAME:
+                    case DNAM:
+                    case KNAM:
+                    case TNAM:
+                    case ANAM:
+                    case CNAM:
+                    case BNAM:
+                    case XSOL:
+                        if (n == 0) return Fit::Ends;
+                        break;
+                    case XCHG:
+                    case FLTV:
+                    case INDX:
+                    case XSCL:
+                    case INTV:
+                    case NAM9:
+                        if (n != 4) return Fit::Ends;
+                        break;
+                    case UNAM:
+                        if (n != 1) return Fit::Ends;
+                        break;
+                    case DODT:
+                    case DATA:
+                        if (n != sizeof(Placement)) return Fit::Ends;
+                        break;
+                    case ZNAM:
+                        if (n != 1) return Fit::Ends;
+                        if (c.value()[0] != '\0') return Fit::Differs;  // written as zero
+                        break;
+                    case DELE:
+                        if (n != 4) return Fit::Ends;
+                        if (c.value() != std::string_view(reinterpret_cast<const char*>(kReferenceDeleValue.data()), 4))
+                            return Fit::Differs;
+                        break;
+                    default: break;  // a savegame's subrecord, kept whole
+                }
+                if (slot < at) return Fit::Differs;  // the writer puts it before one read earlier
+                at = slot;
+                seen |= 1u << slot;
+                continue;
+            }
+        }
+        if (t == NAM0) {
+            if (n != 4 || nam0) return Fit::Ends;
+            nam0 = true;
+            reference = false;
+            continue;
+        }
+        if (t == FRMR || t == MVRF) {
+            if (n != 4) return Fit::Ends;
+            if (t == MVRF) {
+                // MVRF, then CNDT or CNAM, then the FRMR of the reference, or none of it is read.
+                FormCursor ahead = c;
+                if (!ahead.next()) return Fit::Ends;
+                if (ahead.tag() == CNDT ? ahead.size() != sizeof(CellGrid) : ahead.tag() != CNAM || ahead.size() == 0)
+                    return Fit::Ends;
+                if (!ahead.next() || ahead.tag() != FRMR || ahead.size() != 4) return Fit::Ends;
+                c = ahead;
+            }
+            reference = true;
+            at = -1;
+            seen = 0;
+            continue;
+        }
+        // A field of the cell's own among its references, which the writer puts before them; or a tag
+        // the cell does not know, where its tail begins.
+        return slotOf(t) >= 0 || t == DATA || t == RGNN || t == NAM5 || t == NAM8 || t == MPCD || t == WHGT ||
+                       t == AMBI || t == MPNT || t == DELE
+                   ? Fit::Differs
+                   : Fit::Ends;
+    }
+}
+
+Fit fitsMarker(FormCursor& c, std::uint32_t& count) {
+    if (c.size() != 4 || count++ != 0) return Fit::Ends;
+    return zeroBytes(c.value(), 0, 4) ? Fit::Same : Fit::Differs;
+}
+Fit fitsMapColour(FormCursor& c, std::uint32_t& count) {
+    if (c.size() != 4 || count++ != 0) return Fit::Ends;
+    return zeroBytes(c.value(), 3, 4) ? Fit::Same : Fit::Differs;
+}
+Fit fitsAmbient(FormCursor& c, std::uint32_t& count) {
+    if (c.size() != 16 || count++ != 0) return Fit::Ends;
+    const std::string_view v = c.value();
+    return v[3] == '\0' && v[7] == '\0' && v[11] == '\0' ? Fit::Same : Fit::Differs;
+}
+Fit fitsMapNotes(FormCursor&, std::uint32_t& count) { return count++ != 0 ? Fit::Ends : Fit::Same; }
+
+// A cell is written whole also when deleted; its own DELE is a marker of the cell, kept where
+// the writer puts it, after NAME. The references come last, from the first FRMR or MVRF.
+constexpr std::tuple kCellTable{
+    Cell::Text{NAME, "name", &CELLRecord::name, kept},
+    Cell::Custom{{"deleted", FieldSpec::Count::Single, {DELE, numberShape(Scalar::U32)}}, takeMarker, putMarker, kept,
+                 {}, fitsMarker},
+    Cell::Fixed<CellData>{DATA, "data", &CELLRecord::data, fixedShape(kCellData), kept},
+    Cell::Text{RGNN, "region", &CELLRecord::region, kept},
+    Cell::Custom{{"mapColour", FieldSpec::Count::Single, {NAM5, fixedShape(kColour)}}, takeMapColour, putMapColour,
+                 kept, {}, fitsMapColour},
+    Cell::Plain{NAM8, "nam8", &CELLRecord::nam8, kept, true},
+    Cell::Fixed<std::array<std::uint32_t, 3>>{MPCD, "mpcd", &CELLRecord::mpcd, numbersShape(Scalar::U32), kept},
+    Cell::Fixed<std::uint32_t>{WHGT, "waterHeight", &CELLRecord::waterHeight, numberShape(Scalar::F32), kept},
+    Cell::Custom{{"ambient", FieldSpec::Count::Single, {AMBI, fixedShape(kAmbient)}}, takeAmbient, putAmbient, kept,
+                 {}, fitsAmbient},
+    Cell::Fixed<std::uint32_t>{INTV, "intv", &CELLRecord::intv, numberShape(Scalar::U32), kept},
+    Cell::Custom{{"mapNotes", FieldSpec::Count::Single, {MPNT, binaryShape()}}, takeMapNotes, putMapNotes, kept,
+                 {}, fitsMapNotes},
+    Cell::ReadOnly{NAM0, takeTemporaryCount, fitsReferences},
+    Cell::ReadOnly{FRMR, takeReference, fitsReferences},
+    Cell::ReadOnly{MVRF, takeMovedReference, fitsReferences},
+    Cell::Custom{{"references", FieldSpec::Count::ByHand, {}, {}, 0, walkReferences}, nullptr, putReferences, kept}};
+constexpr auto kCellSpecs = specsOf(kCellTable);
+
+}  // namespace
+
+// References begin at the first FRMR or MVRF. From there on, a reference's subrecords belong to the
+// latest reference, also after a subrecord of the cell's own among them (the writer puts those
+// before the references), until NAM0, after which a reference must begin with its FRMR again. A
+// cell is written whole when deleted, so nothing it cannot hold is passed over.
+void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext&) {
+    CellState state;
+    rec.references.reserve(countReferences(r));
+    readSubrecords(
+        r, rec, [](Tag) { return true; },
+        [&] {
+            if (state.ref != nullptr && readReferenceSubrecord(r, *state.ref)) return true;
+            return takeSubrecord(r, rec, state, kCellTable);
+        });
+}
+
+void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext& ctx) { writeTable(w, rec, ctx, kCellTable); }
+
+FieldSpecs fieldSpecs(const CELLRecord&) { return kCellSpecs; }
+
 std::vector<CellReference> CELLRecord::allReferences() const {
     if (referencesAsRead.empty()) return references;
     CELLRecord decoded;
-    std::string topic;  // the cell reader has no use for it
-    ReadContext ctx{topic};
+    ReadContext ctx;
     SubrecordReader r(Cursor(referencesAsRead.str(), 0), CELLRecord::dele);
     r.decode([&](SubrecordReader& sr) { readRecord(sr, decoded, ctx); });  // decoded whole once already
     // Their texts view the bytes decoded: the file image when kept as read, which outlives them;
@@ -333,7 +549,8 @@ std::vector<CellReference>& CELLRecord::editReferences() {
     return references;
 }
 
-void keepReferencesAsRead(CELLRecord& rec, std::string_view decoded) {
+void keepReferencesAsRead(CELLRecord& rec, const Text& decodedText) {
+    const std::string_view decoded = decodedText.str();
     // Where the references begin: the first FRMR, MVRF or NAM0.
     Cursor walk(decoded, 0);
     std::size_t start = decoded.size();
@@ -360,8 +577,12 @@ void keepReferencesAsRead(CELLRecord& rec, std::string_view decoded) {
     const bool same = written == asRead;
     if (written.capacity() > (1u << 20)) Bytes().swap(written);
     if (!same) return;
-    rec.referencesAsRead = Text::view(asRead);
+    rec.referencesAsRead = decodedText.suffix(start);
     std::vector<CellReference>().swap(rec.references);  // its capacity too
+}
+
+WrittenForm writtenForm(std::type_identity<CELLRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, CELLRecord::dele, kCellTable, true);
 }
 
 }  // namespace vornik

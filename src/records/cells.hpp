@@ -88,14 +88,8 @@ class ReferenceId {
 public:
     ReferenceId() = default;
     // value: the subrecord's value as stored, the text and its zero byte (or the text alone, when
-    // it was stored without one); copied.
-    explicit ReferenceId(std::string_view value) : value_(value) {}
-    // The same, viewing bytes that outlive it.
-    static ReferenceId view(std::string_view value) {
-        ReferenceId id;
-        id.value_ = Text::view(value);
-        return id;
-    }
+    // it was stored without one): bytes of its own, or the view the reader made.
+    explicit ReferenceId(Text value) : value_(std::move(value)) {}
 
     std::uint32_t size() const { return static_cast<std::uint32_t>(value_.size()); }  // 0 when absent
     std::string_view value() const { return value_; }
@@ -142,7 +136,6 @@ static_assert(sizeof(CellReference) == 64);
 struct CELLRecord : RecordBase {
     // A cell's own DELE is a marker of the cell, not the deleted test of its flags.
     static constexpr DeleMode dele = DeleMode::Keep;
-    static constexpr bool writtenWholeWhenDeleted = true;
 
     TextField name;                            // NAME: empty for most exterior cells
     Field<CellData> data;                      // DATA
@@ -181,10 +174,13 @@ struct CELLRecord : RecordBase {
 
 void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext& ctx);
 // After a read: keeps the cell's references as read, dropping their decoded form, when the
-// writer would put exactly those bytes back. decoded: the record's data without its tail.
-void keepReferencesAsRead(CELLRecord& rec, std::string_view decoded);
-// Throws WriteError "Error while writing moved reference." for a moved reference with neither a
+// writer would put exactly those bytes back. decoded: the record's data without its tail, as the
+// reader viewed it.
+void keepReferencesAsRead(CELLRecord& rec, const Text& decoded);
+// Throws WriteError (MovedReferenceWithoutTarget) for a moved reference with neither a
 // target grid nor a target cell.
 void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext& ctx);
+FieldSpecs fieldSpecs(const CELLRecord& rec);
+WrittenForm writtenForm(std::type_identity<CELLRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

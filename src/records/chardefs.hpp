@@ -35,7 +35,8 @@ struct RankRequirement {
 struct FactionData {
     std::array<std::int32_t, 2> attributes{};
     std::array<RankRequirement, 10> ranks{};
-    std::array<std::int32_t, 8> further{};  // the favoured skills and the flags, kept as read
+    std::array<std::int32_t, 7> skills{};   // the favoured skills
+    std::int32_t factionFlags = 0;          // 1: hidden from the player
     bool operator==(const FactionData&) const = default;
 };
 
@@ -116,7 +117,6 @@ struct RACERecord : RecordBase {
 
 // A skill. It has no NAME: the index says which skill it defines.
 struct SKILRecord : RecordBase {
-    static constexpr std::array<Tag, 1> deletedForm{fourcc("INDX")};
     Field<std::int32_t> index;  // INDX
     Field<SkillData> data;
     TextField description;  // DESC, plain
@@ -146,5 +146,16 @@ void writeRecord(RecordWriter& w, const SKILRecord& rec, const WriteContext& ctx
 void readRecord(SubrecordReader& r, BSGNRecord& rec, ReadContext& ctx);
 // The spells come after TNAM and DESC, wherever they stood in the file.
 void writeRecord(RecordWriter& w, const BSGNRecord& rec, const WriteContext& ctx);
+
+FieldSpecs fieldSpecs(const CLASRecord& rec);
+WrittenForm writtenForm(std::type_identity<CLASRecord>, std::string_view data, std::uint32_t flags);
+FieldSpecs fieldSpecs(const FACTRecord& rec);
+WrittenForm writtenForm(std::type_identity<FACTRecord>, std::string_view data, std::uint32_t flags);
+FieldSpecs fieldSpecs(const RACERecord& rec);
+WrittenForm writtenForm(std::type_identity<RACERecord>, std::string_view data, std::uint32_t flags);
+FieldSpecs fieldSpecs(const SKILRecord& rec);
+WrittenForm writtenForm(std::type_identity<SKILRecord>, std::string_view data, std::uint32_t flags);
+FieldSpecs fieldSpecs(const BSGNRecord& rec);
+WrittenForm writtenForm(std::type_identity<BSGNRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "format/record.hpp"
+#include "records/field_shapes.hpp"
 
 namespace vornik {
 
@@ -94,28 +96,27 @@ private:
     Boxed<std::vector<T>> items_;
 };
 
-// What a record reader may need to know: the current topic, which the DIAL reader sets and the
-// INFO reader gives each response (topic: the same ID, shared).
+// What a record reader may need to know while it reads a file: the topic read last, which the
+// DIAL reader sets and the INFO reader gives each response (the same ID, shared). It lives for one
+// read; the store keeps no current topic.
 struct ReadContext {
-    std::string& currentTopic;
-    TopicId topic = TopicId(currentTopic);
+    TopicId topic;
 };
 
 // What a record writer may need to know about the file being written.
 struct WriteContext {
     bool savegame = false;         // the target's extension is ESS
     std::uint32_t fileType = 0;    // HEDR file type: 1 ESM, 32 ESS, 0 otherwise
-    std::uint32_t total = 0;       // records read, header included; HEDR gets total - 1
+    std::uint64_t total = 0;       // records read, header included; HEDR gets total - 1
 };
 
-// Puts a record's ID (NAME, a terminated text); a deleted record is its ID and DELE only.
-// Returns whether the rest of the record is to be written.
-inline bool writeIdentity(RecordWriter& w, const RecordBase& rec, const TextField& name) {
-    w.terminated(fourcc("NAME"), name);
-    if (!rec.deleted()) return true;
-    w.dele();
-    return false;
-}
+// What a record family's written-form check says of a record's data: whether its writer would
+// put exactly these bytes back (the record can then be written as read, without decoding it),
+// and where its decoded part ends (its reader would keep the rest as the undecoded tail).
+struct WrittenForm {
+    bool asRead = false;
+    std::uint32_t decodedSize = 0;
+};
 
 // A fixed-width text inside a data subrecord, zero padding included.
 template <std::size_t N>
@@ -161,5 +162,16 @@ struct ContainerItem {
     FixedText<32> item{};
     bool operator==(const ContainerItem&) const = default;
 };
+
+inline constexpr Member kContainerItemMembers[] = {number("count", &ContainerItemValue::count),
+                                                  text("item", &ContainerItemValue::item)};
+inline constexpr Layout kContainerItemLayout = describe<ContainerItemValue>(kContainerItemMembers);
+
+// A value that is one fixed-width text (NPCS: a spell ID of 32 bytes), named by its subrecord.
+struct IdValue {
+    FixedText<32> id{};
+};
+inline constexpr Member kIdMembers[] = {text({}, &IdValue::id)};
+inline constexpr Layout kIdLayout = describe<IdValue>(kIdMembers);
 
 }  // namespace vornik

@@ -2,7 +2,7 @@
 // Dialogue records: topics (DIAL) and responses (INFO).
 //
 // The store keeps topics and responses in two flat arrays. A response knows its topic by name:
-// the INFO reader stamps each response with the ID of the topic read last (CurrentTopic), and the
+// the INFO reader stamps each response with the ID of the topic read last in the file, and the
 // file writer puts every topic's responses directly after it.
 
 #include <array>
@@ -14,7 +14,6 @@ namespace vornik {
 
 // A dialogue topic.
 struct DIALRecord : RecordBase {
-    static constexpr bool writtenWholeWhenDeleted = true;
     TextField name;  // NAME: the topic's ID
     // DATA: size 1 holds the dialogue type. Size 4 is an older form whose four bytes carry no
     // type; nothing of it is kept and it is written back as four zero bytes.
@@ -28,10 +27,10 @@ struct DIALRecord : RecordBase {
 struct InfoData {
     std::uint32_t dialogueType = 0;  // 4 marks a journal entry
     std::int32_t disposition = 0;
-    std::uint8_t rank = 0;
-    std::uint8_t sex = 0;
-    std::uint8_t playerRank = 0;
-    std::uint8_t unused = 0;  // kept as read
+    std::int8_t rank = 0;        // -1: any
+    std::int8_t sex = 0;         // -1: any, 0 male, 1 female
+    std::int8_t playerRank = 0;  // -1: any
+    std::uint8_t unused = 0;     // kept as read
     bool operator==(const InfoData&) const = default;
 };
 // The fixed part of an SCVR subrecord, in front of the variable name.
@@ -93,8 +92,7 @@ inline constexpr std::size_t kMaxInfoConditions = 6;
 // One response of a topic. Its subrecords stand in a box made when the first is read, so a
 // response without any costs little more than its header.
 struct INFORecord : RecordBase {
-    static constexpr std::array<Tag, 4> deletedForm{fourcc("INAM"), fourcc("PNAM"), fourcc("NNAM"), fourcc("NAME")};
-    TopicId topic;  // CurrentTopic when the record was read; not part of the record's bytes
+    TopicId topic;  // the topic read last when the record was read; not part of the record's bytes
     Boxed<InfoFields> fields;
     // The subrecords to read (empty ones when there are none) and to change.
     const InfoFields* operator->() const { return fields.operator->(); }
@@ -102,28 +100,33 @@ struct INFORecord : RecordBase {
     bool operator==(const INFORecord&) const = default;
 };
 
-// Sets ctx.currentTopic to the topic's ID.
+// Sets the read's current topic (ctx.topic) to the topic's ID.
 void readRecord(SubrecordReader& r, DIALRecord& rec, ReadContext& ctx);
 // Puts NAME, DATA, XIDX and, for a deleted topic, DELE. The file writer puts the topic's
 // responses after it.
 void writeRecord(RecordWriter& w, const DIALRecord& rec, const WriteContext& ctx);
 
-// Takes the topic from ctx.currentTopic. A seventh condition has no slot: the decoded part ends
+// Takes the topic from ctx.topic. A seventh condition has no slot: the decoded part ends
 // there.
 void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const INFORecord& rec, const WriteContext& ctx);
+
+FieldSpecs fieldSpecs(const DIALRecord& rec);
+WrittenForm writtenForm(std::type_identity<DIALRecord>, std::string_view data, std::uint32_t flags);
+FieldSpecs fieldSpecs(const INFORecord& rec);
+WrittenForm writtenForm(std::type_identity<INFORecord>, std::string_view data, std::uint32_t flags);
 
 // The size rule for text changes: replaces a response's text (NAME) or result script (BNAM) and
 // keeps its stored sizes true. The subrecord's size becomes the new length; the record's data
 // size moves by the difference, and by 8 more when the subrecord appears (old text empty) or
 // disappears (new text empty), since a subrecord of size 0 is not written.
 enum class InfoText { Response, ResultScript };
-void replaceInfoText(INFORecord& info, InfoText which, Bytes text);
-inline void replaceResponseText(INFORecord& info, Bytes text) {
-    replaceInfoText(info, InfoText::Response, std::move(text));
+void replaceInfoText(INFORecord& info, InfoText which, std::string_view text);
+inline void replaceResponseText(INFORecord& info, std::string_view text) {
+    replaceInfoText(info, InfoText::Response, text);
 }
-inline void replaceResultScript(INFORecord& info, Bytes text) {
-    replaceInfoText(info, InfoText::ResultScript, std::move(text));
+inline void replaceResultScript(INFORecord& info, std::string_view text) {
+    replaceInfoText(info, InfoText::ResultScript, text);
 }
 
 }  // namespace vornik

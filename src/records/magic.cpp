@@ -1,17 +1,12 @@
 #include "records/magic.hpp"
 
 #include "records/field_rules.hpp"
+#include "records/subrecord_tags.hpp"
 
 namespace vornik {
 namespace {
 using namespace rules;
-
-constexpr Tag NAME = fourcc("NAME"), FNAM = fourcc("FNAM"), MODL = fourcc("MODL"), TEXT = fourcc("TEXT"),
-              SCRI = fourcc("SCRI"), ITEX = fourcc("ITEX"), ENAM = fourcc("ENAM"), INDX = fourcc("INDX"),
-              MEDT = fourcc("MEDT"), PTEX = fourcc("PTEX"), BSND = fourcc("BSND"), CSND = fourcc("CSND"),
-              HSND = fourcc("HSND"), ASND = fourcc("ASND"), CVFX = fourcc("CVFX"), BVFX = fourcc("BVFX"),
-              HVFX = fourcc("HVFX"), AVFX = fourcc("AVFX"), DESC = fourcc("DESC"), SPDT = fourcc("SPDT"),
-              ENDT = fourcc("ENDT"), ALDT = fourcc("ALDT"), IRDT = fourcc("IRDT");
+using namespace subrecords;
 
 #pragma pack(push, 1)
 // MEDT as it stands in the file: the colour words in the order red, blue, green.
@@ -25,155 +20,123 @@ struct MEDTLayout {
 #pragma pack(pop)
 static_assert(sizeof(MEDTLayout) == 36);
 
-Field<MGEFData> readMEDT(SubrecordReader& r) {
+constexpr Member kMEDTMembers[] = {
+    number("school", &MEDTLayout::school), floats("baseCost", &MEDTLayout::baseCost),
+    number("flags", &MEDTLayout::effectFlags), number("red", &MEDTLayout::red),
+    number("blue", &MEDTLayout::blue), number("green", &MEDTLayout::green),
+    floats("speed", &MEDTLayout::speed), floats("size", &MEDTLayout::size),
+    floats("sizeCap", &MEDTLayout::sizeCap)};
+constexpr Layout kMEDT = describe<MEDTLayout>(kMEDTMembers);
+
+constexpr Member kEffectMembers[] = {
+    number("effect", &MagicEffectData::effect),   number("skill", &MagicEffectData::skill),
+    number("attribute", &MagicEffectData::attribute), number("range", &MagicEffectData::range),
+    padding(&MagicEffectData::dropped),           number("area", &MagicEffectData::area),
+    number("duration", &MagicEffectData::duration), number("minimumMagnitude", &MagicEffectData::minimumMagnitude),
+    number("maximumMagnitude", &MagicEffectData::maximumMagnitude)};
+constexpr Layout kEffect = describe<MagicEffectData>(kEffectMembers);
+
+constexpr Member kSpellDataMembers[] = {number("spellType", &SpellData::spellType), number("cost", &SpellData::cost),
+                                        number("flags", &SpellData::spellFlags), padding(&SpellData::dropped)};
+constexpr Layout kSpellData = describe<SpellData>(kSpellDataMembers);
+
+constexpr Member kEnchantmentDataMembers[] = {
+    number("enchantmentType", &EnchantmentData::enchantmentType), number("cost", &EnchantmentData::enchantmentCost),
+    number("charge", &EnchantmentData::charge), number("autoCalculate", &EnchantmentData::autoCalculate),
+    padding(&EnchantmentData::dropped)};
+constexpr Layout kEnchantmentData = describe<EnchantmentData>(kEnchantmentDataMembers);
+
+constexpr Member kPotionDataMembers[] = {floats("weight", &PotionData::weight), number("value", &PotionData::value),
+                                         number("autoCalculate", &PotionData::autoCalculate)};
+constexpr Layout kPotionData = describe<PotionData>(kPotionDataMembers);
+
+constexpr Member kIngredientDataMembers[] = {
+    floats("weight", &IngredientData::weight), number("value", &IngredientData::value),
+    number("effects", &IngredientData::effectIds), number("skills", &IngredientData::skillIds),
+    number("attributes", &IngredientData::attributeIds)};
+constexpr Layout kIngredientData = describe<IngredientData>(kIngredientDataMembers);
+
+// MEDT is held with its colour in the order red, green, blue; the file has red, blue, green.
+using Effect = For<MGEFRecord>;
+void takeMEDT(SubrecordReader& r, MGEFRecord& rec, NoState&) {
     Field<MEDTLayout> f = r.fixed<MEDTLayout>();
     const MEDTLayout& v = f.value;
-    return {f.size, {v.school, v.baseCost, v.effectFlags, v.red, v.green, v.blue, v.speed, v.size, v.sizeCap}};
+    once(rec.data) = {f.size, {v.school, v.baseCost, v.effectFlags, v.red, v.green, v.blue, v.speed, v.size, v.sizeCap}};
 }
-
-void writeMEDT(RecordWriter& w, const Field<MGEFData>& f) {
-    if (f.size == 0) return;
-    const MGEFData& v = f.value;
+void putMEDT(RecordWriter& w, const MGEFRecord& rec, const Put&) {
+    if (rec.data.size == 0) return;
+    const MGEFData& v = rec.data.value;
     w.value(MEDT, MEDTLayout{v.school, v.baseCost, v.effectFlags, v.red, v.blue, v.green, v.speed, v.size, v.sizeCap});
 }
+constexpr std::tuple kEffectTable{
+    Effect::Fixed<std::int32_t>{INDX, "index", &MGEFRecord::index, numberShape(Scalar::I32), kept},
+    Effect::Dele{},
+    Effect::Custom{{"data", FieldSpec::Count::Single, {MEDT, fixedShape(kMEDT)}}, takeMEDT, putMEDT, Deleted::Dropped,
+                   {}, fitsOnce<sizeof(MEDTLayout)>},
+    Effect::Text{ITEX, "icon", &MGEFRecord::icon},
+    Effect::Text{PTEX, "particleTexture", &MGEFRecord::particleTexture},
+    Effect::Text{BSND, "boltSound", &MGEFRecord::boltSound},
+    Effect::Text{CSND, "castSound", &MGEFRecord::castSound},
+    Effect::Text{HSND, "hitSound", &MGEFRecord::hitSound},
+    Effect::Text{ASND, "areaSound", &MGEFRecord::areaSound},
+    Effect::Text{BVFX, "boltVisual", &MGEFRecord::boltVisual},  // the bolt visual before the casting visual
+    Effect::Text{CVFX, "castingVisual", &MGEFRecord::castingVisual},
+    Effect::Text{HVFX, "hitVisual", &MGEFRecord::hitVisual},
+    Effect::Text{AVFX, "areaVisual", &MGEFRecord::areaVisual},
+    Effect::Plain{DESC, "description", &MGEFRecord::description}};
 
-// ENAM: the next empty effect slot takes it; the slots fill from 0 and are never reset, so a
-// ninth effect finds none and ends the decoded part.
-void readEffect(SubrecordReader& r, MagicEffects& effects) {
-    for (MagicEffect& slot : effects) {
-        if (slot.size != 0) continue;
-        slot = layout<MagicEffectData>(r);
-        return;
-    }
-    SubrecordReader::stop();
-}
+using Spell = For<SPELRecord>;
+constexpr std::tuple kSpellTable{Spell::Text{NAME, "name", &SPELRecord::name, kept}, Spell::Dele{},
+                                 Spell::Text{FNAM, "fullName", &SPELRecord::fullName},
+                                 Spell::Fixed<SpellData>{SPDT, "data", &SPELRecord::data, fixedShape(kSpellData)},
+                                 Spell::Slots<MagicEffectData, 8>{ENAM, "effects", &SPELRecord::effects, fixedShape(kEffect)}};
 
-void writeEffects(RecordWriter& w, const MagicEffects& effects) {
-    for (const MagicEffect& e : effects) w.fixed(ENAM, e);
-}
+using Enchantment = For<ENCHRecord>;
+constexpr std::tuple kEnchantmentTable{
+    Enchantment::Text{NAME, "name", &ENCHRecord::name, kept}, Enchantment::Dele{},
+    Enchantment::Fixed<EnchantmentData>{ENDT, "data", &ENCHRecord::data, fixedShape(kEnchantmentData)},
+    Enchantment::Slots<MagicEffectData, 8>{ENAM, "effects", &ENCHRecord::effects, fixedShape(kEffect)}};
 
-// One subrecord of each tag: true when taken (see readSubrecords).
-bool take(SubrecordReader& r, MGEFRecord& rec) {
-    switch (r.tag()) {
-        case INDX: once(rec.index) = r.fixed<std::int32_t>(); return true;
-        case MEDT: once(rec.data) = readMEDT(r); return true;
-        case ITEX: once(rec.icon) = r.terminated(); return true;
-        case PTEX: once(rec.particleTexture) = r.terminated(); return true;
-        case BSND: once(rec.boltSound) = r.terminated(); return true;
-        case CSND: once(rec.castSound) = r.terminated(); return true;
-        case HSND: once(rec.hitSound) = r.terminated(); return true;
-        case ASND: once(rec.areaSound) = r.terminated(); return true;
-        case CVFX: once(rec.castingVisual) = r.terminated(); return true;
-        case BVFX: once(rec.boltVisual) = r.terminated(); return true;
-        case HVFX: once(rec.hitVisual) = r.terminated(); return true;
-        case AVFX: once(rec.areaVisual) = r.terminated(); return true;
-        case DESC: once(rec.description) = plainText(r); return true;
-        default: return false;
-    }
-}
+using Potion = For<ALCHRecord>;
+constexpr std::tuple kPotionTable{
+    Potion::Text{NAME, "name", &ALCHRecord::name, kept},
+    Potion::Dele{},
+    Potion::Text{MODL, "model", &ALCHRecord::model},
+    Potion::Text{FNAM, "fullName", &ALCHRecord::fullName},
+    Potion::Fixed<PotionData>{ALDT, "data", &ALCHRecord::data, fixedShape(kPotionData)},
+    Potion::Text{SCRI, "script", &ALCHRecord::script},
+    Potion::Text{TEXT, "icon", &ALCHRecord::icon},
+    Potion::Slots<MagicEffectData, 8>{ENAM, "effects", &ALCHRecord::effects, fixedShape(kEffect)}};
 
-bool take(SubrecordReader& r, SPELRecord& rec) {
-    switch (r.tag()) {
-        case NAME: once(rec.name) = r.terminated(); return true;
-        case FNAM: once(rec.fullName) = r.terminated(); return true;
-        case SPDT: once(rec.data) = layout<SpellData>(r); return true;
-        case ENAM: readEffect(r, rec.effects); return true;
-        default: return false;
-    }
-}
-
-bool take(SubrecordReader& r, ENCHRecord& rec) {
-    switch (r.tag()) {
-        case NAME: once(rec.name) = r.terminated(); return true;
-        case ENDT: once(rec.data) = layout<EnchantmentData>(r); return true;
-        case ENAM: readEffect(r, rec.effects); return true;
-        default: return false;
-    }
-}
-
-bool take(SubrecordReader& r, ALCHRecord& rec) {
-    switch (r.tag()) {
-        case NAME: once(rec.name) = r.terminated(); return true;
-        case MODL: once(rec.model) = r.terminated(); return true;
-        case TEXT: once(rec.icon) = r.terminated(); return true;
-        case SCRI: once(rec.script) = r.terminated(); return true;
-        case FNAM: once(rec.fullName) = r.terminated(); return true;
-        case ALDT: once(rec.data) = layout<PotionData>(r); return true;
-        case ENAM: readEffect(r, rec.effects); return true;
-        default: return false;
-    }
-}
-
-bool take(SubrecordReader& r, INGRRecord& rec) {
-    switch (r.tag()) {
-        case NAME: once(rec.name) = r.terminated(); return true;
-        case MODL: once(rec.model) = r.terminated(); return true;
-        case FNAM: once(rec.fullName) = r.terminated(); return true;
-        case IRDT: once(rec.data) = layout<IngredientData>(r); return true;
-        case SCRI: once(rec.script) = r.terminated(); return true;
-        case ITEX: once(rec.icon) = r.terminated(); return true;
-        default: return false;
-    }
-}
+using Ingredient = For<INGRRecord>;
+constexpr std::tuple kIngredientTable{
+    Ingredient::Text{NAME, "name", &INGRRecord::name, kept},
+    Ingredient::Dele{},
+    Ingredient::Text{MODL, "model", &INGRRecord::model},
+    Ingredient::Text{FNAM, "fullName", &INGRRecord::fullName},
+    Ingredient::Fixed<IngredientData>{IRDT, "data", &INGRRecord::data, fixedShape(kIngredientData)},
+    Ingredient::Text{SCRI, "script", &INGRRecord::script},
+    Ingredient::Text{ITEX, "icon", &INGRRecord::icon}};
 
 }  // namespace
 
-void readRecord(SubrecordReader& r, MGEFRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
-void readRecord(SubrecordReader& r, SPELRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
-void readRecord(SubrecordReader& r, ENCHRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
-void readRecord(SubrecordReader& r, ALCHRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
-void readRecord(SubrecordReader& r, INGRRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
-
-void writeRecord(RecordWriter& w, const MGEFRecord& rec, const WriteContext&) {
-    w.fixed(INDX, rec.index);
-    if (rec.deleted()) {
-        w.dele();
-        return;
+#define VORNIK_MAGIC(Rec, table)                                                                  \
+    void readRecord(SubrecordReader& r, Rec& rec, ReadContext&) { readTable(r, rec, table); }     \
+    void writeRecord(RecordWriter& w, const Rec& rec, const WriteContext& ctx) {                  \
+        writeTable(w, rec, ctx, table);                                                           \
+    }                                                                                             \
+    FieldSpecs fieldSpecs(const Rec&) {                                                           \
+        static constexpr auto specs = specsOf(table);                                             \
+        return specs;                                                                             \
+    }                                                                                             \
+    WrittenForm writtenForm(std::type_identity<Rec>, std::string_view data, std::uint32_t flags) {   \
+        return checkTable(data, flags, Rec::dele, table);                                             \
     }
-    writeMEDT(w, rec.data);
-    w.terminated(ITEX, rec.icon);
-    w.terminated(PTEX, rec.particleTexture);
-    w.terminated(BSND, rec.boltSound);
-    w.terminated(CSND, rec.castSound);
-    w.terminated(HSND, rec.hitSound);
-    w.terminated(ASND, rec.areaSound);
-    w.terminated(BVFX, rec.boltVisual);  // the bolt visual before the casting visual
-    w.terminated(CVFX, rec.castingVisual);
-    w.terminated(HVFX, rec.hitVisual);
-    w.terminated(AVFX, rec.areaVisual);
-    w.plain(DESC, rec.description);
-}
-
-void writeRecord(RecordWriter& w, const SPELRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.terminated(FNAM, rec.fullName);
-    w.fixed(SPDT, rec.data);
-    writeEffects(w, rec.effects);
-}
-
-void writeRecord(RecordWriter& w, const ENCHRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.fixed(ENDT, rec.data);
-    writeEffects(w, rec.effects);
-}
-
-void writeRecord(RecordWriter& w, const ALCHRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.terminated(MODL, rec.model);
-    w.terminated(FNAM, rec.fullName);
-    w.fixed(ALDT, rec.data);
-    w.terminated(SCRI, rec.script);
-    w.terminated(TEXT, rec.icon);
-    writeEffects(w, rec.effects);
-}
-
-void writeRecord(RecordWriter& w, const INGRRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.terminated(MODL, rec.model);
-    w.terminated(FNAM, rec.fullName);
-    w.fixed(IRDT, rec.data);
-    w.terminated(SCRI, rec.script);
-    w.terminated(ITEX, rec.icon);
-}
+VORNIK_MAGIC(MGEFRecord, kEffectTable)
+VORNIK_MAGIC(SPELRecord, kSpellTable)
+VORNIK_MAGIC(ENCHRecord, kEnchantmentTable)
+VORNIK_MAGIC(ALCHRecord, kPotionTable)
+VORNIK_MAGIC(INGRRecord, kIngredientTable)
+#undef VORNIK_MAGIC
 
 }  // namespace vornik

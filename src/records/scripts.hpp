@@ -27,7 +27,6 @@ static_assert(sizeof(ScriptHeader) == 52);
 
 struct SCPTRecord : RecordBase {
     static constexpr DeleMode dele = DeleMode::Keep;
-    static constexpr bool writtenWholeWhenDeleted = true;
 
     Field<ScriptHeader> header;
     // SCVR: the variable names, split by the header's counts.
@@ -53,5 +52,7 @@ void readRecord(SubrecordReader& r, SCPTRecord& rec, ReadContext& ctx);
 // savegame. A subrecord whose size says it has a value that the record does not hold cannot be
 // written: WriteError with the exclamation icon.
 void writeRecord(RecordWriter& w, const SCPTRecord& rec, const WriteContext& ctx);
+FieldSpecs fieldSpecs(const SCPTRecord& rec);
+WrittenForm writtenForm(std::type_identity<SCPTRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

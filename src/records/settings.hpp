@@ -28,7 +28,6 @@ struct GLOBRecord : RecordBase {
 
 // A start script: a script the game runs when a game starts.
 struct SSCRRecord : RecordBase {
-    static constexpr bool writtenWholeWhenDeleted = true;
     TextField data;  // DATA, plain: a text of digits
     TextField name;  // NAME, plain: the ID of the script to start
     bool operator==(const SSCRRecord&) const = default;
@@ -50,5 +49,12 @@ void writeRecord(RecordWriter& w, const GLOBRecord& rec, const WriteContext& ctx
 void readRecord(SubrecordReader& r, SSCRRecord& rec, ReadContext& ctx);
 // DELE first for a deleted start script, then NAME and DATA.
 void writeRecord(RecordWriter& w, const SSCRRecord& rec, const WriteContext& ctx);
+
+FieldSpecs fieldSpecs(const GMSTRecord& rec);
+WrittenForm writtenForm(std::type_identity<GMSTRecord>, std::string_view data, std::uint32_t flags);
+FieldSpecs fieldSpecs(const GLOBRecord& rec);
+WrittenForm writtenForm(std::type_identity<GLOBRecord>, std::string_view data, std::uint32_t flags);
+FieldSpecs fieldSpecs(const SSCRRecord& rec);
+WrittenForm writtenForm(std::type_identity<SSCRRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

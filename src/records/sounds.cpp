@@ -1,66 +1,92 @@
 #include "records/sounds.hpp"
 
 #include "records/field_rules.hpp"
+#include "records/subrecord_tags.hpp"
 
 namespace vornik {
 namespace {
 using namespace rules;
+using namespace subrecords;
 
-constexpr Tag NAME = fourcc("NAME"), FNAM = fourcc("FNAM"), DATA = fourcc("DATA"), CNAM = fourcc("CNAM"),
-              SNAM = fourcc("SNAM"), WEAT = fourcc("WEAT"), BNAM = fourcc("BNAM"), WNAM = fourcc("WNAM");
+constexpr Member kSoundDataMembers[] = {number("volume", &SoundData::volume),
+                                        number("minimumRange", &SoundData::minimumRange),
+                                        number("maximumRange", &SoundData::maximumRange)};
+constexpr Layout kSoundData = describe<SoundData>(kSoundDataMembers);
+constexpr Member kSoundGeneratorDataMembers[] = {number("soundType", &SoundGeneratorData::soundType),
+                                                 padding(&SoundGeneratorData::dropped)};
+constexpr Layout kSoundGeneratorData = describe<SoundGeneratorData>(kSoundGeneratorDataMembers);
+constexpr Member kRegionColorMembers[] = {number("red", &RegionColor::red), number("green", &RegionColor::green),
+                                          number("blue", &RegionColor::blue), padding(&RegionColor::dropped)};
+constexpr Layout kRegionColor = describe<RegionColor>(kRegionColorMembers);
+constexpr Member kRegionSoundMembers[] = {text("sound", &RegionSoundData::sound),
+                                          number("chance", &RegionSoundData::chance)};
+constexpr Layout kRegionSound = describe<RegionSoundData>(kRegionSoundMembers);
 
-// WEAT: one chance per byte. An empty one would read as absent, so it ends the decoded part.
-void readWeather(SubrecordReader& r, REGNRecord& rec) {
+using Sound = For<SOUNRecord>;
+constexpr std::tuple kSoundTable{Sound::Text{NAME, "name", &SOUNRecord::name, kept}, Sound::Dele{},
+                                 Sound::Text{FNAM, "file", &SOUNRecord::file},
+                                 Sound::Fixed<SoundData>{DATA, "data", &SOUNRecord::data, fixedShape(kSoundData)}};
+
+using SoundGenerator = For<SNDGRecord>;
+constexpr std::tuple kSoundGeneratorTable{
+    SoundGenerator::Text{NAME, "name", &SNDGRecord::name, kept}, SoundGenerator::Dele{},
+    SoundGenerator::Fixed<SoundGeneratorData>{DATA, "data", &SNDGRecord::data, fixedShape(kSoundGeneratorData)},
+    SoundGenerator::Text{SNAM, "sound", &SNDGRecord::sound},
+    SoundGenerator::Text{CNAM, "creature", &SNDGRecord::creature}};
+
+// WEAT: one chance per byte, as many as its size says (ten in current files, eight in older ones).
+// An empty one would read as absent, so it ends the decoded part.
+using Region = For<REGNRecord>;
+void takeWeather(SubrecordReader& r, REGNRecord& rec, NoState&) {
     if (rec.weatherSize != 0 || r.size() == 0) SubrecordReader::stop();
     std::string_view chances = r.value().bytes(r.size());
     rec.weather.assign(chances.begin(), chances.end());
     rec.weatherSize = r.size();
 }
-
-void writeWeather(RecordWriter& w, const REGNRecord& rec) {
+Fit fitsWeather(FormCursor& c, std::uint32_t& count) { return c.size() == 0 || count++ != 0 ? Fit::Ends : Fit::Same; }
+void putWeather(RecordWriter& w, const REGNRecord& rec, const Put&) {
     if (rec.weatherSize == 0) return;
     w.sub(WEAT, std::string_view(reinterpret_cast<const char*>(rec.weather.data()), rec.weather.size()));
 }
+constexpr std::tuple kRegionTable{
+    Region::Text{NAME, "name", &REGNRecord::name, kept},
+    Region::Dele{},
+    Region::Text{FNAM, "fullName", &REGNRecord::fullName},
+    Region::Custom{{"weather", FieldSpec::Count::Single, {WEAT, numbersShape(Scalar::U8)}}, takeWeather, putWeather,
+                   Deleted::Dropped, {}, fitsWeather},
+    Region::Text{BNAM, "sleepList", &REGNRecord::sleepList},
+    Region::Fixed<RegionColor>{CNAM, "mapColor", &REGNRecord::mapColor, fixedShape(kRegionColor)},
+    Region::List<RegionSoundData>{SNAM, "sounds", &REGNRecord::sounds, fixedShape(kRegionSound)},
+    Region::Fixed<std::uint32_t>{WNAM, "wnam", &REGNRecord::wnam, numberShape(Scalar::U32)}};
 
-// The fields of sounds and sound generators, in the writer's order.
-constexpr std::tuple kSoundFields{Listed{FNAM, &SOUNRecord::file}, Listed{DATA, &SOUNRecord::data}};
-constexpr std::tuple kSoundGeneratorFields{Listed{DATA, &SNDGRecord::data}, Listed{SNAM, &SNDGRecord::sound},
-                                           Listed{CNAM, &SNDGRecord::creature}};
-
-// One subrecord of a region: true when taken (see readSubrecords).
-bool take(SubrecordReader& r, REGNRecord& rec) {
-    switch (r.tag()) {
-        case NAME: once(rec.name) = r.terminated(); return true;
-        case FNAM: once(rec.fullName) = r.terminated(); return true;
-        case WEAT: readWeather(r, rec); return true;
-        case BNAM: once(rec.sleepList) = r.terminated(); return true;
-        case CNAM: once(rec.mapColor) = layout<RegionColor>(r); return true;
-        case SNAM: rec.sounds.push_back(r.fixed<RegionSoundData>()); return true;
-        case WNAM: once(rec.wnam) = r.fixed<std::uint32_t>(); return true;
-        default: return false;
-    }
-}
+constexpr auto kSoundSpecs = specsOf(kSoundTable);
+constexpr auto kSoundGeneratorSpecs = specsOf(kSoundGeneratorTable);
+constexpr auto kRegionSpecs = specsOf(kRegionTable);
 
 }  // namespace
 
-void readRecord(SubrecordReader& r, SOUNRecord& rec, ReadContext&) { readFields(r, rec, kSoundFields); }
-void readRecord(SubrecordReader& r, SNDGRecord& rec, ReadContext&) { readFields(r, rec, kSoundGeneratorFields); }
-void readRecord(SubrecordReader& r, REGNRecord& rec, ReadContext&) { readSubrecords(r, rec, take); }
+void readRecord(SubrecordReader& r, SOUNRecord& rec, ReadContext&) { readTable(r, rec, kSoundTable); }
+void readRecord(SubrecordReader& r, SNDGRecord& rec, ReadContext&) { readTable(r, rec, kSoundGeneratorTable); }
+void readRecord(SubrecordReader& r, REGNRecord& rec, ReadContext&) { readTable(r, rec, kRegionTable); }
 
-void writeRecord(RecordWriter& w, const SOUNRecord& rec, const WriteContext&) { writeFields(w, rec, kSoundFields); }
-
-void writeRecord(RecordWriter& w, const SNDGRecord& rec, const WriteContext&) {
-    writeFields(w, rec, kSoundGeneratorFields);
+void writeRecord(RecordWriter& w, const SOUNRecord& rec, const WriteContext& ctx) { writeTable(w, rec, ctx, kSoundTable); }
+void writeRecord(RecordWriter& w, const SNDGRecord& rec, const WriteContext& ctx) {
+    writeTable(w, rec, ctx, kSoundGeneratorTable);
 }
+void writeRecord(RecordWriter& w, const REGNRecord& rec, const WriteContext& ctx) { writeTable(w, rec, ctx, kRegionTable); }
 
-void writeRecord(RecordWriter& w, const REGNRecord& rec, const WriteContext&) {
-    if (!writeIdentity(w, rec, rec.name)) return;
-    w.terminated(FNAM, rec.fullName);
-    writeWeather(w, rec);
-    w.terminated(BNAM, rec.sleepList);
-    w.fixed(CNAM, rec.mapColor);
-    for (const RegionSound& s : rec.sounds) w.fixed(SNAM, s);
-    w.fixed(WNAM, rec.wnam);
+FieldSpecs fieldSpecs(const SOUNRecord&) { return kSoundSpecs; }
+FieldSpecs fieldSpecs(const SNDGRecord&) { return kSoundGeneratorSpecs; }
+FieldSpecs fieldSpecs(const REGNRecord&) { return kRegionSpecs; }
+
+WrittenForm writtenForm(std::type_identity<SOUNRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, SOUNRecord::dele, kSoundTable);
+}
+WrittenForm writtenForm(std::type_identity<SNDGRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, SNDGRecord::dele, kSoundGeneratorTable);
+}
+WrittenForm writtenForm(std::type_identity<REGNRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, REGNRecord::dele, kRegionTable);
 }
 
 }  // namespace vornik

@@ -39,8 +39,6 @@ struct MasterFile {
 };
 
 struct TES3Record : RecordBase {
-    static constexpr std::array<Tag, 1> deletedForm{fourcc("HEDR")};
-    static constexpr bool decoded = true;
     Field<TES3Header> hedr;
     std::vector<MasterFile> masters;
     Field<TES3GameData> gmdt;
@@ -53,5 +51,7 @@ struct TES3Record : RecordBase {
 void readRecord(SubrecordReader& r, TES3Record& rec, ReadContext& ctx);
 // Puts HEDR with the context's file type and total - 1 as its record count.
 void writeRecord(RecordWriter& w, const TES3Record& rec, const WriteContext& ctx);
+FieldSpecs fieldSpecs(const TES3Record& rec);
+WrittenForm writtenForm(std::type_identity<TES3Record>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

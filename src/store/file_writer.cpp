@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <type_traits>
-#include <unordered_map>
 
 #include "store/file_reader.hpp"
+#include "store/save_order.hpp"
 
 namespace vornik {
 namespace {
@@ -24,26 +24,37 @@ void writeTyped(RecordWriter& w, Tag tag, const T& rec, const WriteContext& ctx)
     w.end();
 }
 
-// Each topic's responses, found by the topic's ID compared exactly, in the order of the INFO
-// array. Built once per write instead of scanning every response for every topic.
-template <class Info>
-std::unordered_map<std::string_view, std::vector<const Info*>> indexByTopic(const std::vector<Info>& infos) {
-    std::unordered_map<std::string_view, std::vector<const Info*>> index;
-    for (const Info& info : infos) index[info.topic.str()].push_back(&info);
-    return index;
-}
-
 class ImageBuilder {
 public:
-    ImageBuilder(RecordStore& store, const WriteContext& ctx, FileSink& sink)
+    ImageBuilder(const RecordStore& store, const WriteContext& ctx, FileSink& sink)
         : store_(store), ctx_(ctx), sink_(sink), w_(out_) {}
 
     bool build() {
         out_.reserve(kPiece + kPiece / 4);
-        for (ArrayId id : writerOrder()) {
-            store_.visit(id, [&](auto& v) { writeArray(id, v); });
-            if (failed_) return false;
-        }
+        // The written forms of the records kept as read, checked on the machine's cores first.
+        for (ArrayId id : writerOrder())
+            store_.visit(id, [](const auto& records) {
+                if constexpr (requires { records.checkAll(); }) records.checkAll();
+            });
+        forEachIndexInSaveOrder(store_, [&](ArrayId id, std::size_t i, const auto& records) {
+            if (failed_) return;
+            using T = typename std::decay_t<decltype(records)>::value_type;
+            if constexpr (std::is_same_v<T, RawRecord>) {
+                writeUndecoded(records[i]);
+            } else if (records.writtenAsRead(i)) {
+                // In its written form: the bytes as read.
+                const RecordAsRead& a = *records.asRead(i);
+                writeSlice(RecordHeader{arrayTag(id), a.size, a.headerWord, a.flags}, a.bytes());
+            } else if (records.pending()) {
+                T rec;
+                records.decodeInto(i, rec);
+                writeTyped(w_, arrayTag(id), rec, ctx_);
+                recordDone();
+            } else {
+                writeTyped(w_, arrayTag(id), records[i], ctx_);
+                recordDone();
+            }
+        });
         flush();
         return !failed_;
     }
@@ -84,13 +95,17 @@ private:
     }
 
     void writeUndecoded(const RawRecord& r) {
-        std::string_view data = r.data;
+        const std::string_view data = r.data;
+        writeSlice(RecordHeader{r.tag, static_cast<std::uint32_t>(data.size()), r.headerWord, r.flags}, data);
+    }
+
+    // A record as it stands in the file's image: its header, then its data, copied into the piece
+    // or, when long, handed to the sink straight from the image.
+    void writeSlice(const RecordHeader& h, std::string_view data) {
+        out_.append(reinterpret_cast<const char*>(&h), sizeof h);
         if (data.size() < kSlice) {
-            writeRaw(w_, r);
+            out_.append(data);
         } else {
-            // The same bytes writeRaw puts: the header with the data's own length, then the data.
-            RecordHeader h{r.tag, static_cast<std::uint32_t>(data.size()), r.headerWord, r.flags};
-            out_.append(reinterpret_cast<const char*>(&h), sizeof h);
             endRun();
             segments_.push_back({data.data(), 0, data.size()});
             sliced_ += data.size();
@@ -98,40 +113,7 @@ private:
         recordDone();
     }
 
-    template <class T>
-    void writeArray(ArrayId id, const std::vector<T>& records) {
-        if constexpr (std::is_same_v<T, RawRecord>) {
-            for (const RawRecord& r : records) writeUndecoded(r);
-        } else if constexpr (std::is_same_v<T, DIALRecord>) {
-            writeTopics(records);
-        } else {
-            const Tag tag = arrayTag(id);
-            for (const T& r : records) {
-                writeTyped(w_, tag, r, ctx_);
-                recordDone();
-            }
-        }
-    }
-
-    void writeTopics(const std::vector<DIALRecord>& dials) {
-        auto index = indexByTopic(store_.INFO);
-        for (const DIALRecord& d : dials) {
-            store_.CurrentTopic = d.name.text;
-            writeTyped(w_, fourcc("DIAL"), d, ctx_);
-            recordDone();
-            auto it = index.find(d.name.text);
-            if (it == index.end()) continue;
-            for (const INFORecord* info : it->second) {
-                writeTyped(w_, fourcc("INFO"), *info, ctx_);
-                recordDone();
-            }
-            // A topic ID that stands twice takes its responses once, after its first record:
-            // written after each, they would gain a copy with every save.
-            index.erase(it);
-        }
-    }
-
-    RecordStore& store_;
+    const RecordStore& store_;
     const WriteContext& ctx_;
     FileSink& sink_;
     Bytes out_;
@@ -165,12 +147,12 @@ std::uint32_t fileTypeForPath(std::string_view path) {
     return 0;
 }
 
-bool writeRecords(RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink) {
+bool writeRecords(const RecordStore& store, std::uint32_t total, std::uint32_t fileType, FileSink& sink) {
     WriteContext ctx{fileType == 32, fileType, total};
     return ImageBuilder(store, ctx, sink).build();
 }
 
-Bytes buildImage(RecordStore& store, std::uint32_t total, std::uint32_t fileType) {
+Bytes buildImage(const RecordStore& store, std::uint32_t total, std::uint32_t fileType) {
     MemorySink sink;
     writeRecords(store, total, fileType, sink);
     return std::move(sink.bytes);

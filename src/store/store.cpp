@@ -110,16 +110,12 @@ void RecordStore::clearAll() {
         v.clear();
         v.shrink_to_fit();
     });
-    CurrentTopic.clear();
     counted_.fill(0);
     images_.held.clear();
     spareSlots_ = true;
 }
 
-void RecordStore::trim() {
-    CurrentTopic.clear();
-    spareSlots_ = false;
-}
+void RecordStore::trim() { spareSlots_ = false; }
 
 std::size_t RecordStore::count(ArrayId id) const {
     std::size_t n = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The record store: the whole in-memory model of the one data file loaded, one array per tag in
-// store order, and the current topic.
+// store order.
 
 #include <array>
 #include <bitset>
@@ -11,32 +11,22 @@
 #include <string_view>
 #include <vector>
 
-#include "records/actors.hpp"
-#include "records/cells.hpp"
-#include "records/chardefs.hpp"
-#include "records/dialogue.hpp"
-#include "records/items.hpp"
-#include "records/leveled.hpp"
-#include "records/magic.hpp"
-#include "records/pathgrids.hpp"
-#include "records/scripts.hpp"
-#include "records/settings.hpp"
-#include "records/sounds.hpp"
-#include "records/world.hpp"
+#include "records/families.hpp"
+#include "store/record_array.hpp"
 #include "store/tags.hpp"
-#include "records/tes3.hpp"
 
 namespace vornik {
 
-// The 56 arrays, in store order.
+// The arrays, in store order: one per tag of the tag table, and the unknown array.
 enum class ArrayId : std::uint8_t {
 #define VORNIK_ENUM(tag, type, ...) tag,
     VORNIK_TAGGED_ARRAYS_BEFORE_UNKNOWN(VORNIK_ENUM) Unknown,
     VORNIK_SAVEGAME_ARRAYS(VORNIK_ENUM)
 #undef VORNIK_ENUM
 };
-inline constexpr std::size_t kArrayCount = 56;
-static_assert(static_cast<std::size_t>(ArrayId::STLN) + 1 == kArrayCount);
+#define VORNIK_ONE(...) +1
+inline constexpr std::size_t kArrayCount = 1 VORNIK_TAGGED_ARRAYS(VORNIK_ONE);
+#undef VORNIK_ONE
 
 // Every array in store order.
 std::array<ArrayId, kArrayCount> storeOrder();
@@ -66,21 +56,22 @@ inline constexpr std::size_t kTotalLabel = 44;
 // The count label that shows an array's count.
 std::size_t panelSlot(ArrayId id);
 
+// The array of a tag: typed records kept as read until needed, undecoded ones as they are.
+template <class T>
+using ArrayOf = std::conditional_t<std::is_same_v<T, RawRecord>, std::vector<RawRecord>, RecordArray<T>>;
+
 class RecordStore {
 public:
-#define VORNIK_MEMBER(tag, type, ...) std::vector<type> tag;
+#define VORNIK_MEMBER(tag, type, ...) ArrayOf<type> tag;
     VORNIK_TAGGED_ARRAYS_BEFORE_UNKNOWN(VORNIK_MEMBER)
     std::vector<RawRecord> Unknown;
     VORNIK_SAVEGAME_ARRAYS(VORNIK_MEMBER)
 #undef VORNIK_MEMBER
 
-    // The ID of the DIAL record read or written last; each INFO read takes its topic from it.
-    std::string CurrentTopic;
-
-    // Every array back to its spare slot alone (no records), CurrentTopic empty. The reader uses it
-    // before reading; Close uses it.
+    // Every array back to its spare slot alone (no records). The reader uses it before reading;
+    // Close uses it.
     void clearAll();
-    // Drops the spare slots after a read; CurrentTopic empty.
+    // Drops the spare slots after a read.
     void trim();
     // Whether the arrays hold their spare slots (between clear-all and trim). The slot itself
     // holds no record, so it is not kept as an element: counts are the same either way.

@@ -2,22 +2,9 @@
 
 #include <type_traits>
 
+#include "records/named_fields.hpp"
+
 namespace vornik {
-namespace {
-
-// A text up to its first zero byte: some IDs are plain texts that keep their terminator.
-Bytes untilZero(std::string_view s) { return Bytes(s.substr(0, s.find('\0'))); }
-
-template <class T>
-Bytes recordId(const T& r) {
-    if constexpr (std::is_same_v<T, INFORecord>) return untilZero(r->inam.text);
-    else if constexpr (std::is_same_v<T, SCPTRecord>) return Bytes(fixedTextView(r.header.value.name));
-    else if constexpr (requires { r.name.text; }) return untilZero(r.name.text);
-    else if constexpr (requires { r.index.value; }) return r.index.size != 0 ? std::to_string(r.index.value) : Bytes();
-    else return {};
-}
-
-}  // namespace
 
 std::vector<UndecodedTail> undecodedTails(const RecordStore& store) {
     std::vector<UndecodedTail> tails;

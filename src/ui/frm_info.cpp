@@ -7,6 +7,7 @@
 #include "ui/qt_services.hpp"
 #include "tools/dialogue_import.hpp"
 #include "tools/proper_case.hpp"
+#include "ui/controls.hpp"
 #include "ui/editor_text.hpp"
 #include "ui/long_text.hpp"
 #include "ui/twips.hpp"
@@ -34,22 +35,12 @@ frmINFO::frmINFO(QWidget* owner) : QDialog(owner) {
     place(txtINFO_, this, 120, 360, 5535, 2175);
 
     auto label = [this](const char* name, const QString& text, int left, int top, int width, int height) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        l->setProperty("freeText", true);
-        place(l, this, left, top, width, height);
-        return l;
+        return placeLabel(this, name, text, left, top, width, height, true);
     };
     lblLength_ = label("lblLength", QStringLiteral("Length: 0"), 240, 2760, 1815, 255);
 
     auto button = [this](const char* name, const QString& caption, const QString& tip, int left) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        place(b, this, left, 2640, 1695, 495);
-        return b;
+        return placeButton(this, name, caption, tip, left, 2640, 1695, 495);
     };
     cmdAccept_ = button("cmdAccept", QStringLiteral("&OK"), QStringLiteral("Accept changes."), 2160);
     cmdCancel_ = button("cmdCancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel changes."), 3900);

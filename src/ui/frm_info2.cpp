@@ -6,6 +6,7 @@
 
 #include "ui/qt_services.hpp"
 #include "tools/proper_case.hpp"
+#include "ui/controls.hpp"
 #include "ui/editor_text.hpp"
 #include "ui/long_text.hpp"
 #include "ui/twips.hpp"
@@ -22,12 +23,7 @@ frmINFO2::frmINFO2(QWidget* owner) : QDialog(owner) {
     setFixedSize(twipsX(this, 5775), twipsY(this, 4110));
 
     auto label = [this](const char* name, const QString& text, int left, int top, int width, bool freeText) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        l->setProperty("freeText", freeText);
-        place(l, this, left, top, width, 255);
-        return l;
+        return placeLabel(this, name, text, left, top, width, 255, freeText);
     };
     auto box = [this](const char* name, int left, int top, int width, int height) {
         auto* t = new QPlainTextEdit(this);
@@ -37,12 +33,7 @@ frmINFO2::frmINFO2(QWidget* owner) : QDialog(owner) {
         return t;
     };
     auto button = [this](const char* name, const QString& caption, const QString& tip, int left, int width) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        if (!tip.isEmpty()) b->setToolTip(tip);
-        b->setAutoDefault(false);
-        place(b, this, left, 3540, width, 495);
-        return b;
+        return placeButton(this, name, caption, tip, left, 3540, width, 495);
     };
     lblActor_ = label("lblActor", QString(), 120, 60, 3015, true);
     lblTopic_ = label("lblTopic", QString(), 3180, 60, 2475, true);

@@ -290,7 +290,7 @@ void frmMain::buildMenus() {
     // The menus show the Ctrl shortcuts beside their captions. The keys themselves are the
     // window's (handleShortcut, with its own rules of what fires when): bound to the menu widget
     // alone, which never holds the focus, the actions' shortcuts never fire.
-    auto action = [this](QMenu* menu, const char* name, const char* caption, const char* keys = "") {
+    auto action = [](QMenu* menu, const char* name, const char* caption, const char* keys = "") {
         QAction* a = menu->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         if (*keys) {
@@ -305,6 +305,9 @@ void frmMain::buildMenus() {
     mnuSave_ = action(file, "mnuSave", "&Save", "Ctrl+S");
     mnuSaveAs_ = action(file, "mnuSaveAs", "&Save as", "Ctrl+Shift+S");
     mnuClose_ = action(file, "mnuClose", "&Close", "Ctrl+C");
+    // The loaded file's header: author, description, file type and masters.
+    QAction* header = action(file, "mnuHeader", "&Header...");
+    connect(header, &QAction::triggered, this, [this] { runTool(ToolCommand::EditHeader); });
     // The code page of the file's texts, and UTF-8 for the text files the tools write and read.
     QMenu* encoding = file->addMenu(QStringLiteral("&Encoding"));
     encoding->setObjectName(QStringLiteral("mnuEncoding"));
@@ -334,7 +337,7 @@ void frmMain::buildMenus() {
     connect(mnuSaveAs_, &QAction::triggered, this, [this] { saveAs(); });
     connect(mnuClose_, &QAction::triggered, this, [this] { closeFile(); });
     connect(mnuExit_, &QAction::triggered, this, [this] { exitProgram(); });
-    fileActions_ = {mnuSave_, mnuSaveAs_, mnuClose_};
+    fileActions_ = {mnuSave_, mnuSaveAs_, mnuClose_, header};
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));

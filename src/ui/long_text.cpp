@@ -62,7 +62,7 @@ QString fitLogLine(const QString& line, const QFontMetrics& fm, int width) {
         // Kerning across the joins may cost a pixel or two: give the name less room until it fits.
         for (int room = width - fm.horizontalAdvance(head) - fm.horizontalAdvance(tail);
              room > fm.horizontalAdvance(QChar(0x2026)); room -= 2) {
-            const QString fitted = head + fm.elidedText(name, Qt::ElideMiddle, room) + tail;
+            QString fitted = head + fm.elidedText(name, Qt::ElideMiddle, room) + tail;
             if (fm.horizontalAdvance(fitted) <= width) return fitted;
         }
         // Never the reason: at worst the name is "…" alone and the line runs past the box, whole

@@ -14,6 +14,7 @@
 #include "platform/registry.hpp"
 #include "platform/system.hpp"
 #include "ui/frm_main.hpp"
+#include "ui/frm_header.hpp"
 #include "ui/frm_options.hpp"
 #include "ui/icon.hpp"
 #include "ui/qt_editors.hpp"
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
     session.platform().choiceEditor = &choiceEditor;
     vornik::ui::QtOptionsWindow optionsWindow(&window);
     session.platform().optionsWindow = &optionsWindow;
+    vornik::ui::QtReviewWindow reviewWindow(&window);
+    session.platform().reviewWindow = &reviewWindow;
+    vornik::ui::QtHeaderWindow headerWindow(&window);
+    session.platform().headerWindow = &headerWindow;
     QObject::connect(&window, &vornik::ui::frmMain::exitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 

@@ -35,4 +35,9 @@ void QtChoiceEditor::show(platform::ChoiceFields& fields) {
     window_->showModal(fields);
 }
 
+bool QtReviewWindow::review(std::string_view heading, std::vector<platform::ReviewItem>& items, CodePage page) {
+    frmReview window(owner_);
+    return window.showModal(heading, items, page);
+}
+
 }  // namespace vornik::ui

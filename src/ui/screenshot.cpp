@@ -1,8 +1,10 @@
 // vornik-screenshot OUTDIR [FILE]: renders the windows to PNG files in OUTDIR: frmMain.png (the main
 // window with FILE loaded, or a small sample plugin of a long name made on the spot, saved once so
-// that the log shows a save), frmAbout.png, frmOptions.png (a few clean-up options chosen) and
-// frmINFO.png (the response editor on a response of a long topic). Questions are answered without
-// a person: Yes To All at unknown records.
+// that the log shows a save), frmAbout.png, frmOptions.png (a few clean-up options chosen),
+// frmINFO.png (the response editor on a response of a long topic), frmHeader.png (the header
+// dialog of a plugin of three masters, one of another size and one missing) and frmReview.png
+// (the review of a clean-up of a few sample responses, one of them unchecked). Questions are
+// answered without a person: Yes To All at unknown records.
 
 #include <QApplication>
 #include <QBuffer>
@@ -22,9 +24,12 @@
 #include "platform/system.hpp"
 #include "platform/unattended.hpp"
 #include "ui/frm_about.hpp"
+#include "ui/frm_header.hpp"
 #include "ui/frm_info.hpp"
 #include "ui/frm_main.hpp"
 #include "ui/frm_options.hpp"
+#include "ui/frm_review.hpp"
+#include "tools/cleanup.hpp"
 
 namespace {
 
@@ -151,6 +156,21 @@ int main(int argc, char** argv) {
     bool ok = save(window, out, QStringLiteral("frmMain.png")) && save(about, out, QStringLiteral("frmAbout.png")) &&
               save(options, out, QStringLiteral("frmOptions.png")) && save(*encoding, out, QStringLiteral("mnuEncoding.png"));
 
+    vornik::ui::frmHeader header(&window);
+    vornik::platform::HeaderDialogFields fields;
+    fields.fileName = "Balmora Quests.esp";
+    fields.header.version = 0x3FA66666;  // 1.3
+    fields.header.author = "Ilmeni Dren";
+    fields.header.description = "Quests for Balmora: the Scriptorium of the Vornik Scribes.\r\nVersion 2";
+    fields.header.recordCount = 1519;
+    fields.header.masters = {{"Morrowind.esm", 79837557}, {"Tribunal.esm", 4565686}, {"Bloodmoon.esm", 9631798}};
+    fields.folder = "C:\\Games\\Morrowind\\Data Files";
+    fields.found = {79837557, 4565686 + 1024, std::nullopt};
+    header.fill(fields);
+    header.show();
+    QCoreApplication::processEvents();
+    ok = save(header, out, QStringLiteral("frmHeader.png")) && ok;
+
     vornik::ui::frmINFO info(&window);
     info.ActorName = "ilmeni dren of the vornik scribes";
     info.TopicName = "mer_cs_mushrooms_shipment_for_the_tower";
@@ -161,5 +181,38 @@ int main(int argc, char** argv) {
         info.reject();
     });
     info.showModal();
+
+    // The review of a clean-up of sample responses, as the clean-up leaves them.
+    const vornik::CleanupOptions cleanup{.AmericanSpelling = true, .CapitalizeSentences = true};
+    struct Sample {
+        const char *topic, *speaker, *text;
+    };
+    const Sample samples[] = {
+        {"Greeting 1", "vornik_ilmeni", "hello , outlander. the mages guild in balmora is looking for someone with your talents."},
+        {"scriptorium", "vornik_drathas", "The colour of this ink is wrong. the scribes of vivec will not accept it !"},
+        {"latest rumors", "vornik_guard_01", "They say a necromancer was seen near the ashlands, past the experimental "
+                                             "farms of suran. i would stay away from there if i were you."},
+        {"latest rumors", "vornik_guard_02", "the redoran councilors do not favour the telvanni, and the hlaalu favour "
+                                             "only their coin."},
+        {"VornikShipment", "", "I delivered the shipment to the tower.\r\nthe scribes were pleased , "
+                                            "and drathas paid me 50 drakes."},
+        {"mushrooms", "vornik_ilmeni", "Bitter green petals , you say? ask at the tower in sadrith mora."},
+    };
+    std::vector<vornik::platform::ReviewItem> items;
+    for (int round = 0; round < 4; ++round)
+        for (const Sample& sample : samples) {
+            vornik::CleanupRun run;
+            std::string after = vornik::cleanupResponse(sample.text, cleanup, run, vornik::CodePage::Win1252);
+            items.push_back({sample.topic, sample.speaker, sample.text, std::move(after), true, *sample.speaker == '\0'});
+        }
+    items[3].keep = false;
+    vornik::ui::frmReview review(&window);
+    QTimer::singleShot(0, &review, [&] {
+        ok = save(review, out, QStringLiteral("frmReview.png")) && ok;
+        review.reject();
+    });
+    review.showModal("Morrowindize has changed 24 of the 240 responses in \"Balmora Quests - The Scriptorium of the "
+                     "Vornik Scribes, Second Edition (Revised).esp\".",
+                     items, vornik::CodePage::Win1252);
     return ok ? 0 : 1;
 }

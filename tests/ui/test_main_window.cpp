@@ -45,10 +45,11 @@ const Bytes kUnknown = record("ZZZZ", {sub("DATA", "x")});
 const Bytes kLand = record("LAND", {sub("INTV", u32(0) + u32(0))});
 const Bytes kJournal = record("JOUR", {sub("NAME", "entry")});
 
-// The fifteen commands that need a loaded file.
+// The commands that need a loaded file: the fifteen of the window's design and the header.
 const QStringList kFileDependent = {"cmdExport", "cmdImport", "cmdList",   "cmdSpellCheck", "cmdOptions",
                                     "cmdLoops",  "mnuClose",  "mnuSave",   "mnuSaveAs",     "mnuList",
-                                    "mnuExport", "mnuImport", "mnuClean",  "mnuOptions",    "mnuLoops"};
+                                    "mnuExport", "mnuImport", "mnuClean",  "mnuOptions",    "mnuLoops",
+                                    "mnuHeader"};
 const QStringList kAlwaysEnabled = {"mnuOpen", "mnuExit", "mnuAbout", "optPure", "optHTML", "optPHP", "chkClones"};
 
 bool enabled(const WindowHarness& h, const QString& name) {
@@ -268,6 +269,7 @@ void MainWindowTest::menus() {
           {"mnuSave", "&Save", "Ctrl+S"},
           {"mnuSaveAs", "&Save as", "Ctrl+Shift+S"},
           {"mnuClose", "&Close", "Ctrl+C"},
+          {"mnuHeader", "&Header..."},
           {"mnuEncoding", "&Encoding"},
           {"mnuJunk1", "-"},
           {"mnuExit", "E&xit", "Ctrl+X"}}},
@@ -548,6 +550,7 @@ void MainWindowTest::buttonsAndMenusRunTheTools() {
         {"mnuExport", ToolCommand::ExportDialogue}, {"mnuImport", ToolCommand::ImportDialogue},
         {"mnuList", ToolCommand::NpcList},          {"mnuLoops", ToolCommand::DetectLoops},
         {"mnuClean", ToolCommand::Morrowindize},    {"mnuOptions", ToolCommand::CleanupOptions},
+        {"mnuHeader", ToolCommand::EditHeader},
     };
     for (auto [name, command] : items) {
         h.tools.clear();

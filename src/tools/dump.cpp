@@ -1,0 +1,113 @@
+#include "tools/dump.hpp"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "format/text_out.hpp"
+#include "records/named_fields.hpp"
+#include "store/record_fields.hpp"
+#include "store/save_order.hpp"
+
+namespace vornik {
+namespace {
+
+// Collects one record's lines, and whether a text of it contains the matched text.
+class RecordLines : public FieldVisitor {
+public:
+    RecordLines(const DumpOptions& o, const Letters& letters, std::string& out)
+        : o_(o), letters_(letters), out_(out) {}
+
+    void begin(Tag tag, std::size_t index, std::string_view id) {
+        prefix_ = tagText(tag);
+        prefix_ += '\t';
+        prefix_ += std::to_string(index);
+        prefix_ += '\t';
+        appendEscaped(o_.page, id, prefix_);
+        prefix_ += '\t';
+        matched_ = !o_.match;
+    }
+    bool matched() const { return matched_; }
+
+    void field(const FieldName& name, const FieldValue& value) override {
+        out_ += prefix_;
+        appendDumpName(name, out_);
+        out_ += '\t';
+        if (name.of == FieldName::Of::Flags || name.of == FieldName::Of::HeaderWord)
+            out_ += wordText(static_cast<std::uint32_t>(value.integer));
+        else
+            appendDumpValue(value, o_.page, out_);
+        out_ += '\n';
+        if (!matched_ && value.kind == FieldValue::Kind::Text) matched_ = contains(value.text());
+    }
+
+private:
+    bool contains(std::string_view text) const {
+        const Bytes& needle = *o_.match;
+        if (needle.empty()) return true;
+        auto same = [&](char a, char b) { return letters_.lower(a) == letters_.lower(b); };
+        return std::search(text.begin(), text.end(), needle.begin(), needle.end(), same) != text.end();
+    }
+
+    const DumpOptions& o_;
+    const Letters& letters_;
+    std::string& out_;
+    std::string prefix_;
+    bool matched_ = true;
+};
+
+// The context the header's values are shown with: its file type and record count as stored.
+WriteContext contextOf(const RecordStore& store) {
+    WriteContext ctx;
+    if (store.TES3.empty()) return ctx;
+    const TES3Header& h = store.TES3.front().hedr.value;
+    ctx.fileType = h.fileType;
+    ctx.savegame = h.fileType == 32;
+    ctx.total = std::uint64_t{h.recordCount} + 1;
+    return ctx;
+}
+
+}  // namespace
+
+std::string wordText(std::uint32_t word) {
+    constexpr char digits[] = "0123456789abcdef";
+    std::string s = "0x00000000";
+    for (int i = 0; i < 8; ++i) s[9 - i] = digits[(word >> (4 * i)) & 0xF];
+    return s;
+}
+
+bool dumpRecords(const RecordStore& store, const DumpOptions& options,
+                 const std::function<bool(std::string_view)>& out) {
+    constexpr std::size_t kPiece = 1 << 20;
+    const Letters& letters = lettersOf(options.page);
+    const WriteContext ctx = contextOf(store);
+    std::string pending;
+    std::string lines;
+    RecordLines visitor(options, letters, lines);
+    bool ok = true;
+    forEachIndexInSaveOrder(
+        store,
+        [&](ArrayId id, std::size_t index, const auto& records) {
+            if (!ok) return;
+            using T = typename std::decay_t<decltype(records)>::value_type;
+            Tag tag = arrayTag(id);
+            if constexpr (std::is_same_v<T, RawRecord>) tag = records[index].tag;
+            if (!options.types.empty() && std::find(options.types.begin(), options.types.end(), tag) == options.types.end())
+                return;
+            const Bytes recId = recordIdAt(records, index);
+            if (options.id && !letters.equalIgnoringCase(recId, *options.id)) return;
+            lines.clear();
+            visitor.begin(tag, index, recId);
+            walkFieldsAt(records, index, ctx, visitor);
+            if (!visitor.matched()) return;
+            pending += lines;
+            if (pending.size() >= kPiece) {
+                ok = out(pending);
+                pending.clear();
+            }
+        },
+        Responses::WithDropped);
+    if (ok && !pending.empty()) ok = out(pending);
+    return ok;
+}
+
+}  // namespace vornik
