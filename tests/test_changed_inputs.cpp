@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "app/cleanup_command.hpp"
 #include "app/dialogue_commands.hpp"
@@ -23,6 +24,8 @@
 #include "app/npc_list_command.hpp"
 #include "dialogue_fixture.hpp"
 #include "platform/file_image.hpp"
+#include "app/header_command.hpp"
+#include "tools/dump.hpp"
 #include "tools/tails.hpp"
 
 namespace vornik {
@@ -144,6 +147,15 @@ const Command kCommands[] = {
          for (const auto& t : tails) printed += t.id + "\t" + std::to_string(t.bytes) + "\t" + t.firstTag + "\n";
          return printed;
      }},
+    {"dump", [](DialogueHarness& h, const std::string&, const std::string&) -> std::optional<Bytes> {
+         Bytes printed;
+         dumpRecords(h.session.store, DumpOptions{}, [&](std::string_view piece) {
+             printed += piece;
+             return true;
+         });
+         if (h.session.inputChanged()) return std::nullopt;
+         return printed;
+     }},
 };
 
 class ChangedInput : public ::testing::Test {
@@ -195,7 +207,8 @@ TEST_F(ChangedInput, EveryCommandFailsCleanlyOrGivesWhatTheFileHeld) {
                 // Nothing held the other program back: the pages it took read as zeros.
                 EXPECT_FALSE(got);
                 EXPECT_FALSE(std::filesystem::exists(out));
-                if (std::string(command.name) != "loops" && std::string(command.name) != "tails") {
+                // vornik-cli itself says it after the commands that print what they find.
+                if (!std::set<std::string>{"loops", "tails", "dump"}.contains(command.name)) {
                     ASSERT_FALSE(h.messages.shown.empty());
                     EXPECT_EQ(h.messages.shown.back().text, messages::changedWhileReadMessage("Input.esp"));
                     EXPECT_EQ(h.last(), changedLine(input_));
@@ -205,6 +218,39 @@ TEST_F(ChangedInput, EveryCommandFailsCleanlyOrGivesWhatTheFileHeld) {
                 ASSERT_TRUE(got);
                 EXPECT_TRUE(*got == *expected);
             }
+        }
+    }
+}
+
+// The header command writes every byte after the header from the file's image: a change the
+// lease does not hold back refuses the patch, one it holds back leaves the patch as it would be.
+TEST_F(ChangedInput, AHeaderPatchWritesNothingOfAChangedFile) {
+    HeaderEdit edit;
+    edit.author = "Someone else";
+    std::optional<Bytes> expected;
+    for (std::optional<Change> c : {std::optional<Change>(), std::optional(Change::OpenedWithTrunc),
+                                    std::optional(Change::Rewritten), std::optional(Change::AppendedTo)}) {
+        SCOPED_TRACE(c ? nameOf(*c) : "unchanged");
+        restore();
+        DialogueHarness h;
+        const std::optional<HeaderFile> file = readHeaderFile(h.session, input_);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->image.mapped);
+        if (c) change(input_, *c);
+        const std::string out = dir_.at(c ? std::string("patched-") + nameOf(*c) + ".esp" : "patched.esp");
+        PluginHeader written;
+        const bool patched = writePatchedHeader(h.session, *file, edit, out, written);
+        if (!c) {
+            ASSERT_TRUE(patched);
+            expected = readBytes(out);
+        } else if (*c == Change::OpenedWithTrunc) {
+            EXPECT_FALSE(patched);
+            EXPECT_FALSE(std::filesystem::exists(out));
+            EXPECT_EQ(h.messages.shown.back().text,
+                      messages::changedWhileReadMessage("Input.esp") + " Nothing has been written.");
+        } else {
+            ASSERT_TRUE(patched);
+            EXPECT_TRUE(readBytes(out) == *expected);
         }
     }
 }
