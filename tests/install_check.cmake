@@ -9,13 +9,21 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
 
-set(expected bin/vornik-cli share/bash-completion/completions/vornik-cli)
+# Man pages and the change log compressed where gzip is there.
+find_program(gzip gzip)
+set(gz "")
+if(gzip)
+  set(gz .gz)
+endif()
+set(expected bin/vornik-cli share/bash-completion/completions/vornik-cli share/doc/vornik/copyright
+    share/doc/vornik/changelog${gz})
 if(MAN)
-  list(APPEND expected share/man/man1/vornik-cli.1)
+  list(APPEND expected share/man/man1/vornik-cli.1${gz})
 endif()
 if(GUI)
   list(APPEND expected bin/vornik share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
-       share/mime/packages/${APP_ID}.xml share/icons/hicolor/scalable/apps/${APP_ID}.svg)
+       share/mime/packages/${APP_ID}.xml share/icons/hicolor/scalable/apps/${APP_ID}.svg
+       share/man/man1/vornik.1${gz})
   foreach(size 16 24 32 48 64 128 256)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
   endforeach()

@@ -3,6 +3,7 @@
 // what it was asked, so a test drives a whole command with no person and no display.
 
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,22 +55,16 @@ public:
 class ScriptedFileDialog : public FileDialog {
 public:
     std::deque<std::string> answers;  // full paths; "" cancels
-    std::vector<FileDialogSettings> seen;  // the settings at each showing
-    std::vector<bool> wasSave;
-    std::string showOpen() override { return take(false); }
-    std::string showSave() override { return take(true); }
-
-private:
-    std::string take(bool save) {
-        seen.push_back(settings);
-        wasSave.push_back(save);
-        std::string a;
+    std::vector<FileDialogRequest> seen;  // the request at each showing
+    std::optional<int> chosenFilter;  // the filter the user picks; none: the one shown first
+    FileDialogChoice show(const FileDialogRequest& request) override {
+        seen.push_back(request);
+        FileDialogChoice choice{{}, chosenFilter.value_or(request.filterIndex)};
         if (!answers.empty()) {
-            a = answers.front();
+            choice.path = answers.front();
             answers.pop_front();
         }
-        settings.preselected = a;
-        return a;
+        return choice;
     }
 };
 

@@ -16,6 +16,8 @@ class ScriptedResponseEditor : public ResponseEditor {
 public:
     struct Shown {
         std::string actor, topic, text;
+        bool journal = false;
+        CodePage codePage = kDefaultCodePage;
     };
     // The texts returned after OK, in order; nullopt (or an empty queue) answers Cancel.
     std::deque<std::optional<std::string>> answers;
@@ -25,8 +27,8 @@ public:
 
     void load() override { ++loads; }
     void unload() override { ++unloads; }
-    std::string edit(std::string_view actorName, std::string_view topicName, std::string responseText) override {
-        shown.push_back({std::string(actorName), std::string(topicName), responseText});
+    std::string edit(const ResponseShown& response, std::string responseText) override {
+        shown.push_back({response.actor, response.topic, responseText, response.journal, response.codePage});
         if (throwOnEdit) throw std::runtime_error("the editor failed");
         std::optional<std::string> a;
         if (!answers.empty()) {
@@ -75,7 +77,7 @@ public:
     std::vector<std::string> headings;
     std::vector<std::vector<ReviewItem>> shown;  // the items as they came, at each showing
 
-    bool review(std::string_view heading, std::vector<ReviewItem>& items) override {
+    bool review(std::string_view heading, std::vector<ReviewItem>& items, CodePage) override {
         headings.emplace_back(heading);
         shown.push_back(items);
         for (std::size_t i : uncheck)

@@ -6,16 +6,12 @@
 // Pipes and a forked vornik-cli: POSIX systems only.
 #ifndef _WIN32
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <thread>
 
+#include "cli_process.hpp"
 #include "cli_runner.hpp"
 #include "fixture.hpp"
 
@@ -23,60 +19,35 @@ namespace vornik {
 namespace {
 using namespace test;
 
-struct ProcessRun {
-    bool finished = false;  // within the time allowed
-    int status = -1;
-    std::string err;
-};
-
-// Runs vornik-cli in a process of its own, killed when it takes more than ten seconds.
-ProcessRun runCliProcess(const std::vector<std::string>& args, const std::string& errFile) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(err, 2);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        std::vector<char*> argv{const_cast<char*>(VORNIK_CLI_PATH)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(VORNIK_CLI_PATH, argv.data());
-        ::_exit(127);
-    }
-    ProcessRun run;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    run.finished = true;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = readBytes(errFile);
-    return run;
-}
-
-// Every failed read says why, naming the file, after the lines it always wrote.
+// Every failed read says why, naming the file, in the message and after the lines it always
+// wrote; the counts are not printed.
 TEST(BadInputs, AFailedReadSaysWhy) {
     TempDir dir;
     const std::string text = dir.write("Notes.esp", "hello, this is a text file\r\n");
+    const std::string empty = dir.write("Empty.esp", "");
+    std::filesystem::create_directory(dir.path() / "Data Files");
+    const std::string folder = dir.at("Data Files");
     struct Case {
         std::string path;
-        std::string lines;
+        std::string err;
     };
     const Case cases[] = {
-        {dir.at("Missing.esp"), "-Failed reading \"\".\n-" + dir.at("Missing.esp") + ": No such file or directory.\n"},
-        {text, "-Failed reading \"Notes.esp\".\n-" + text +
+        {dir.at("Missing.esp"), "-Reading \"Missing.esp\"...\nVornik: The file could not be opened: No such file or "
+                                "directory.\n-Failed reading \"Missing.esp\".\n-" + dir.at("Missing.esp") +
+                                    ": No such file or directory.\n"},
+        {text, "-Reading \"Notes.esp\"...\nVornik: The file could not be read: This is not a Morrowind data file: it "
+               "does not begin with a TES3 record.\n-Failed reading \"Notes.esp\".\n-" + text +
                    ": This is not a Morrowind data file: it does not begin with a TES3 record.\n"},
+        {empty, "-Reading \"Empty.esp\"...\nVornik: The file is empty: it holds no records.\n-Failed reading "
+                "\"Empty.esp\".\n-" + empty + ": The file is empty: it holds no records.\n"},
+        {folder, "-Reading \"Data Files\"...\nVornik: The selected file is a folder.\n-Failed reading \"Data Files\".\n-" +
+                     folder + ": Is a directory.\n"},
     };
     for (const Case& c : cases) {
         CliResult r = runCli({"info", c.path});
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find(c.lines), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
     }
 }
 

@@ -134,11 +134,12 @@ TEST(Morrowindize, OverLongTextsFollowTheAnswers) {
         ASSERT_EQ(h.responseEditor.shown.size(), c.edited);
         if (c.edited > 0) {
             EXPECT_EQ(h.responseEditor.shown[0].actor, "fargoth");
+            EXPECT_FALSE(h.responseEditor.shown[0].journal);
             EXPECT_EQ(h.responseEditor.shown[0].topic, "Work");
             EXPECT_EQ(h.responseEditor.shown[0].text, cleaned);
         }
         if (c.edited > 1) {
-            EXPECT_EQ(h.responseEditor.shown[1].actor, "Journal Entry");
+            EXPECT_TRUE(h.responseEditor.shown[1].journal);
             EXPECT_EQ(h.responseEditor.shown[1].topic, "Quest");
         }
         EXPECT_EQ(h.last(), c.first == kGrows ? "-All dialogues in \"Plugin.esp\" are already Morrowindish."

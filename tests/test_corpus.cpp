@@ -23,7 +23,7 @@ TEST(Corpus, EveryFileReadsDecodesAndWritesStably) {
         SCOPED_TRACE(path.filename().string());
         // The file itself, through the name check: every corpus file's name passes it.
         Loaded a;
-        ReadResult read = readFile(path.string(), a.store);
+        ReadResult read = readFile(path.string(), a.store).result;
         ASSERT_TRUE(read.ok());
         a.records = read.records;
         a.store.trim();

@@ -32,7 +32,7 @@ TEST(DialogueCorpus, ExportThenImportChangesNothing) {
         int passes = 0;
         handlers.lastResponseDone = [&] { ++passes; };
         ImportOutcome outcome = importDialogueText(dialogueText(store.INFO), store.INFO, false, handlers, corpusCodePage(path));
-        EXPECT_EQ(outcome.status, ImportOutcome::Status::Done) << outcome.position << " " << outcome.description;
+        EXPECT_EQ(outcome.status, ImportOutcome::Status::Done) << outcome.position << " " << static_cast<int>(outcome.fault);
         EXPECT_EQ(passes, 1);
         ASSERT_EQ(store.INFO.size(), before.size());
         for (std::size_t i = 0; i < before.size(); ++i) {

@@ -61,7 +61,7 @@ TEST_F(ExportTest, WritesEveryResponseAndLogsTheCount) {
                               "\"13\"\r\n\"journal\"\r\n\"\"\r\n\"Quest begun.\"\r\n");
     EXPECT_EQ(h.last(), "-Exported 3 responses from \"Plugin.esp\" successfully.");
     const auto& seen = h.dialog.seen.back();
-    EXPECT_TRUE(h.dialog.wasSave.back());
+    EXPECT_TRUE(seen.save);
     EXPECT_EQ(seen.flags, 2u);
     EXPECT_EQ(seen.filter, "Text files (*.txt)|*.txt| All Files (*.*)| *.*");
     EXPECT_EQ(seen.defaultExt, ".txt");

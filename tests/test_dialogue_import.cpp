@@ -104,7 +104,7 @@ TEST_F(ImportTest, AnUnchangedExportImportsCleanly) {
     EXPECT_EQ(h.messages.shown[0].title, "Vornik");
     EXPECT_EQ(h.messages.shown[0].buttons, platform::Buttons::YesNo);
     const auto& seen = h.dialog.seen.back();
-    EXPECT_FALSE(h.dialog.wasSave.back());
+    EXPECT_FALSE(seen.save);
     EXPECT_EQ(seen.flags, 4100u);
     EXPECT_EQ(seen.filter, "Text files (*.txt)|*.txt| All Files (*.*)| *.*");
 }
@@ -152,9 +152,10 @@ TEST_F(ImportTest, OverLongTexts) {
     EXPECT_EQ(warning.icon, platform::Icon::Information);
     ASSERT_EQ(h.responseEditor.shown.size(), 2u);
     EXPECT_EQ(h.responseEditor.shown[0].actor, "Fargoth");
+    EXPECT_FALSE(h.responseEditor.shown[0].journal);
     EXPECT_EQ(h.responseEditor.shown[0].topic, "Topic");
     EXPECT_EQ(h.responseEditor.shown[0].text, t513);
-    EXPECT_EQ(h.responseEditor.shown[1].actor, "Journal Entry");
+    EXPECT_TRUE(h.responseEditor.shown[1].journal);
     // An editor that gives back too long a text is cut too.
     h.responseEditor.answers = {t600};
     EXPECT_EQ(import(blocks({block("1", t513), block("2", ""), block("3", ""), block("4", ""), block("5", ""),

@@ -1,5 +1,5 @@
 // Start-up and the file commands around the shared dialog: the first folder, the settings each
-// command sets and those it leaves, and the state after reading a file of no records.
+// command sets and those it leaves.
 
 #include <gtest/gtest.h>
 
@@ -36,10 +36,8 @@ TEST(FileCommands, DialogSettingsCarryFromCommandToCommand) {
     EXPECT_EQ(h.dialog.seen[0].initDir, "/games/Data Files");
     EXPECT_EQ(s.dialog().initDir, dir.path().string());
     EXPECT_TRUE(s.dialog().preselected.empty());
-    EXPECT_TRUE(s.dialog().filter.empty());
 
     // Save As suggests a plugin, whatever extension the export left.
-    s.dialog().defaultExt = ".txt";
     h.dialog.answers = {dir.at("out/b.esp")};
     s.saveAs();
     const auto& saveAs = h.dialog.seen[1];
@@ -62,31 +60,18 @@ TEST(FileCommands, DialogSettingsCarryFromCommandToCommand) {
     EXPECT_EQ(s.dialog().initDir, (dir.path() / "out").string());
     EXPECT_EQ(s.CurrentFile, dir.at("out/b.esp"));
     // Between two Opens the filter the user chose is kept.
-    s.dialog().filterIndex = 3;
+    h.dialog.chosenFilter = 3;
     h.dialog.answers = {""};
     s.open();
-    EXPECT_EQ(h.dialog.seen[3].filterIndex, 3);
+    h.dialog.chosenFilter.reset();
+    h.dialog.answers = {""};
+    s.open();
+    EXPECT_EQ(h.dialog.seen[4].filterIndex, 3);
 
     // A file opened without the dialog (named on the command line) sets the folder the same way.
     std::filesystem::create_directory(dir.path() / "cli");
     ASSERT_TRUE(s.openPath(dir.write("cli/c.esp", file({tes3(0)}))));
     EXPECT_EQ(s.dialog().initDir, (dir.path() / "cli").string());
-}
-
-TEST(FileCommands, AFileOfNoRecordsLeavesNoFileLoaded) {
-    // The reader has emptied the store, so what was loaded before is gone: its counts and commands
-    // go with it, and a Save cannot write an empty file claiming the old Total.
-    TempDir dir;
-    Harness h;
-    ASSERT_TRUE(h.session.openPath(dir.write("a.esp", file({tes3(0)}))));
-    ASSERT_TRUE(h.session.fileLoaded());
-    ASSERT_TRUE(h.session.openPath(dir.write("empty.esp", "")));
-    EXPECT_EQ(h.lines.back(),
-              "-Read 0 records from \"empty.esp\" successfully in 0.000 seconds. File should contain 0 record(s).");
-    EXPECT_FALSE(h.session.fileLoaded());
-    EXPECT_EQ(h.session.counts()[kTotalLabel], 0u);
-    EXPECT_EQ(h.session.counts()[41], 0u);
-    EXPECT_TRUE(h.session.CurrentFile.empty());
 }
 
 }  // namespace

@@ -231,7 +231,6 @@ TEST_F(NpcListTest, TheFileMustHoldCellsAndNpcs) {
 TEST_F(NpcListTest, DialogSettingsAndCancelling) {
     load(kPlugin);
     s.dialog().preselected = "left over";
-    s.dialog().defaultExt = ".txt";
     s.dialog().filterIndex = 2;
     std::string existing = dir.write("old.txt", "keep me");
     std::size_t lines = h.lines.size();
@@ -250,7 +249,7 @@ TEST_F(NpcListTest, DialogSettingsAndCancelling) {
     EXPECT_EQ(h.input.prompts[0], "Enter any part of cell name:\r\n\r\nNOTE: Case sensitive");
 
     ASSERT_EQ(h.dialog.seen.size(), 2u);
-    EXPECT_TRUE(h.dialog.wasSave[0]);
+    EXPECT_TRUE(h.dialog.seen[0].save);
     EXPECT_EQ(h.dialog.seen[0].flags, 6u);
     EXPECT_EQ(h.dialog.seen[0].preselected, "");
     EXPECT_EQ(h.dialog.seen[0].filter, "Text Files (*.txt)|*.txt|All Files (*.*)| *.*");

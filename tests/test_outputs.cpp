@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,6 +104,18 @@ TEST(Outputs, RefusedTargetsStayAsTheyWere) {
     EXPECT_EQ(platform::replaceFile(dir.at("folder.esp"), "x").number, EISDIR);
     EXPECT_TRUE(fs::is_directory(dir.path() / "folder.esp"));
 
+#ifndef _WIN32
+    // A read-only folder, refused the same way, also for the superuser.
+    fs::create_directory(dir.path() / "read-only");
+    fs::permissions(dir.path() / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    e = platform::replaceFile(dir.at("read-only/x.esp"), "x");
+    EXPECT_EQ(e.number, EACCES);
+    EXPECT_EQ(e.reason, "The folder is read-only");
+    EXPECT_TRUE(fs::is_empty(dir.path() / "read-only"));
+    fs::permissions(dir.path() / "read-only", fs::perms::owner_all);
+    fs::remove(dir.path() / "read-only");
+#endif
+
     e = platform::replaceFile(dir.at("no such folder/x.esp"), "x");
     EXPECT_EQ(e.number, ENOENT);
     EXPECT_EQ(e.reason, "No such file or directory");
@@ -173,6 +186,56 @@ TEST(Outputs, AKilledWriterLeavesNothingBehind) {
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"killed.esp"});
 }
 
+// A save into a folder removes the named temporaries of saves whose processes no longer run
+// (killed on a file system without unnamed temporaries), and nothing else: not one of a running
+// process, not one whose lock another process holds, not files of other names.
+TEST(Outputs, ASaveRemovesTheTemporariesOfProcessesGone) {
+    TempDir dir;
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    // A process that holds a temporary named for the process gone, locked, until told to end.
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const std::string locked = platform::temporaryName(static_cast<std::uint64_t>(gone));
+    const std::string stale = platform::temporaryName(static_cast<std::uint64_t>(gone));
+    const std::string running = platform::temporaryName(static_cast<std::uint64_t>(::getppid()));
+    for (const std::string& name : {stale, running, std::string(".vornik-abcdefgh"), std::string(".vornik-notes")})
+        dir.write(name, "left");
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        const int fd = ::open(dir.at(locked).c_str(), O_CREAT | O_WRONLY, 0600);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        char b = 0;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0 || ::write(ready[1], &b, 1) != 1) ::_exit(1);
+        (void)!::read(done[0], &b, 1);
+        ::_exit(0);
+    }
+    // Each end stays with one side only, so that neither waits on the other once it is gone.
+    ::close(ready[1]);
+    ::close(done[0]);
+    char b = 0;
+    ASSERT_EQ(::read(ready[0], &b, 1), 1);
+    ASSERT_FALSE(platform::replaceFile(dir.at("saved.esp"), "saved"));
+    std::vector<std::string> left{".vornik-abcdefgh", ".vornik-notes", locked, running, "saved.esp"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(namesIn(dir.path()), left);
+    ::close(done[1]);
+    ASSERT_EQ(waitpid(holder, nullptr, 0), holder);
+    ::close(ready[0]);
+    // Its lock let go, the next save takes it away too.
+    ASSERT_FALSE(platform::replaceFile(dir.at("saved.esp"), "again"));
+    left.erase(std::find(left.begin(), left.end(), locked));
+    EXPECT_EQ(namesIn(dir.path()), left);
+}
+
 // A plugin of one topic with one response, and a cell with one NPC in it.
 Bytes smallPlugin() {
     const Bytes topic = record("DIAL", {sub("NAME", z("Topic")), sub("DATA", Bytes(1, '\0'))});
@@ -191,9 +254,7 @@ TEST(Outputs, AnInputWithoutRecordsReplacesNothing) {
              {"convert", empty, out}, {"morrowindize", empty, out}, {"import-dialogue", empty, text, out}}) {
         CliResult r = runCli(args);
         EXPECT_EQ(r.status, 1) << args[0];
-        EXPECT_NE(r.err.find("-Nothing has been read from \"Empty.esp\": it holds no records. Nothing has been written."),
-                  std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find("-" + empty + ": The file is empty: it holds no records."), std::string::npos) << r.err;
         EXPECT_EQ(readBytes(out), "months of work") << args[0];
     }
 }

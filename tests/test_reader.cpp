@@ -29,7 +29,7 @@ struct ReaderTest : ::testing::Test {
             if (!answers.empty()) answers.pop_front();
             return a;
         };
-        return readFile(path, store, options);
+        return readFile(path, store, options).result;
     }
 };
 

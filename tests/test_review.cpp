@@ -37,14 +37,17 @@ TEST(Review, ListsTheChangesOfMorrowindizeAndKeepsTheCheckedOnes) {
     const std::vector<platform::ReviewItem>& items = h.review.shown[0];
     ASSERT_EQ(items.size(), 3u);
     struct Item {
-        const char *speaker, *before, *after;
+        const char* speaker;
+        bool journal;
+        const char *before, *after;
     };
-    const Item expected[] = {{"a", "in morrowind", "in Morrowind"},
-                             {"fargoth", "Hello..How are you ?", "Hello.. How are you?"},
-                             {"Journal Entry", "you & me", "you and me"}};
+    const Item expected[] = {{"a", false, "in morrowind", "in Morrowind"},
+                             {"fargoth", false, "Hello..How are you ?", "Hello.. How are you?"},
+                             {"", true, "you & me", "you and me"}};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(items[i].topic, "Work");
         EXPECT_EQ(items[i].speaker, expected[i].speaker);
+        EXPECT_EQ(items[i].journal, expected[i].journal);
         EXPECT_EQ(items[i].before, expected[i].before);
         EXPECT_EQ(items[i].after, expected[i].after);
         EXPECT_TRUE(items[i].keep);  // checked by default

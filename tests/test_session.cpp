@@ -47,28 +47,68 @@ TEST_F(SessionTest, OpenLogsTheRecordsReadAndTheHeadersCount) {
     const auto& seen = h.dialog.seen.back();
     EXPECT_EQ(seen.flags, 4100u);
     EXPECT_EQ(seen.filter.substr(0, 24), "Elder Scrolls Data File ");
+    EXPECT_EQ(seen.title, "Open");
+    EXPECT_FALSE(seen.save);
     EXPECT_TRUE(s.dialog().preselected.empty());
-    EXPECT_TRUE(s.dialog().filter.empty());
     EXPECT_EQ(s.dialog().initDir, dir.path().string());
 }
 
-TEST_F(SessionTest, OpenFailures) {
-    std::string good = dir.write("a.esp", file({tes3(0)}));
-    ASSERT_TRUE(s.openPath(good));
-    // An invalid name changes nothing but the log.
-    std::string text = dir.write("notes.txt", "x");
-    EXPECT_FALSE(s.openPath(text));
-    EXPECT_EQ(last(), "-Failed reading \"notes.txt\".");
-    EXPECT_TRUE(s.fileLoaded());
-    EXPECT_EQ(s.CurrentFile, good);
-    // No at an unknown record leaves no file loaded.
-    std::string bad = dir.write("b.esp", file({tes3(1), kUnknown}));
-    h.messages.answers = {Answer::No};
-    EXPECT_FALSE(s.openPath(bad));
-    EXPECT_EQ(last(), "-Failed reading \"b.esp\".");
-    EXPECT_FALSE(s.fileLoaded());
-    EXPECT_TRUE(s.CurrentFile.empty());
-    EXPECT_EQ(s.counts()[kTotalLabel], 0u);
+// A read that fails, whatever the reason, leaves the file loaded before as it was, with its
+// changes; with nothing loaded, nothing is. The message names the reason as the log does.
+TEST_F(SessionTest, AFailedOpenKeepsWhatWasLoaded) {
+    std::filesystem::create_directory(dir.path() / "Data Files");
+    std::filesystem::create_directory(dir.path() / "Folder.esp");
+    struct Case {
+        std::string path;
+        std::vector<Answer> answers;  // to the unknown-record question
+        std::string message;          // the message box
+        std::vector<std::string> lines;  // the log after "-Reading ..."
+    };
+    const std::string text = dir.write("Text.esp", "hello, this is a text file\r\n");
+    const Case cases[] = {
+        {dir.write("notes.txt", "x"), {}, messages::kInvalidName, {"-Failed reading \"notes.txt\"."}},
+        {dir.write("b.esp", file({tes3(1), kUnknown})), {Answer::No}, "", {"-Failed reading \"b.esp\"."}},
+        {dir.write("Empty.esp", ""), {}, "The file is empty: it holds no records.",
+         {"-Failed reading \"Empty.esp\".", "-" + dir.at("Empty.esp") + ": The file is empty: it holds no records."}},
+        {text, {}, "The file could not be read: This is not a Morrowind data file: it does not begin with a TES3 record.",
+         {"-Failed reading \"Text.esp\".",
+          "-" + text + ": This is not a Morrowind data file: it does not begin with a TES3 record."}},
+        {dir.at("Gone.esp"), {}, "The file could not be opened: No such file or directory.",
+         {"-Failed reading \"Gone.esp\".", "-" + dir.at("Gone.esp") + ": No such file or directory."}},
+        {dir.at("Data Files"), {}, "The selected file is a folder.",
+         {"-Failed reading \"Data Files\".", "-" + dir.at("Data Files") + ": Is a directory."}},
+        {dir.at("Folder.esp"), {}, "The selected file is a folder.",
+         {"-Failed reading \"Folder.esp\".", "-" + dir.at("Folder.esp") + ": Is a directory."}},
+    };
+    const std::string good = dir.write("a.esp", file({tes3(1), kUnknown}));
+    for (bool loaded : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path + (loaded ? ", with a file loaded" : ""));
+            Harness fresh;
+            Session& t = fresh.session;
+            if (loaded) {
+                fresh.messages.answers = {Answer::Cancel};
+                ASSERT_TRUE(t.openPath(good));
+                t.store.Unknown.front().data = SharedBytes(std::string_view("an unsaved change"));
+            }
+            const RecordStore before = t.store;
+            const auto counts = t.counts();
+            fresh.lines.clear();
+            fresh.messages.shown.clear();
+            fresh.messages.answers.assign(c.answers.begin(), c.answers.end());
+            EXPECT_FALSE(t.openPath(c.path));
+            ASSERT_FALSE(fresh.lines.empty());
+            EXPECT_EQ(std::vector<std::string>(fresh.lines.begin() + 1, fresh.lines.end()), c.lines);
+            std::vector<std::string> shown;
+            for (const auto& m : fresh.messages.shown)
+                if (m.buttons == platform::Buttons::OK) shown.push_back(m.text);
+            EXPECT_EQ(shown, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+            EXPECT_EQ(t.fileLoaded(), loaded);
+            EXPECT_EQ(t.CurrentFile, loaded ? good : "");
+            EXPECT_TRUE(t.store == before);
+            EXPECT_EQ(t.counts(), counts);
+        }
+    }
 }
 
 TEST_F(SessionTest, QuestionsAnsweredByPolicyAreShownButNotAsked) {
@@ -140,12 +180,6 @@ TEST_F(SessionTest, OpenAsksAboutUnknownRecordsAndShowsWhyAReadFailed) {
     }
 }
 
-TEST_F(SessionTest, OpeningAnEmptyFileEnablesNothing) {
-    ASSERT_TRUE(s.openPath(dir.write("empty.esp", "")));
-    EXPECT_EQ(last(), "-Read 0 records from \"empty.esp\" successfully in 0.000 seconds. File should contain 0 record(s).");
-    EXPECT_FALSE(s.fileLoaded());
-}
-
 TEST_F(SessionTest, CancelledDialogsDoNothing) {
     h.dialog.answers = {"  "};
     s.open();
@@ -163,6 +197,8 @@ TEST_F(SessionTest, SaveAndSaveAsLogWhatTheyWrote) {
     s.saveAs();
     EXPECT_EQ(h.dialog.seen.back().filterIndex, 2);
     EXPECT_EQ(h.dialog.seen.back().flags, 2u);
+    EXPECT_EQ(h.dialog.seen.back().title, "Save As");
+    EXPECT_TRUE(h.dialog.seen.back().save);
     EXPECT_EQ(h.lines[h.lines.size() - 2], "-Writing \"b.esm\"...");
     EXPECT_EQ(last(), "-Finished writing \"b.esm\" in 0.000 seconds. 2 records have been written.");
     EXPECT_EQ(readBytes(dir.at("b.esm")), file({tes3(1, {}, 1), kUnknown}));
@@ -223,6 +259,21 @@ TEST(Log, KeepsTheSixNewestLines) {
     Log log;
     for (int i = 1; i <= 7; ++i) log.append("-line " + std::to_string(i));
     EXPECT_EQ(log.text(), "-line 2\r\n-line 3\r\n-line 4\r\n-line 5\r\n-line 6\r\n-line 7\r\n");
+}
+
+TEST_F(SessionTest, AnErrorThatEscapesACommandEndsOnlyTheCommand) {
+    runCommand(s, [] { throw std::runtime_error("no such response"); });
+    runCommand(s, [] { throw std::bad_alloc(); });
+    bool ran = false;
+    runCommand(s, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(h.messages.shown.size(), 2u);
+    EXPECT_EQ(h.messages.shown[0].text, "The command could not be completed: no such response");
+    EXPECT_EQ(h.messages.shown[1].text, "Vornik has encountered an error number #7: Out of memory.");
+    for (const auto& m : h.messages.shown) {
+        EXPECT_EQ(m.title, "Vornik");
+        EXPECT_EQ(m.icon, platform::Icon::Critical);
+    }
 }
 
 TEST(Session, SecondsHaveThreeDecimals) {

@@ -41,9 +41,7 @@ public:
         switch (ask(s_.platform().messages, decided, messages::kCleanupOverLongQuestion, messages::kCleanUpTitle, Buttons::YesNoCancel,
                     Icon::Information)) {
             case Answer::Yes: {
-                const std::string actor =
-                    response->data.value.dialogueType == 4 ? std::string("Journal Entry") : std::string(response->onam.text);
-                Bytes edited = editResponse(s_, actor, response.topic, std::move(text));
+                Bytes edited = editResponse(s_, response, std::move(text));
                 s_.log.repaint();
                 // The editor gives back what it received when it was cancelled.
                 return edited.size() > kMaxResponseLength ? saved : edited;
@@ -73,6 +71,7 @@ CommandResult morrowindize(Session& s, OverLongPolicy overLong, std::vector<Resp
     // The response being processed and its text before the run.
     INFORecord* current = nullptr;
     Bytes saved;
+    bool modified = false;  // a response's text is not what it was: the store holds changes
     try {
         s.log.append("-Morrowindizing " + std::to_string(responses.size()) + " responses from " + name + "...");
         s.log.repaint();
@@ -97,6 +96,7 @@ CommandResult morrowindize(Session& s, OverLongPolicy overLong, std::vector<Resp
                 saved = response->name.text;
                 current = &response;
                 replaceResponseText(response, pass.finalText(response, saved, std::move(cleaned[i - first])));
+                if (response->name.text != saved) modified = true;
                 if (!letters.equalIgnoringCase(response->name.text, saved)) ++changed;
             }
         }
@@ -112,7 +112,9 @@ CommandResult morrowindize(Session& s, OverLongPolicy overLong, std::vector<Resp
                 for (const ResponseChange& c : changes)
                     if (!letters.equalIgnoringCase(responses[c.response]->name.text, c.before)) ++changed;
             }
+            if (review.shown) modified = !changes.empty();  // those undone are as they were
             if (changesMade) *changesMade = std::move(changes);
+            if (modified) s.markChanged();
             if (review.shown && review.kept == 0) {
                 s.log.append(undoneLine(name));
                 s.log.repaint();
@@ -120,6 +122,7 @@ CommandResult morrowindize(Session& s, OverLongPolicy overLong, std::vector<Resp
                 return CommandResult::Done;
             }
         }
+        if (modified) s.markChanged();
         if (changed == 0)
             s.log.append("-All dialogues in " + name + " are already Morrowindish.");
         else
@@ -131,6 +134,7 @@ CommandResult morrowindize(Session& s, OverLongPolicy overLong, std::vector<Resp
     } catch (const std::exception& e) {
         // The response being processed goes back to its saved text, so that its sizes stay true.
         if (current && (*current)->name.text != saved) replaceResponseText(*current, std::move(saved));
+        if (modified) s.markChanged();  // those before it keep their new texts
         unload();
         const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         s.platform().messages.show(messages::errorNumberMessage(

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <new>
 #include <optional>
 
@@ -32,12 +31,6 @@ std::string trimBlanks(const std::string& s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-std::string hex(std::size_t n) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%zX", n);
-    return buffer;
-}
-
 std::string quotedFileName(Session& s) { return "\"" + Session::fileNameOnDisk(s.CurrentFile) + "\""; }
 
 // The message for a UTF-8 dialogue file the code page cannot take: the line (counted from 1) and
@@ -58,12 +51,9 @@ std::string unheldCharacterMessage(std::string_view utf8, const Utf8Failure& fai
 }  // namespace
 
 CommandResult exportDialogue(Session& s) {
-    auto& d = s.dialog();
-    d.flags = platform::FileDialogSettings::kOverwritePrompt;
-    d.setFilter(kDialogueTextFilter, ".txt");
-    const std::string chosen = s.platform().dialog.showSave();
+    const std::string chosen =
+        s.chooseFile({true, platform::FileDialogRequest::kOverwritePrompt, kDialogueTextFilter, ".txt", true, {}});
     if (chosen.empty()) return CommandResult::Cancelled;
-    d.initDir = folderOf(chosen);
     return exportDialogueTo(s, chosen);
 }
 
@@ -83,8 +73,17 @@ CommandResult exportDialogueTo(Session& s, const std::string& path) {
     if (!responses.empty() && responses.front()->inam.size != 0) {
         platform::ReplacingFileSink sink;
         const auto utf8From = s.textEncoding == TextEncoding::Utf8 ? std::optional<CodePage>(s.codePage) : std::nullopt;
-        written = sink.open(path) && writeDialogueText(responses, sink, utf8From) && sink.commit();
+        written = sink.open(path) && writeDialogueText(responses, sink, utf8From);
+        written = written && !s.inputChanged() && sink.commit();
         if (!written) failure = sink.error();
+        sink.abort();
+    }
+    // The data file changed under the responses' texts (whatever else went wrong with them).
+    if (s.inputChanged()) {
+        const std::string reason = s.reportInputChanged();
+        s.log.append("-An error occured during dialogue exporting.");
+        s.log.append(reason);
+        return CommandResult::Failed;
     }
     if (!written) {
         s.platform().messages.show(messages::kOperationError, kTitle, Buttons::OK, Icon::None);
@@ -97,18 +96,22 @@ CommandResult exportDialogueTo(Session& s, const std::string& path) {
     return CommandResult::Done;
 }
 
-std::string editResponse(Session& s, const std::string& actor, const std::string& topic, std::string text) {
+std::string editResponse(Session& s, const INFORecord& response, std::string text) {
     platform::ResponseEditor* editor = s.platform().responseEditor;
-    return editor ? editor->edit(actor, topic, std::move(text)) : text;
+    if (!editor) return text;
+    platform::ResponseShown shown;
+    shown.actor = response->onam.text;
+    shown.topic = response.topic;
+    shown.journal = response->data.value.dialogueType == kJournalDialogue;
+    shown.codePage = s.codePage;
+    return editor->edit(shown, std::move(text));
 }
 
 CommandResult importDialogue(Session& s) {
-    auto& d = s.dialog();
-    d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
-    d.setFilter(kDialogueTextFilter, ".txt");
-    const std::string chosen = s.platform().dialog.showOpen();
+    using Request = platform::FileDialogRequest;
+    const std::string chosen = s.chooseFile(
+        {false, Request::kFileMustExist | Request::kHideReadOnly, kDialogueTextFilter, ".txt", true, {}});
     if (trimBlanks(chosen).empty()) return CommandResult::Cancelled;
-    d.initDir = folderOf(chosen);
     return importDialogueFrom(s, chosen);
 }
 
@@ -136,11 +139,32 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
 
     ImportOutcome outcome;
     platform::FileImage file;
-    if (platform::loadFileImage(path, file) != platform::ImageStatus::Loaded) {
+    // A run-time failure: the text file's fault, or the system's when the file could not be loaded.
+    int errorNumber = 0;
+    std::string description;
+    // Another program changed the text file while it was read (or the data file, whose responses'
+    // IDs the blocks are matched with): nothing read is to be trusted, and nothing changes.
+    bool textChanged = false;
+    auto changedFailure = [&] {
+        const std::string reason = textChanged ? "-" + platform::changedWhileReadError(path).describe() + "."
+                                               : s.reportInputChanged();
+        if (textChanged)
+            messages.show(messages::changedWhileReadMessage(Session::shownName(path)), kTitle, Buttons::OK,
+                          Icon::Exclamation);
+        s.log.append("-An error occured during dialogue importing.");
+        s.log.append(reason);
+        return CommandResult::Failed;
+    };
+    const platform::ImageStatus loaded = platform::loadFileImage(path, file);
+    if (loaded == platform::ImageStatus::Changed) {
+        textChanged = true;
+        return changedFailure();
+    }
+    if (loaded != platform::ImageStatus::Loaded) {
         outcome.status = ImportOutcome::Status::Failed;
         outcome.position = 1;
-        outcome.errorNumber = file.error.number == ENOENT ? messages::kFileNotFoundNumber : file.error.number;
-        outcome.description = file.error.describe();
+        errorNumber = file.error.number == ENOENT ? messages::kFileNotFoundNumber : file.error.number;
+        description = file.error.describe();
     } else {
         std::string_view input(file.bytes.get(), file.size);
         // A UTF-8 file is read as the code page's bytes; a character the code page cannot hold
@@ -151,16 +175,22 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
         if (s.textEncoding == TextEncoding::Utf8) {
             if (input.starts_with(kUtf8ByteOrderMark)) skipped = kUtf8ByteOrderMark.size();
             utf8 = input.substr(skipped);
-            if (const auto failure = appendFromUtf8(s.codePage, utf8, converted)) {
+            const auto failure = appendFromUtf8(s.codePage, utf8, converted);
+            textChanged = file.changed();
+            if (textChanged) return changedFailure();
+            if (failure) {
                 messages.show(unheldCharacterMessage(utf8, *failure, s.codePage), kTitle, Buttons::OK, Icon::None);
                 s.log.append("-An error occured during dialogue importing.");
                 return CommandResult::Failed;
             }
             input = converted;
             // The UTF-8 text is needed again only to name the place of a failure: it is let go
-            // here, so that the import does not hold the text twice, and read again then.
-            file = platform::FileImage();
-            utf8 = {};
+            // here, so that the import does not hold the text twice, and read again then (the
+            // standard input cannot be read again: it is kept).
+            if (!platform::isStandardStream(path)) {
+                file = platform::FileImage();
+                utf8 = {};
+            }
         }
         bool noToAll = false;
         ImportHandlers handlers;
@@ -169,13 +199,13 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
             Answer a = ask(messages, overLong,
                            messages::importOverLongQuestion(shortenedForMessage(response->inam.text)),
                            messages::kWarningTitle, Buttons::YesNoCancel, Icon::Information);
-            if (a == Answer::Yes) {
-                std::string actor = response->data.value.dialogueType == 4 ? std::string("Journal Entry")
-                                                                          : std::string(response->onam.text);
-                return editResponse(s, actor, response.topic, std::move(text));
-            }
+            if (a == Answer::Yes) return editResponse(s, response, std::move(text));
             if (a == Answer::Cancel) noToAll = true;
             return text;
+        };
+        handlers.beforeChanges = [&] {
+            textChanged = textChanged || file.changed();
+            return !textChanged && !s.inputChanged();
         };
         handlers.lastResponseDone = [&] {
             if (reviewing) ++successLines;
@@ -183,31 +213,39 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
         };
         if (reviewing || request.changes) before.emplace(s.store.INFO);
         outcome = importDialogueText(input, s.store.INFO, removeLineBreaks, handlers, s.codePage);
+        // A mismatch or a line cut short may come of bytes the other program took away.
+        textChanged = textChanged || file.changed();
+        if (outcome.status != ImportOutcome::Status::Done && (textChanged || s.inputChanged())) return changedFailure();
         // The place named is the file's: past the byte-order mark, as many characters in as the
         // converted text's place.
-        if (s.textEncoding == TextEncoding::Utf8 && outcome.position > 0 &&
-            platform::loadFileImage(path, file) == platform::ImageStatus::Loaded && file.size >= skipped) {
-            utf8 = std::string_view(file.bytes.get(), file.size).substr(skipped);
-            outcome.position = skipped + utf8OffsetOfCharacter(utf8, outcome.position - 1) + 1;
+        if (s.textEncoding == TextEncoding::Utf8 && outcome.position > 0) {
+            bool have = file.bytes != nullptr || file.size == 0;  // kept (the standard input)
+            if (!platform::isStandardStream(path))
+                have = platform::loadFileImage(path, file) == platform::ImageStatus::Loaded && file.size >= skipped;
+            if (have) {
+                utf8 = std::string_view(file.bytes.get(), file.size).substr(skipped);
+                outcome.position = skipped + utf8OffsetOfCharacter(utf8, outcome.position - 1) + 1;
+            }
+        }
+        if (outcome.fault != TextFault::None) {
+            errorNumber = messages::textFaultNumber(outcome.fault);
+            description = messages::textFaultDescription(outcome.fault);
         }
     }
 
-    // Where the file went wrong and what was expected there; and the known limit of the format
-    // when a text of several lines came just before.
-    std::string where;
-    if (outcome.line > 0) where = "\r\n\r\nLine " + std::to_string(outcome.line) + ": expected " + outcome.expected + ".";
-    if (outcome.rightAfterText)
-        where += "\r\n\r\nIf a line inside the response text before ends in a double quote, the text ended there: "
-                 "the text file cannot tell such a line from a text's last line. Move that quote, or join the line "
-                 "with the next one.";
+    const std::string where = messages::importFailurePlace(outcome.line, outcome.expected, outcome.rightAfterText);
     switch (outcome.status) {
         case ImportOutcome::Status::Done: {
-            if (!before) return CommandResult::Done;
+            if (!before) {
+                if (outcome.changed > 0) s.markChanged();
+                return CommandResult::Done;
+            }
             std::vector<ResponseChange> changes = before->changes(s.store.INFO);
             const std::string heading = "The import has changed " + std::to_string(changes.size()) + " of the " +
                                         std::to_string(s.store.INFO.size()) + " responses in " + quotedFileName(s) +
                                         ".";
             const ReviewOutcome review = reviewChanges(s, heading, changes);
+            if (!changes.empty()) s.markChanged();  // those kept
             if (request.changes) *request.changes = std::move(changes);
             // The success line (once for every pass over the responses), the last one after the
             // review with what was kept.
@@ -220,18 +258,15 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
             }
             return CommandResult::Done;
         }
+        case ImportOutcome::Status::Stopped: return changedFailure();
         case ImportOutcome::Status::Mismatch:
-            messages.show("The file has been edited incorrectly. Current offset: 0x" + hex(outcome.position) +
-                              ". Required ID: " + shortenedForMessage(outcome.requiredId) +
-                              ". Found ID: " + shortenedForMessage(outcome.foundId) + where,
+            messages.show(messages::importMismatchMessage(outcome.position, outcome.requiredId, outcome.foundId) + where,
                           kTitle, Buttons::OK, Icon::None);
             s.log.append("-An error occured during dialogue importing.");
             return CommandResult::Failed;
         case ImportOutcome::Status::Failed:
-            messages.show("An error occured  at Offset 0x" + hex(outcome.position) +
-                              " while importing the dialogue.\r\n\r\n" + std::to_string(outcome.errorNumber) + ": " +
-                              outcome.description + where,
-                          kTitle, Buttons::OK, Icon::None);
+            messages.show(messages::importFailureMessage(outcome.position, errorNumber, description) + where, kTitle,
+                          Buttons::OK, Icon::None);
             return CommandResult::Failed;
     }
     return CommandResult::Failed;
@@ -261,10 +296,12 @@ CommandResult detectLoops(Session& s) {
             fields.result = response->bnam.text;
             fields.choice = choice;
             fields.responseId = response->inam.text;
+            fields.codePage = s.codePage;
             fields.outcome = platform::ChoiceOutcome::Skip;
             if (editor) editor->show(fields);
             switch (fields.outcome) {
                 case platform::ChoiceOutcome::Accept:
+                    if (response->name.text != fields.text || response->bnam.text != fields.result) s.markChanged();
                     replaceResponseText(response, fields.text);
                     replaceResultScript(response, fields.result);
                     return true;

@@ -9,11 +9,15 @@
 
 #include "app/answers.hpp"
 #include "app/command_result.hpp"
+#include "records/dialogue.hpp"
 #include "tools/response_changes.hpp"
 
 namespace vornik {
 
 class Session;
+
+// The dialogue type (the first DATA word) of a journal entry.
+inline constexpr std::uint32_t kJournalDialogue = 4;
 
 
 // The shared dialog's filter for dialogue text files.
@@ -42,9 +46,10 @@ CommandResult importDialogueFrom(Session& session, const ImportRequest& request)
 // The same, asking every question.
 CommandResult importDialogueFrom(Session& session, const std::string& path);
 
-// Edit response: shows the response editor with the speaker, the topic and the text, and returns
-// the text it gives back. Without an editor the text comes back as given.
-std::string editResponse(Session& session, const std::string& actor, const std::string& topic, std::string text);
+// Edit response: shows the response editor with the response's speaker (or that it is a journal
+// entry) and topic and the text, and returns the text it gives back. Without an editor the text
+// comes back as given.
+std::string editResponse(Session& session, const INFORecord& response, std::string text);
 
 // Walks the responses for dialogue loops and shows each in the choice editor. Done also when the
 // store holds no responses (only that is logged).

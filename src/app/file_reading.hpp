@@ -2,18 +2,28 @@
 // Reading a data file from disk: the name check, the file's image from the platform, then the
 // record reader over it.
 
-#include <memory_resource>
 #include <string>
 
+#include "platform/file_image.hpp"
 #include "store/file_reader.hpp"
 
 namespace vornik {
 
+struct FileRead {
+    ReadResult result;
+    // The file changed under the read (another program wrote or cut it): the result is then
+    // CannotRead, with that reason.
+    bool changed = false;
+    // The image the store's records were read from, for the check before anything made from them
+    // is put in place (FileImage::changed).
+    platform::FileImage image;
+};
+
 // Reads the file at path into the store: checks the name (InvalidName leaves the store as it
 // was), clears the store, loads the file's image and reads every record. On any other failure
-// the store is left cleared. memory: where a file that is read rather than mapped is kept;
-// nullptr, the heap.
-ReadResult readFile(const std::string& path, RecordStore& store, const ReadOptions& options = {},
-                    std::pmr::memory_resource* memory = nullptr);
+// the store is left cleared. image: how the file is held (mapped or read, and where a file that
+// is read is kept).
+FileRead readFile(const std::string& path, RecordStore& store, const ReadOptions& options = {},
+                  const platform::ImageOptions& image = {});
 
 }  // namespace vornik

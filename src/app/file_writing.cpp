@@ -4,12 +4,15 @@
 
 namespace vornik {
 WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t total, FileSink* sink,
-                      std::optional<std::uint32_t> fileType) {
+                      std::optional<std::uint32_t> fileType, const platform::FileImage* source) {
     WriteResult result;
     platform::ReplacingFileSink replacing;
     FileSink& file = sink ? *sink : replacing;
+    auto changed = [&] { return source && source->changed(); };
     auto refused = [&] {
-        result.status = WriteResult::Status::FileFailed;
+        // A piece of a page the other program took away cannot be written either ("Bad address"):
+        // the change is the reason.
+        result.status = changed() ? WriteResult::Status::InputChanged : WriteResult::Status::FileFailed;
         result.failure = file.error();
         file.abort();
         return result;
@@ -26,6 +29,11 @@ WriteResult writeFile(const std::string& path, RecordStore& store, std::uint32_t
         file.abort();
         result.status = WriteResult::Status::FileFailed;
         result.failure = {ENOMEM, path, platform::systemErrorText(ENOMEM)};
+        return result;
+    }
+    if (changed()) {
+        file.abort();
+        result.status = WriteResult::Status::InputChanged;
         return result;
     }
     if (!file.commit()) return refused();

@@ -92,6 +92,14 @@ bool writePatchedHeader(Session& session, const HeaderFile& file, const HeaderEd
         return false;
     }
     const std::optional<Bytes> record = patchHeaderRecord(file.bytes(), file.read, edit);
+    // The file's bytes come from its image: a file another program cut under it gave zeros in
+    // their place.
+    auto changed = [&] {
+        if (!file.image.changed()) return false;
+        showError(session, messages::changedWhileReadMessage(Session::shownName(file.path)) + nothing);
+        return true;
+    };
+    if (changed()) return false;
     if (!record) {
         showError(session, "The masters of \"" + file.path + "\" cannot be found where its header holds them." + nothing);
         return false;
@@ -100,7 +108,12 @@ bool writePatchedHeader(Session& session, const HeaderFile& file, const HeaderEd
     FileSink& sink = session.platform().sink ? *session.platform().sink : replacing;
     const std::array<std::string_view, 2> pieces{std::string_view(*record),
                                                  file.bytes().substr(file.read.recordSize)};
-    if (!sink.open(out) || !sink.writePieces(pieces) || !sink.commit()) {
+    const bool piecesWritten = sink.open(out) && sink.writePieces(pieces);
+    if (changed()) {
+        sink.abort();
+        return false;
+    }
+    if (!piecesWritten || !sink.commit()) {
         const FileError e = sink.error();
         sink.abort();
         showError(session, "\"" + out + "\" could not be written: " + (e ? e.reason : std::string("failed")) + "." +
@@ -127,6 +140,7 @@ void editHeader(Session& session) {
     fields.fileName = name;
     fields.header = *header;
     fields.readOnly = isSavegameHeader(*header, session.CurrentFile);
+    fields.codePage = session.codePage;
     fields.folder = !session.dataFolder.empty() ? session.dataFolder : folderOf(session.CurrentFile);
     if (fields.folder.empty()) fields.folder = ".";
     platform::FileError error;
@@ -143,6 +157,7 @@ void editHeader(Session& session) {
     const HeaderEdit changes = changesFrom(*header, fields.edit);
     if (changes.empty()) return;
     applyEdit(record, changes);
+    session.markChanged();
     if (changes.fileType) session.keepHeaderFileType();
     session.log.append("-Changed the header of \"" + name + "\": " + changedParts(changes) + ".");
 }

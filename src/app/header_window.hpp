@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format/code_page.hpp"
 #include "tools/header.hpp"
 
 namespace vornik::platform {
@@ -20,6 +21,7 @@ struct HeaderDialogFields {
     std::vector<std::optional<std::uint64_t>> found;
     std::string folderProblem;
     bool readOnly = false;  // a savegame's header: shown, not edited
+    CodePage codePage = kDefaultCodePage;  // of the header's texts, and of those typed in
     HeaderEdit edit;        // after OK: the fields changed, each value within its limit
 };
 

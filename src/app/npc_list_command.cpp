@@ -41,6 +41,7 @@ public:
     void close() {
         if (!sink_.commit()) fail();
     }
+    void abort() { sink_.abort(); }
     const platform::FileError& failure() const { return failure_; }
 
 private:
@@ -101,13 +102,11 @@ bool refusedTarget(Session& s, const std::string& path) {
 
 CommandResult listNpcs(Session& s, const NpcListControls& controls, const NpcListSettings& settings) {
     if (nothingToList(s)) return CommandResult::Cancelled;
-    auto& d = s.dialog();
-    d.flags = platform::FileDialogSettings::kHideReadOnly | platform::FileDialogSettings::kOverwritePrompt;
-    d.preselected.clear();
-    d.setFilter(controls.optHTML ? kHtmlFilter : kTextFilter, controls.optHTML ? ".html" : ".txt");
-    const std::string path = s.platform().dialog.showSave();
+    using Request = platform::FileDialogRequest;
+    const std::string path = s.chooseFile({true, Request::kHideReadOnly | Request::kOverwritePrompt,
+                                           controls.optHTML ? kHtmlFilter : kTextFilter,
+                                           controls.optHTML ? ".html" : ".txt", false, {}});
     if (path.empty()) return CommandResult::Cancelled;
-    d.initDir = folderOf(path);
     if (refusedTarget(s, path)) return CommandResult::Failed;
     const std::string cellText = s.platform().input.ask(kPrompt, messages::kTitle, "");
     return listNpcs(s, controls, NpcListRequest{path, cellText}, settings);
@@ -161,6 +160,14 @@ CommandResult listNpcs(Session& s, const NpcListControls& controls, const NpcLis
                       s.codePage);
         writer.fileEnd(bytes, count);
         out.write(bytes);
+        // The names and IDs listed are read from the data file's image.
+        if (s.inputChanged()) {
+            out.abort();
+            const std::string reason = s.reportInputChanged();
+            s.log.append("-An error occured during NPC listing. Nothing has been written.");
+            s.log.append(reason);
+            return CommandResult::Failed;
+        }
         out.close();
     } catch (const ListError& e) {
         reportFailure(s, e, out.failure());

@@ -1,5 +1,6 @@
 #include "app/review.hpp"
 
+#include "app/dialogue_commands.hpp"
 #include "app/session.hpp"
 
 namespace vornik {
@@ -13,11 +14,10 @@ ReviewOutcome reviewChanges(Session& s, std::string_view heading, std::vector<Re
     items.reserve(changes.size());
     for (const ResponseChange& c : changes) {
         const INFORecord& r = responses[c.response];
-        items.push_back({std::string(r.topic.str()),
-                         r->data.value.dialogueType == 4 ? std::string("Journal Entry") : std::string(r->onam.text),
-                         c.before, std::string(r->name.text), true});
+        items.push_back({std::string(r.topic.str()), std::string(r->onam.text), c.before, std::string(r->name.text), true,
+                         r->data.value.dialogueType == kJournalDialogue});
     }
-    const bool keep = window->review(heading, items);
+    const bool keep = window->review(heading, items, s.codePage);
     outcome.shown = true;
     std::vector<ResponseChange> kept, undone;
     for (std::size_t i = 0; i < changes.size(); ++i)

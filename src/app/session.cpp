@@ -1,15 +1,14 @@
 #include "app/session.hpp"
 
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <clocale>
-#include <filesystem>
-#include <fstream>
+#include <memory>
+#include <new>
 
 #include "app/file_reading.hpp"
 #include "app/file_writing.hpp"
 #include "app/messages.hpp"
-#include "platform/native.hpp"
 
 namespace vornik {
 namespace {
@@ -36,30 +35,58 @@ std::string formatErrorMessage(const FormatError& e, const std::string& fileName
     return "The file \"" + fileName + "\" could not be read: " + std::string(e.what()) + " (" + where + ").";
 }
 
-// The message shown when a read failed; empty for none.
-std::string readFailureMessage(const ReadResult& r, const std::string& fileName) {
+// What went wrong beyond what the reader's status says.
+enum class ReadTrouble { None, Changed, Folder, Empty };
+
+ReadTrouble troubleOf(const FileRead& read, bool empty) {
+    if (empty) return ReadTrouble::Empty;
+    if (read.changed) return ReadTrouble::Changed;
+    if (read.result.status == ReadResult::Status::CannotRead && read.result.fileError.number == EISDIR)
+        return ReadTrouble::Folder;
+    return ReadTrouble::None;
+}
+
+// Why a read failed, as a sentence: the system's reason, or what is wrong with the file; empty
+// when the user stopped the read.
+std::string readFailureWhy(const FileRead& read, bool empty) {
+    if (empty) return messages::kEmptyFile;
+    const ReadResult& r = read.result;
     switch (r.status) {
-        case ReadResult::Status::CannotOpen: return messages::kCannotOpen;
-        case ReadResult::Status::CannotRead: return messages::kCannotRead;
-        case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage, fileName);
-        case ReadResult::Status::OutOfMemory: return messages::kNoMemoryToRead;
-        case ReadResult::Status::NotDataFile: return messages::kCannotRead;
+        case ReadResult::Status::CannotOpen:
+        case ReadResult::Status::CannotRead:
+        case ReadResult::Status::OutOfMemory: return r.fileError ? r.fileError.reason + "." : std::string();
+        case ReadResult::Status::NotDataFile: return messages::kNotDataFile;
+        case ReadResult::Status::Damaged: return messages::kDamaged;
         default: return {};
     }
 }
 
-// Why a read failed, naming the file: the system's reason, or what is wrong with the file; empty
-// when the user stopped the read.
-std::string readFailureReason(const ReadResult& r, const std::string& path) {
+// The message shown when a read failed, with its reason; empty for none.
+std::string readFailureMessage(const FileRead& read, bool empty, const std::string& fileName) {
+    switch (troubleOf(read, empty)) {
+        case ReadTrouble::Changed: return messages::changedWhileReadMessage(fileName);
+        case ReadTrouble::Folder: return messages::kFolder;
+        case ReadTrouble::Empty: return messages::kEmptyFile;
+        case ReadTrouble::None: break;
+    }
+    const ReadResult& r = read.result;
     switch (r.status) {
-        case ReadResult::Status::CannotOpen:
+        case ReadResult::Status::CannotOpen: return messages::cannotOpenMessage(readFailureWhy(read, empty));
         case ReadResult::Status::CannotRead:
-        case ReadResult::Status::OutOfMemory: return r.fileError ? r.fileError.describe() + "." : std::string();
-        case ReadResult::Status::NotDataFile:
-            return path + ": This is not a Morrowind data file: it does not begin with a TES3 record.";
-        case ReadResult::Status::Damaged: return path + ": The file is damaged.";
+        case ReadResult::Status::NotDataFile: return messages::cannotReadMessage(readFailureWhy(read, empty));
+        case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage, fileName);
+        case ReadResult::Status::OutOfMemory: return messages::kNoMemoryToRead;
         default: return {};
     }
+}
+
+// The log line after "-Failed reading": the file's path and why; empty when the user stopped the
+// read.
+std::string readFailureLine(const FileRead& read, bool empty, const std::string& path) {
+    const std::string why = readFailureWhy(read, empty);
+    if (why.empty()) return {};
+    const FileError& e = read.result.fileError;
+    return "-" + (e && !empty ? e.path : path) + ": " + why;
 }
 
 // Whether two paths end in the same extension (what follows the last dot of the name), letter
@@ -99,11 +126,28 @@ std::string countLabelCaption(std::size_t index) {
 std::array<std::size_t, kCountLabels> panelOrder() {
     std::array<std::size_t, kCountLabels> order{};
     std::size_t n = 0;
-    for (std::size_t i = 0; i <= 42; ++i) order[n++] = i;   // columns 1 to 3, then WEAP
-    for (std::size_t i = 45; i <= 56; ++i) order[n++] = i;  // the savegame-only tags below WEAP
+    for (std::size_t i = 0; i < kCountLabels; ++i)
+        if (i != kUnknownLabel && i != kTotalLabel) order[n++] = i;
     order[n++] = kUnknownLabel;
     order[n++] = kTotalLabel;
     return order;
+}
+
+std::size_t panelRows() {
+    constexpr std::size_t tags = kCountLabels - 2;  // all but Unknown and Total
+    return (tags + kPanelColumns - 1) / kPanelColumns;
+}
+
+PanelCell panelCell(std::size_t index) {
+    if (index == kUnknownLabel || index == kTotalLabel) return {0, panelRows()};
+    const auto order = panelOrder();
+    const auto at = static_cast<std::size_t>(std::find(order.begin(), order.end(), index) - order.begin());
+    return {at / panelRows(), at % panelRows()};
+}
+
+bool isSavegameLabel(std::size_t index) {
+    // The savegame-only arrays follow the unknown array in store order.
+    return index != kUnknownLabel && index != kTotalLabel && countLabelArray(index) > ArrayId::Unknown;
 }
 
 bool isCurrentDataFile(const Session& session, const std::string& path) {
@@ -113,6 +157,17 @@ bool isCurrentDataFile(const Session& session, const std::string& path) {
 std::string overDataFileMessage(const Session& session) {
     return "The file chosen is the data file being worked on (\"" + Session::fileNameOnDisk(session.CurrentFile) +
            "\"). Nothing has been written: choose another file.";
+}
+
+void runCommand(Session& session, const std::function<void()>& command) {
+    auto& messages = session.platform().messages;
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+        messages.show(messages::kOutOfMemory, kTitle, platform::Buttons::OK, platform::Icon::Critical);
+    } catch (const std::exception& e) {
+        messages.show(messages::commandFailedMessage(e.what()), kTitle, platform::Buttons::OK, platform::Icon::Critical);
+    }
 }
 
 std::string writeFailureLine(const platform::FileError& e) {
@@ -132,25 +187,11 @@ std::string Session::formatSeconds(std::int64_t ms) {
     return std::to_string(ms / 1000) + (point && *point ? point : ".") + frac;
 }
 
-std::string Session::fileNameOnDisk(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path p = platform::nativePath(path);
-    if (!fs::exists(p, ec)) return {};
-    std::string name = platform::corePath(p.filename());
-    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    // On a file system that ignores letter case the name typed may differ from the one stored.
-    std::string folded = name;
-    std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
-    std::string match;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        std::string n = platform::corePath(entry.path().filename());
-        if (n == name) return n;
-        std::string f = n;
-        std::transform(f.begin(), f.end(), f.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (f == folded && match.empty()) match = n;
-    }
-    return match.empty() ? name : match;
+std::string Session::fileNameOnDisk(const std::string& path) { return platform::fileNameOnDisk(path); }
+
+std::string Session::shownName(const std::string& path) {
+    std::string name = fileNameOnDisk(path);
+    return name.empty() ? path.substr(path.find_last_of("/\\") + 1) : name;
 }
 
 void Session::zeroCounts() { counts_.fill(0); }
@@ -163,7 +204,7 @@ void Session::showCounts(std::uint32_t total) {
 std::uint32_t Session::totalShown() const { return static_cast<std::uint32_t>(counts_[kTotalLabel]); }
 
 std::int64_t Session::write(const std::string& path, YesNoPolicy savegameWarning, std::uint32_t total,
-                             platform::FileError& failure) {
+                             std::string& failureLine) {
     if (fileTypeForPath(path) == 32) {
         platform::Answer a = ask(
             platform_.messages, answerOf(savegameWarning),
@@ -172,12 +213,13 @@ std::int64_t Session::write(const std::string& path, YesNoPolicy savegameWarning
         if (a != platform::Answer::Yes) return -1;
     }
     const std::uint32_t start = platform_.ticks.now();
-    WriteResult r = writeFile(path, store, total, platform_.sink, fileTypeFor(path));
+    WriteResult r = writeFile(path, store, total, platform_.sink, fileTypeFor(path), &input_);
     if (r.error)
         platform_.messages.show(messages::writeErrorText(*r.error), kTitle, platform::Buttons::OK,
                                 r.error->kind() == WriteError::Kind::Warning ? platform::Icon::Exclamation
                                                                              : platform::Icon::None);
-    failure = r.failure;
+    if (r.status == WriteResult::Status::InputChanged) failureLine = reportInputChanged();
+    else if (r.failure) failureLine = writeFailureLine(r.failure);
     if (!r.ok()) return -1;
     return static_cast<std::int64_t>(platform_.ticks.now() - start);
 }
@@ -198,19 +240,47 @@ std::uint32_t Session::fileTypeFor(const std::string& path) const {
 void Session::startUp(const std::string& gameDataFolder, const std::string& programFolder) {
     dataFolder = gameDataFolder;
     if (!dataFolder.empty()) {
-        dialog().initDir = dataFolder;
+        dialog_.initDir = dataFolder;
     } else {
-        dialog().initDir = programFolder;
+        dialog_.initDir = programFolder;
         log.setText("-WARNING: Morrowind installation coould not be detected.\r\n");
     }
 }
 
+std::string Session::chooseFile(const FileQuestion& q) {
+    platform::FileDialogRequest request;
+    request.save = q.save;
+    request.title = q.save ? messages::kSaveDialogTitle : messages::kOpenDialogTitle;
+    request.flags = q.flags;
+    request.filter = q.filter;
+    request.filterIndex = q.filterIndex.value_or(q.filter == dialog_.shownFilter ? dialog_.filterIndex : 1);
+    request.defaultExt = q.defaultExt;
+    request.initDir = dialog_.initDir;
+    if (q.keepSelection) request.preselected = dialog_.preselected;
+    const platform::FileDialogChoice choice = platform_.dialog.show(request);
+    dialog_.shownFilter = q.filter;
+    dialog_.filterIndex = choice.filterIndex;
+    dialog_.preselected = choice.path;
+    if (!trimBlanks(choice.path).empty()) dialog_.initDir = folderOf(choice.path);
+    return choice.path;
+}
+
+bool Session::offerToSave() {
+    if (!unsaved_) return true;
+    switch (platform_.messages.show(messages::saveChangesQuestion(shownName(CurrentFile)), kTitle,
+                                    platform::Buttons::SaveDiscardCancel, platform::Icon::Exclamation)) {
+        case platform::Answer::Save: return save();
+        case platform::Answer::Discard: return true;
+        default: return false;
+    }
+}
+
 void Session::open() {
-    auto& d = dialog();
-    d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
-    d.preselected.clear();
-    d.setFilter(kOpenFilter, "");  // the name typed is the file opened
-    const std::string chosen = platform_.dialog.showOpen();
+    if (!offerToSave()) return;
+    using Request = platform::FileDialogRequest;
+    // No default extension: the name typed is the file opened.
+    const std::string chosen =
+        chooseFile({false, Request::kFileMustExist | Request::kHideReadOnly, kOpenFilter, "", false, {}});
     if (trimBlanks(chosen).empty()) return;
     openPath(chosen);
 }
@@ -232,10 +302,24 @@ bool Session::openPath(const std::string& path, const ArraySet& decoded) {
     return openPath(OpenRequest{path, decoded, UnknownRecordAnswer::Ask});
 }
 
+platform::ImageOptions Session::imageOptions() const {
+    platform::ImageOptions o;
+    o.memory = platform_.imageMemory;
+    o.mayMap = platform_.mapFiles;
+    return o;
+}
+
+std::string Session::reportInputChanged() {
+    changeReported_ = true;
+    platform_.messages.show(messages::changedWhileReadMessage(shownName(inputPath_)), kTitle, platform::Buttons::OK,
+                            platform::Icon::Exclamation);
+    return "-" + platform::changedWhileReadError(inputPath_).describe() + ".";
+}
+
 bool Session::openPath(const OpenRequest& request) {
     const std::string& path = request.path;
-    dialog().initDir = folderOf(path);
-    std::string name = fileNameOnDisk(path);
+    dialog_.initDir = folderOf(path);
+    const std::string name = shownName(path);
     log.append("-Reading \"" + name + "\"...");
     log.repaint();
     const std::uint32_t start = platform_.ticks.now();
@@ -252,20 +336,28 @@ bool Session::openPath(const OpenRequest& request) {
         if (a == platform::Answer::No) return UnknownRecord::Stop;
         return a == platform::Answer::Cancel ? UnknownRecord::KeepAll : UnknownRecord::Keep;
     };
-    ReadResult r = readFile(path, store, options, platform_.imageMemory);
-    if (r.status != ReadResult::Status::InvalidName) keepHeaderType_ = false;
+    // Read into a store of its own: the file loaded before stays, with its unsaved changes, until
+    // the new one has been read whole.
+    auto fresh = std::make_unique<RecordStore>();
+    FileRead read = readFile(path, *fresh, options, imageOptions());
+    const ReadResult& r = read.result;
+    // A file of no bytes holds no records: nothing to work on (and nothing for a save to write).
+    const bool empty = r.ok() && r.records == 0;
     const std::int64_t elapsed = platform_.ticks.now() - start - waited;
     if (r.status == ReadResult::Status::InvalidName)
         platform_.messages.show(messages::kInvalidName, kTitle, platform::Buttons::OK, platform::Icon::None);
-    const std::string reason = readFailureReason(r, path);
-    if (std::string message = readFailureMessage(r, name); !message.empty())
+    if (std::string message = readFailureMessage(read, empty, name); !message.empty())
         platform_.messages.show(message, kTitle, platform::Buttons::OK, platform::Icon::Exclamation);
-    if (!r.ok()) {
+    if (!r.ok() || empty) {
         log.append("-Failed reading \"" + name + "\".");
-        if (!reason.empty()) log.append("-" + reason);
-        if (r.storeCleared()) toNoFileState();
+        if (const std::string line = readFailureLine(read, empty, path); !line.empty()) log.append(line);
         return false;
     }
+    store = std::move(*fresh);
+    fresh.reset();
+    input_ = std::move(read.image);
+    inputPath_ = path;
+    keepHeaderType_ = false;
     const std::uint32_t n = r.records;
     CurrentFile = path;
     std::uint32_t m = 0;
@@ -275,15 +367,9 @@ bool Session::openPath(const OpenRequest& request) {
     if (static_cast<std::int64_t>(n) - 1 != static_cast<std::int64_t>(m))
         line += " File should contain " + std::to_string(m) + " record(s).";
     log.append(line);
-    if (n == 0) {
-        // The reader has cleared the store: a file loaded before is gone, so its counts and
-        // commands must not stay (Save would write an empty file and report the old Total).
-        toNoFileState();
-        return true;
-    }
-    dialog().preselected.clear();
-    dialog().filter.clear();
+    dialog_.preselected.clear();
     fileLoaded_ = true;
+    unsaved_ = false;
     zeroCounts();
     showCounts(n);
     store.trim();
@@ -295,25 +381,23 @@ bool Session::save(YesNoPolicy savegameWarning) {
     log.append("-Writing \"" + name + "\"...");
     log.repaint();
     std::uint32_t total = totalShown();
-    platform::FileError failure;
+    std::string failure;
     std::int64_t t = write(CurrentFile, savegameWarning, total, failure);
     if (t < 0) {
         log.append("-An error occured. Nothing has been written.");
-        if (failure) log.append(writeFailureLine(failure));
+        if (!failure.empty()) log.append(failure);
         return false;
     }
     log.append("-Finished writing \"" + fileNameOnDisk(CurrentFile) + "\" in " + formatSeconds(t) + " seconds. " +
                std::to_string(total) + " records have been written.");
+    unsaved_ = false;
     return true;
 }
 
 void Session::saveAs() {
-    auto& d = dialog();
-    d.flags = platform::FileDialogSettings::kOverwritePrompt;
-    d.preselected.clear();
-    d.setFilter(kSaveFilter, ".esp");
-    d.filterIndex = 2;
-    const std::string chosen = platform_.dialog.showSave();
+    // The plugin filter, whatever was chosen last.
+    const std::string chosen =
+        chooseFile({true, platform::FileDialogRequest::kOverwritePrompt, kSaveFilter, ".esp", false, 2});
     if (trimBlanks(chosen).empty()) return;
     saveAsPath(chosen);
 }
@@ -324,28 +408,31 @@ bool Session::saveAsPath(const SaveRequest& request) {
     const std::string& path = request.path;
     // No empty file is made in the target's place beforehand: a save that fails leaves nothing
     // behind, and the file being worked on stays the current one.
-    std::string name = fileNameOnDisk(path);
-    if (name.empty()) name = path.substr(path.find_last_of("/\\") + 1);
-    log.append("-Writing \"" + name + "\"...");
+    log.append("-Writing \"" + shownName(path) + "\"...");
     log.repaint();
-    dialog().initDir = folderOf(path);
+    dialog_.initDir = folderOf(path);
     std::uint32_t total = totalShown();
-    platform::FileError failure;
+    std::string failure;
     std::int64_t t = write(path, request.savegameWarning, total, failure);
     if (t < 0) {
         log.append("-Nothing has been written.");
-        if (failure) log.append(writeFailureLine(failure));
+        if (!failure.empty()) log.append(failure);
         return false;
     }
     if (!sameExtension(path, CurrentFile)) keepHeaderType_ = false;  // the extension's type holds now
     CurrentFile = path;
-    log.append("-Finished writing \"" + fileNameOnDisk(path) + "\" in " + formatSeconds(t) + " seconds. " +
+    log.append("-Finished writing \"" + shownName(path) + "\" in " + formatSeconds(t) + " seconds. " +
                std::to_string(total) + " records have been written.");
+    unsaved_ = false;
     return true;
 }
 
 void Session::close() {
+    if (!offerToSave()) return;
+    unsaved_ = false;
     store.clearAll();
+    input_ = {};
+    inputPath_.clear();
     keepHeaderType_ = false;
     zeroCounts();
     fileLoaded_ = false;
@@ -353,9 +440,13 @@ void Session::close() {
     CurrentFile.clear();
 }
 
-void Session::exit() {
+bool Session::exit() {
+    if (!offerToSave()) return false;
+    unsaved_ = false;
     store.clearAll();
+    input_ = {};
     store.trim();
+    return true;
 }
 
 }  // namespace vornik

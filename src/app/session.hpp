@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory_resource>
+#include <optional>
 #include <string>
 
 #include "app/answers.hpp"
@@ -17,6 +19,7 @@
 #include "platform/editors.hpp"
 #include "platform/files.hpp"
 #include "app/options_window.hpp"
+#include "platform/file_image.hpp"
 #include "app/header_window.hpp"
 #include "platform/services.hpp"
 #include "store/store.hpp"
@@ -29,6 +32,10 @@ struct Platform {
     platform::FileDialog& dialog;  // cdlOpen
     platform::TickCounter& ticks;
     std::pmr::memory_resource* imageMemory = nullptr;  // for the images of files read; nullptr: the heap
+    // Whether a large file may stay mapped while its records are held; false: every file opened
+    // is read into memory of the program's own, so that nothing another program does to the
+    // file can reach the records (the window, which holds a file for a whole session).
+    bool mapFiles = true;
     platform::ResponseEditor* responseEditor = nullptr;  // frmINFO; nullptr: texts come back as after Cancel
     platform::ChoiceEditor* choiceEditor = nullptr;      // frmINFO2; nullptr: every showing is skipped
     platform::OptionsWindow* optionsWindow = nullptr;    // frmOptions; nullptr: the flags stay as they are
@@ -44,9 +51,44 @@ struct Platform {
 ArrayId countLabelArray(std::size_t index);
 // The caption of the name label beside a count label: "ACTI:" …, "Unknown:", "Total:".
 std::string countLabelCaption(std::size_t index);
-// The count labels in the panel's reading order: the four columns top to bottom, then Unknown
-// and Total.
+// The count labels in the panel's reading order: the tags' labels in the order of their slots in
+// the tag table, filling the grid's columns top to bottom one after another, then Unknown and
+// Total (which stand below the grid).
 std::array<std::size_t, kCountLabels> panelOrder();
+// The grid of the tags' count labels: kPanelColumns columns of panelRows() rows.
+inline constexpr std::size_t kPanelColumns = 4;
+std::size_t panelRows();
+// Where a tag's count label stands in the grid (column and row from 0); for Unknown and Total,
+// the row below the grid.
+struct PanelCell {
+    std::size_t column = 0, row = 0;
+};
+PanelCell panelCell(std::size_t index);
+// Whether a count label shows a tag that occurs only in savegames (drawn in their colour).
+bool isSavegameLabel(std::size_t index);
+
+// What the shared file dialog keeps from one showing to the next: the folder it starts in, the
+// file chosen last (empty after a cancel), and the filter list shown last with the filter chosen
+// in it.
+struct FileDialogMemory {
+    std::string initDir;
+    std::string preselected;
+    std::string shownFilter;
+    int filterIndex = 1;
+};
+
+// How a command asks for a file in the shared dialog.
+struct FileQuestion {
+    bool save = false;        // a save dialog ("Save As"); otherwise an open dialog ("Open")
+    std::uint32_t flags = 0;  // platform::FileDialogRequest's flag bits
+    std::string filter;       // "description|patterns|…"
+    std::string defaultExt;   // added to a name typed without one in a save dialog; "" for none
+    bool keepSelection = false;  // starts with the file chosen last selected; otherwise with none
+    // The filter in view at first (1-based); without one, the filter chosen last when the list is
+    // the same as last time, else the first (a Save As' index 2 must not pick the master files in
+    // Open's list).
+    std::optional<int> filterIndex;
+};
 
 // Open: the file, the arrays to decode (see below) and the answer to the unknown-record question.
 struct OpenRequest {
@@ -75,10 +117,22 @@ public:
     std::string dataFolder;   // the game's data folder found at start-up; empty when it was not found
 
     Platform& platform() { return platform_; }
-    platform::FileDialogSettings& dialog() { return platform_.dialog.settings; }
+    FileDialogMemory& dialog() { return dialog_; }
+
+    // Shows the shared file dialog for a command; the path chosen, empty when cancelled. A file
+    // chosen sets the folder the next dialog starts in.
+    std::string chooseFile(const FileQuestion& question);
 
     // The file-dependent command set: enabled in the file-loaded state.
     bool fileLoaded() const { return fileLoaded_; }
+    // Whether the store holds changes not yet saved: every command that changes a record marks
+    // them; a successful Open, Save or Save As, Close and Exit clear the mark.
+    bool unsavedChanges() const { return unsaved_; }
+    void markChanged() { unsaved_ = true; }
+    // Before Open, Close, Exit and a drop in the window: with changes not yet saved, asks
+    // "Do you want to save the changes to "FILE"?" (Save, Discard, Cancel); Save runs Save. Whether
+    // the command may go on: no changes, Discard, or a Save that succeeded.
+    bool offerToSave();
     // What each count label shows, as a number; formatted only where it is shown.
     const std::array<std::uint64_t, kCountLabels>& counts() const { return counts_; }
 
@@ -99,8 +153,19 @@ public:
     void saveAs();
     bool saveAsPath(const std::string& path);
     bool saveAsPath(const SaveRequest& request);
+    // Close and Exit first offer to save changes (offerToSave); Cancel leaves everything as it
+    // was. exit returns whether the program may end.
     void close();
-    void exit();
+    bool exit();
+
+    // Whether the image the store's records were read from may no longer hold the file's bytes
+    // (platform::FileImage::changed): every command checks it before it puts anything made from
+    // the records in place.
+    bool inputChanged() const { return input_.changed(); }
+    // Shows the message that says the file changed and gives the log line with the reason, which
+    // the command writes after its own failure line.
+    std::string reportInputChanged();
+    bool inputChangeReported() const { return changeReported_; }
 
     // The header's file type was chosen in the header dialog: until the store is read or cleared
     // again, a save to a name of the loaded file's extension writes that type instead of the one
@@ -113,6 +178,9 @@ public:
     static std::string formatSeconds(std::int64_t ms);
     // The file-name part of a path as found on disk; empty when the file does not exist.
     static std::string fileNameOnDisk(const std::string& path);
+    // The name a log line shows for a path: as found on disk, or as given when there is no such
+    // file (yet).
+    static std::string shownName(const std::string& path);
 
 private:
     void zeroCounts();
@@ -120,12 +188,19 @@ private:
     void toNoFileState();
     std::uint32_t totalShown() const;
     // Asks the savegame warning for an ESS target, then writes; the milliseconds taken, or -1
-    // when nothing was written.
+    // when nothing was written. failureLine: the log line that says why, when there is one.
     std::int64_t write(const std::string& path, YesNoPolicy savegameWarning, std::uint32_t total,
-                       platform::FileError& failure);
+                       std::string& failureLine);
+    platform::ImageOptions imageOptions() const;
 
     Platform platform_;
+    // The image the store's records were read from, and the file's path.
+    platform::FileImage input_;
+    std::string inputPath_;
+    bool changeReported_ = false;
+    FileDialogMemory dialog_;
     bool fileLoaded_ = false;
+    bool unsaved_ = false;
     bool keepHeaderType_ = false;
     std::array<std::uint64_t, kCountLabels> counts_{};
 };
@@ -141,6 +216,10 @@ ArraySet npcListArrays();   // cells, NPCs and factions
 bool isCurrentDataFile(const Session& session, const std::string& path);
 // The message that refuses such an output.
 std::string overDataFileMessage(const Session& session);
+
+// Runs a command of the main window to completion. An error that escapes it is shown in a message
+// box (running out of memory as the out-of-memory message) and ends only the command.
+void runCommand(Session& session, const std::function<void()>& command);
 
 // The log line that says why a file could not be written: its path and the system's reason.
 std::string writeFailureLine(const platform::FileError& e);

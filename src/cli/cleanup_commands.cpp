@@ -20,7 +20,7 @@ void addCleanupCommands(CLI::App& app, Action& action) {
         "Open FILE, clean up the text of every dialogue response and save the result as OUT; a response whose "
         "cleaned text is over 512 characters keeps its text");
     cmd->add_option("FILE", args->in, "The data file")->required();
-    cmd->add_option("OUT", args->out, "The data file to write")->required();
+    cmd->add_option("OUT", args->out, "The data file to write (- for the standard output)")->required();
     CleanupOptions& o = args->options;
     cmd->add_flag("--remove-line-breaks", o.RemoveLineBreaks, "Replace line breaks with spaces");
     cmd->add_flag("--american-spelling", o.AmericanSpelling, "Replace British spelling with American");

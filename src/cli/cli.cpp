@@ -113,10 +113,12 @@ bool writeReport(Console& c, const std::string& path, const std::vector<Response
 }
 
 bool openToSave(Console& c, const CommonOptions& o, const std::string& path) {
-    if (!c.session.openPath(openRequest(o, path))) return false;
-    if (c.session.fileLoaded()) return true;
-    c.session.log.append("-Nothing has been read from \"" + Session::fileNameOnDisk(path) +
-                         "\": it holds no records. Nothing has been written.");
+    return c.session.openPath(openRequest(o, path));
+}
+
+bool inputIntact(Console& c) {
+    if (!c.session.inputChanged()) return true;
+    c.session.log.append(c.session.reportInputChanged());
     return false;
 }
 
@@ -167,6 +169,10 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd
         // No allocation failure ends the program: it is the out-of-memory message.
         console->messages.show(messages::kOutOfMemory, messages::kTitle, platform::Buttons::OK, platform::Icon::Critical);
     }
+    // A command that failed on the zeros another program left in place of the file's bytes says
+    // why, if it has not said so already.
+    Session& s = console->session;
+    if (status != 0 && s.inputChanged() && !s.inputChangeReported()) s.log.append(s.reportInputChanged());
     if (atEnd == AtEnd::Leave) {
         out.flush();
         err.flush();

@@ -63,9 +63,12 @@ bool reportPathAllowed(Console& c, const std::string& path, const std::string& o
 // Writes the change report to path after the command saved its file; true when none was asked for.
 bool writeReport(Console& c, const std::string& path, const std::vector<ResponseChange>& changes);
 
-// Opens a data file for a command that saves: false (logged) when it could not be read, or when
-// it yielded no records, so that no empty file takes the place of OUT.
+// Opens a data file for a command that saves: false (logged) when it could not be read (a file of
+// no records among them, so that no empty file takes the place of OUT).
 bool openToSave(Console& c, const CommonOptions& o, const std::string& path);
+// Whether the data file opened still holds the bytes the command read from it; false, with the
+// message and the log line, when another program changed it (what was printed cannot be trusted).
+bool inputIntact(Console& c);
 // Flushes the standard output; false, with a message, when it could not be written (a full disk).
 bool outputWritten(Console& c);
 

@@ -8,7 +8,8 @@ Answer ConsoleMessageBox::show(std::string_view text, std::string_view title, Bu
     err_ << title << ": " << text << '\n';
     switch (buttons) {
         case Buttons::OK: return Answer::OK;
-        case Buttons::OKCancel: return Answer::Cancel;
+        case Buttons::OKCancel:
+        case Buttons::SaveDiscardCancel: return Answer::Cancel;
         case Buttons::YesNo:
         case Buttons::YesNoCancel: return Answer::No;
     }

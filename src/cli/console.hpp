@@ -1,8 +1,8 @@
 #pragma once
 // The console implementation of the platform services, for vornik-cli: messages are printed to
 // stderr as "TITLE: text"; the commands answer their questions by the options' policies, so a
-// question that reaches the console anyway is declined (No, or Cancel for OK/Cancel); file dialogs are never shown (the command line
-// names its files).
+// question that reaches the console anyway is declined (No, or Cancel where there is no No);
+// file dialogs are never shown (the command line names its files).
 
 #include <iosfwd>
 

@@ -11,7 +11,7 @@ namespace vornik::platform {
 
 class ConsoleResponseEditor : public ResponseEditor {
 public:
-    std::string edit(std::string_view, std::string_view, std::string responseText) override { return responseText; }
+    std::string edit(const ResponseShown&, std::string responseText) override { return responseText; }
 };
 
 class ConsoleChoiceEditor : public ChoiceEditor {

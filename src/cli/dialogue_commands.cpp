@@ -21,7 +21,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
     auto exp = std::make_shared<Args>();
     CLI::App* expCmd = app.add_subcommand("export-dialogue", "Open FILE and export every dialogue response to OUT.txt");
     expCmd->add_option("FILE", exp->in, "The data file")->required();
-    expCmd->add_option("OUT.txt", exp->text, "The dialogue text file to write")->required();
+    expCmd->add_option("OUT.txt", exp->text, "The dialogue text file to write (- for the standard output)")->required();
     addCommonOptions(*expCmd, exp->common);
     addTextEncodingOption(*expCmd, exp->textEncoding);
     expCmd->callback([exp, &action] {
@@ -39,8 +39,8 @@ void addDialogueCommands(CLI::App& app, Action& action) {
         "Open FILE, import the response texts of IN.txt and save the result as OUT; texts over 512 characters "
         "are trimmed");
     impCmd->add_option("FILE", imp->in, "The data file")->required();
-    impCmd->add_option("IN.txt", imp->text, "The dialogue text file to read")->required();
-    impCmd->add_option("OUT", imp->out, "The data file to write")->required();
+    impCmd->add_option("IN.txt", imp->text, "The dialogue text file to read (- for the standard input)")->required();
+    impCmd->add_option("OUT", imp->out, "The data file to write (- for the standard output)")->required();
     impCmd->add_flag("--remove-line-breaks", imp->removeLineBreaks,
                      "Answer Yes to \"Do you want to remove line breaks?\": a line break inside a text becomes a space");
     addReportOption(*impCmd, imp->report);
@@ -80,7 +80,7 @@ void addDialogueCommands(CLI::App& app, Action& action) {
             c.session.platform().choiceEditor = &editor;
             CommandResult r = detectLoops(c.session);
             c.session.platform().choiceEditor = nullptr;
-            if (!outputWritten(c) || r != CommandResult::Done) return 1;
+            if (!outputWritten(c) || r != CommandResult::Done || !inputIntact(c)) return 1;
             return loops->failOnLoops && editor.showings > 0 ? 3 : 0;
         };
     });

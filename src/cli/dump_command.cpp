@@ -46,7 +46,8 @@ void addDumpCommand(CLI::App& app, Action& action) {
                 c.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
                 return static_cast<bool>(c.out);
             });
-            return outputWritten(c) ? 0 : 1;
+            // The fields printed are read from the file's image as they are printed.
+            return outputWritten(c) && inputIntact(c) ? 0 : 1;
         };
     });
 }

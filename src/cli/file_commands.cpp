@@ -31,7 +31,7 @@ void addFileCommands(CLI::App& app, Action& action) {
     auto conv = std::make_shared<Args>();
     CLI::App* convCmd = app.add_subcommand("convert", "Open IN and save it as OUT");
     convCmd->add_option("IN", conv->in, "The data file to read")->required();
-    convCmd->add_option("OUT", conv->out, "The data file to write")->required();
+    convCmd->add_option("OUT", conv->out, "The data file to write (- for the standard output)")->required();
     addCommonOptions(*convCmd, conv->common);
     convCmd->callback([conv, &action] {
         action = [conv](Console& c) {
@@ -51,7 +51,9 @@ void addFileCommands(CLI::App& app, Action& action) {
         action = [tails](Console& c) {
             applyCommon(c, tails->common);
             if (!c.session.openPath(openRequest(tails->common, tails->in))) return 1;
-            for (const UndecodedTail& t : undecodedTails(c.session.store))
+            const std::vector<UndecodedTail> found = undecodedTails(c.session.store);
+            if (!inputIntact(c)) return 1;
+            for (const UndecodedTail& t : found)
                 c.out << arrayName(t.array) << '\t' << t.index << '\t' << t.id << '\t' << t.bytes << '\t' << t.firstTag
                       << '\n';
             return outputWritten(c) ? 0 : 1;

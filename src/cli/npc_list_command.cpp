@@ -18,7 +18,7 @@ void addNpcListCommand(CLI::App& app, Action& action) {
     CLI::App* cmd = app.add_subcommand(
         "npc-list", "Open FILE and write to OUT the NPCs placed in the cells whose names contain TEXT");
     cmd->add_option("FILE", args->in, "The data file")->required();
-    cmd->add_option("OUT", args->out, "The list to write")->required();
+    cmd->add_option("OUT", args->out, "The list to write (- for the standard output)")->required();
     cmd->add_option("--cell", args->cell, "Any part of the cell names, with case")->required();
     cmd->add_option("--format", args->format, "text (the default), phpbb or html")
         ->check(CLI::IsMember({"text", "phpbb", "html"}));

@@ -3,14 +3,25 @@
 // characters, used by the import and the clean-up, the choice editor (frmINFO2) of the loop
 // check, and the review of what the clean-up and the import changed (frmReview). Core code sees
 // only these interfaces; the Qt windows, the console front end and the tests each provide their
-// own. Texts are bytes of the session's code page.
+// own. Texts are bytes of the session's code page, which comes with them.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "format/code_page.hpp"
+
 namespace vornik::platform {
+
+// What the response editor shows beside the text: the speaker and the topic, and the code page
+// of all three texts.
+struct ResponseShown {
+    std::string actor;     // the response's actor ID, as stored
+    std::string topic;     // the topic the response belongs to
+    bool journal = false;  // a journal entry: shown as such, whatever the actor
+    CodePage codePage = kDefaultCodePage;
+};
 
 class ResponseEditor {
 public:
@@ -19,9 +30,9 @@ public:
     // import leaves it to the first edit.
     virtual void load() {}
     virtual void unload() {}
-    // Shows the editor modally with the speaker (an actor ID, or "Journal Entry"), the topic and
-    // the text. Returns the edited text after OK, the text given after Cancel.
-    virtual std::string edit(std::string_view actorName, std::string_view topicName, std::string responseText) = 0;
+    // Shows the editor modally with the response's speaker and topic and the text. Returns the
+    // edited text after OK, the text given after Cancel.
+    virtual std::string edit(const ResponseShown& response, std::string responseText) = 0;
 };
 
 // How the choice editor was closed.
@@ -40,6 +51,7 @@ struct ChoiceFields {
     std::int32_t choice = 0;  // the choice number that loops
     std::string responseId;   // the response's ID; not shown by the window, listed by the console
     ChoiceOutcome outcome = ChoiceOutcome::Cancel;
+    CodePage codePage = kDefaultCodePage;  // of the texts above
 };
 
 class ChoiceEditor {
@@ -54,20 +66,22 @@ public:
 
 // One changed response as the review lists it.
 struct ReviewItem {
-    std::string topic;    // the topic's ID
-    std::string speaker;  // the actor's ID as stored, or "Journal Entry" for a journal entry
-    std::string before;   // the text before the command
-    std::string after;    // the text the command left
-    bool keep = true;     // its check box
+    std::string topic;     // the topic's ID
+    std::string speaker;   // the actor's ID as stored
+    std::string before;    // the text before the command
+    std::string after;     // the text the command left
+    bool keep = true;      // its check box
+    bool journal = false;  // a journal entry: shown as such, whatever the speaker
 };
 
 class ReviewWindow {
 public:
     virtual ~ReviewWindow() = default;
     // Shows the changed responses modally, each with its check box as given (checked), under a
-    // heading that says what changed them. Returns true after Keep, with each item's keep taken
-    // from its check box; false after Undo All (also Esc and the close box): nothing is kept.
-    virtual bool review(std::string_view heading, std::vector<ReviewItem>& items) = 0;
+    // heading that says what changed them; texts in page. Returns true after Keep, with each
+    // item's keep taken from its check box; false after Undo All (also Esc and the close box):
+    // nothing is kept.
+    virtual bool review(std::string_view heading, std::vector<ReviewItem>& items, CodePage page) = 0;
 };
 
 }  // namespace vornik::platform

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 
@@ -37,35 +40,50 @@ std::shared_ptr<char[]> allocateImage(std::size_t size, std::pmr::memory_resourc
 // the mapping's place (same address, same bytes, in one step, so a reader of the image never sees
 // a gap) and then gives the lease up. From then on the image no longer depends on the file.
 //
+// The lease cannot hold back everything: an open for reading with O_TRUNC cuts the file without
+// breaking it, and a lease that is not given up in time (the program stopped, the copy impossible
+// for want of memory) is broken by the system, which then lets the other program go on. Pages
+// of the mapping past the file's new end then raise SIGBUS when read. A second handler puts
+// zero pages in their place (from the faulting page to the end of the mapping) and marks the
+// image as changed, so the read goes on and the command can refuse what it read.
+//
 // A lease can only be taken on a file of one's own on a local file system; where it cannot be
 // taken the file is read into memory instead.
 struct Slot {
     enum : int { Free, Live, Busy, Copied };
     std::atomic<int> state{Free};
     int fd = -1;
-    char* addr = nullptr;
+    std::atomic<char*> addr{nullptr};
     std::size_t length = 0;  // whole pages
+    off_t size = 0;          // the file's size when it was mapped
+    timespec modified{};     // and its time of last change
+    std::atomic<bool> lost{false};  // the image no longer holds the file's bytes as mapped
 };
 constexpr std::size_t kSlots = 32;
 Slot slots[kSlots];
+std::size_t gPage = 0;
 
-std::size_t pageRound(std::size_t n) {
-    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return (n + page - 1) / page * page;
-}
+std::size_t pageRound(std::size_t n) { return (n + gPage - 1) / gPage * gPage; }
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // Replaces the mapping with a copy of its bytes and gives up the lease; false when there was no
-// memory for the copy (the lease then stays until the system breaks it after its timeout). Safe
+// memory for the copy (the lease then stays until the system breaks it after its timeout). When
+// the file had changed before the copy was made (the lease broken by its timeout while the
+// program was stopped), the copy may hold the other program's bytes: the image is marked. Safe
 // in a signal handler: system calls and memcpy only.
 bool detach(Slot& s) {
+    char* addr = s.addr.load();
     void* copy = mmap(nullptr, s.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (copy == MAP_FAILED) return false;
-    std::memcpy(copy, s.addr, s.length);
+    std::memcpy(copy, addr, s.length);  // pages lost already come in as zeros (onBusError)
     mprotect(copy, s.length, PROT_READ);
-    if (mremap(copy, s.length, s.length, MREMAP_MAYMOVE | MREMAP_FIXED, s.addr) == MAP_FAILED) {
+    if (mremap(copy, s.length, s.length, MREMAP_MAYMOVE | MREMAP_FIXED, addr) == MAP_FAILED) {
         munmap(copy, s.length);
         return false;
     }
+    struct stat st {};
+    if (fstat(s.fd, &st) != 0 || st.st_size != s.size || !sameTime(st.st_mtim, s.modified)) s.lost.store(true);
     fcntl(s.fd, F_SETLEASE, F_UNLCK);
     return true;
 }
@@ -80,12 +98,53 @@ void onLeaseBreak(int, siginfo_t* info, void*) {
     errno = saved;
 }
 
-// Installs the handler once; false when the program already handles SIGIO itself.
-bool leaseSignalReady() {
+struct sigaction gPreviousBusAction {};
+
+// A page of a mapping gone with the end of its file: zero pages in its place and in the place of
+// every page after it, and the image marked. Any other SIGBUS is handed on to what handled it
+// before, or ends the program as it would have without us.
+void onBusError(int sig, siginfo_t* info, void* context) {
+    const int saved = errno;
+    if (info->si_code > 0) {  // raised by a fault, not sent by a program
+        auto* at = static_cast<char*>(info->si_addr);
+        for (Slot& s : slots) {
+            char* addr = s.addr.load();
+            if (addr == nullptr || at < addr || at >= addr + s.length) continue;
+            char* page = addr + static_cast<std::size_t>(at - addr) / gPage * gPage;
+            const std::size_t rest = s.length - static_cast<std::size_t>(page - addr);
+            if (mmap(page, rest, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+                s.lost.store(true);
+                errno = saved;
+                return;
+            }
+        }
+    }
+    if (gPreviousBusAction.sa_flags & SA_SIGINFO) {
+        gPreviousBusAction.sa_sigaction(sig, info, context);
+    } else if (gPreviousBusAction.sa_handler != SIG_DFL && gPreviousBusAction.sa_handler != SIG_IGN) {
+        gPreviousBusAction.sa_handler(sig);
+    } else {
+        // Blocked until the handler returns; then the default action ends the program.
+        signal(SIGBUS, SIG_DFL);
+        raise(SIGBUS);
+    }
+    errno = saved;
+}
+
+// Installs the handlers once; false when the program already handles SIGIO itself, or a handler
+// cannot be installed (nothing is mapped then).
+bool signalsReady() {
     static const bool ready = [] {
+        gPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         struct sigaction old {};
         if (sigaction(SIGIO, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL)
             return false;
+        struct sigaction bus {};
+        bus.sa_sigaction = onBusError;
+        bus.sa_flags = SA_SIGINFO;
+        sigemptyset(&bus.sa_mask);
+        sigaddset(&bus.sa_mask, SIGIO);
+        if (sigaction(SIGBUS, &bus, &gPreviousBusAction) != 0) return false;
         struct sigaction sa {};
         sa.sa_sigaction = onLeaseBreak;
         sa.sa_flags = SA_SIGINFO | SA_RESTART;
@@ -110,39 +169,45 @@ int claim(Slot& s) {
 // Unmaps a slot's image and frees the slot; the file descriptor is the caller's.
 void unmap(Slot& s) {
     if (claim(s) == Slot::Live) fcntl(s.fd, F_SETLEASE, F_UNLCK);
-    munmap(s.addr, s.length);
-    s.addr = nullptr;
+    char* addr = s.addr.exchange(nullptr);
+    munmap(addr, s.length);
     s.fd = -1;
+    s.lost.store(false);
     s.state.store(Slot::Free);
 }
 
 // Maps an open file under a lease. On success the image owns fd and closes it when the last holder
 // lets go; false, with nothing left behind and fd still the caller's, where that cannot be done.
-bool mapLeased(int fd, std::size_t size, FileImage& image) {
-    if (!leaseSignalReady() || fcntl(fd, F_SETSIG, SIGIO) != 0) return false;
+bool mapLeased(int fd, const struct stat& st, FileImage& image) {
+    if (!signalsReady() || fcntl(fd, F_SETSIG, SIGIO) != 0) return false;
+    const auto size = static_cast<std::size_t>(st.st_size);
     const std::size_t length = pageRound(size);
     void* addr = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
     if (addr == MAP_FAILED) return false;
-    Slot* slot = nullptr;
-    for (Slot& s : slots) {
+    std::size_t index = kSlots;
+    for (std::size_t i = 0; i < kSlots; ++i) {
         int free = Slot::Free;
-        if (s.state.compare_exchange_strong(free, Slot::Busy)) {
-            slot = &s;
+        if (slots[i].state.compare_exchange_strong(free, Slot::Busy)) {
+            index = i;
             break;
         }
     }
-    if (slot == nullptr) {
+    if (index == kSlots) {
         munmap(addr, length);
         return false;
     }
+    Slot* slot = &slots[index];
     slot->fd = fd;
-    slot->addr = static_cast<char*>(addr);
     slot->length = length;
+    slot->size = st.st_size;
+    slot->modified = st.st_mtim;
+    slot->lost.store(false);
+    slot->addr.store(static_cast<char*>(addr));
     slot->state.store(Slot::Live);
     // Taken after mapping, so a break arriving at once finds the mapping to copy; the size is
     // checked once the lease holds, since the file may have been cut before.
-    struct stat st {};
-    if (fcntl(fd, F_SETLEASE, F_RDLCK) != 0 || fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) != size) {
+    struct stat now {};
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) != 0 || fstat(fd, &now) != 0 || now.st_size != st.st_size) {
         unmap(*slot);
         return false;
     }
@@ -152,21 +217,29 @@ bool mapLeased(int fd, std::size_t size, FileImage& image) {
     });
     image.size = size;
     image.mapped = true;
+    image.slot = static_cast<int>(index);
     return true;
 }
 
-ImageStatus readOpen(int fd, std::size_t size, FileImage& image, const ImageOptions& options) {
+// Reads an open file whose status was st. A file that ends early, or whose size or time of last
+// change differ once it has been read, was changed by another program while it was read.
+ImageStatus readOpen(int fd, const struct stat& st, FileImage& image, const ImageOptions& options) {
+    const auto size = static_cast<std::size_t>(st.st_size);
     std::shared_ptr<char[]> bytes = allocateImage(size, options.memory);
     std::size_t got = 0;
     while (got < size) {
         ssize_t n = read(fd, bytes.get() + got, size - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            image.error.number = n < 0 ? errno : EIO;
+        if (n == 0) return ImageStatus::Changed;
+        if (n < 0) {
+            image.error.number = errno;
             return ImageStatus::CannotRead;
         }
         got += static_cast<std::size_t>(n);
     }
+    struct stat after {};
+    if (fstat(fd, &after) != 0 || after.st_size != st.st_size || !sameTime(after.st_mtim, st.st_mtim))
+        return ImageStatus::Changed;
     image.bytes = std::move(bytes);
     image.size = size;
     image.mapped = false;
@@ -179,7 +252,28 @@ ImageStatus readOpen(int fd, std::size_t size, FileImage& image, const ImageOpti
 
 namespace {
 
+// The standard input, read to its end (a pipe, a terminal, a file).
+ImageStatus loadStandardInput(FileImage& image, const ImageOptions& options) {
+    std::string in;
+    char buffer[1 << 16];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+        in.append(buffer, n);
+        if (n < sizeof buffer) break;
+    }
+    if (std::ferror(stdin)) {
+        image.error.number = errno ? errno : EIO;
+        return ImageStatus::CannotRead;
+    }
+    std::shared_ptr<char[]> bytes = allocateImage(in.size(), options.memory);
+    std::memcpy(bytes.get(), in.data(), in.size());
+    image.bytes = std::move(bytes);
+    image.size = in.size();
+    return ImageStatus::Loaded;
+}
+
 ImageStatus load(const std::string& path, FileImage& image, const ImageOptions& options) {
+    if (isStandardStream(path)) return loadStandardInput(image, options);
 #if defined(__linux__)
     // Not blocking: a pipe is refused below, not waited on.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -196,10 +290,11 @@ ImageStatus load(const std::string& path, FileImage& image, const ImageOptions& 
     }
     fcntl(fd, F_SETFL, 0);
     const auto size = static_cast<std::size_t>(st.st_size);
-    if (size >= options.smallestMapped && size > 0 && mapLeased(fd, size, image)) return ImageStatus::Loaded;
+    if (options.mayMap && size >= options.smallestMapped && size > 0 && mapLeased(fd, st, image))
+        return ImageStatus::Loaded;
     ImageStatus status;
     try {
-        status = readOpen(fd, size, image, options);
+        status = readOpen(fd, st, image, options);
     } catch (const std::bad_alloc&) {
         image.error.number = ENOMEM;
         status = ImageStatus::CannotRead;
@@ -207,6 +302,11 @@ ImageStatus load(const std::string& path, FileImage& image, const ImageOptions& 
     close(fd);
     return status;
 #else
+    std::error_code ec;
+    if (std::filesystem::is_directory(nativePath(path), ec)) {
+        image.error.number = EISDIR;
+        return ImageStatus::CannotRead;
+    }
     std::ifstream in(nativePath(path), std::ios::binary);
     if (!in) {
         image.error.number = ENOENT;
@@ -233,10 +333,31 @@ ImageStatus load(const std::string& path, FileImage& image, const ImageOptions& 
 
 }  // namespace
 
+FileError changedWhileReadError(const std::string& path) {
+    return {EAGAIN, path, "The file was changed by another program while being read"};
+}
+
+bool FileImage::changed() const {
+#if defined(__linux__)
+    if (!mapped || slot < 0 || !bytes) return false;
+    const Slot& s = slots[slot];
+    if (s.lost.load()) return true;
+    // Still mapped from the file: cut by a program the lease does not hold back, with no page
+    // past its new end read yet.
+    struct stat st {};
+    return s.state.load() == Slot::Live && (fstat(s.fd, &st) != 0 || st.st_size != s.size);
+#else
+    return false;
+#endif
+}
+
 ImageStatus loadFileImage(const std::string& path, FileImage& image, const ImageOptions& options) {
     image = {};
     const ImageStatus status = load(path, image, options);
-    if (status != ImageStatus::Loaded) {
+    if (status == ImageStatus::Changed) {
+        image = {};
+        image.error = changedWhileReadError(path);
+    } else if (status != ImageStatus::Loaded) {
         if (image.error.number == 0) image.error.number = EIO;
         if (image.error.reason.empty()) image.error.reason = systemErrorText(image.error.number);
         image.error.path = path;

@@ -17,9 +17,14 @@ namespace vornik::platform {
 using vornik::FileError;
 using vornik::FileSink;
 
-// A short name of our own for a temporary beside a target, for the systems' writers: the target's
-// name plays no part, so any name that can be read can be saved. processId keeps two programs
-// that start together apart.
+// The path that stands for the standard output of the program where a file is written, and for
+// its standard input where one is read: "-".
+inline bool isStandardStream(std::string_view path) { return path == "-"; }
+
+// A short name of our own for a temporary beside a target, for the systems' writers:
+// ".vornik-PID-XXXXXXXX". The target's name plays no part, so any name that can be read can be
+// saved; the process's ID says whose it is, so that a later save can tell a temporary left by a
+// process that no longer runs (and remove it) from one still being written.
 std::string temporaryName(std::uint64_t processId);
 
 // The system's text for an error number ("No space left on device").
@@ -59,6 +64,13 @@ private:
 // Writes bytes to path through a ReplacingFileSink. Returns no error when the file is in place;
 // otherwise the target is untouched.
 FileError replaceFile(const std::string& path, std::string_view bytes);
+
+// The file-name part of a path as the file system stores it (on a file system that ignores letter
+// case, the name as stored may differ from the one typed); empty when the file does not exist.
+std::string fileNameOnDisk(const std::string& path);
+
+// Whether a path names a folder (links followed).
+bool isFolder(const std::string& path);
 
 // Whether two paths name the same file: the same device and inode, or the same path once every
 // link is resolved. False when either does not exist.

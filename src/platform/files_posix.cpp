@@ -2,12 +2,16 @@
 
 #if !defined(_WIN32)
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/files.hpp"
 
@@ -54,6 +58,75 @@ bool followLinks(std::string path, std::string& destination, FileError& error) {
     return false;
 }
 
+// The lock every save holds on its named temporary while it writes: whoever can take it knows no
+// save of a running process is writing that file. Per open file where the system has such locks.
+#if defined(F_OFD_SETLK)
+constexpr int kSetLock = F_OFD_SETLK;
+#else
+constexpr int kSetLock = F_SETLK;
+#endif
+
+bool lockTemporary(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, kSetLock, &lock) == 0;
+}
+
+// The process that made a named temporary, from its name (".vornik-PID-XXXXXXXX"); 0 for a name of
+// another form.
+pid_t temporaryOwner(const char* name) {
+    constexpr std::string_view prefix = ".vornik-";
+    const std::string_view n(name);
+    if (!n.starts_with(prefix)) return 0;
+    const std::size_t dash = n.find('-', prefix.size());
+    if (dash == std::string_view::npos || dash == prefix.size() || n.size() - dash - 1 != 8) return 0;
+    pid_t pid = 0;
+    for (char c : n.substr(prefix.size(), dash - prefix.size())) {
+        if (c < '0' || c > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+// Removes the named temporaries that saves of Vornik processes no longer running left in a folder
+// (killed on a file system without unnamed temporaries). One is removed only when its process
+// is gone and nobody holds its lock: never the temporary of a save still running, also one of
+// another machine sharing the folder where the file system keeps locks for all of them. A file
+// whose lock cannot be tried is left.
+void removeStaleTemporaries(int folder) {
+    const int listing = ::dup(folder);
+    if (listing < 0) return;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        const pid_t owner = temporaryOwner(e->d_name);
+        if (owner == 0 || owner == ::getpid()) continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // running (EPERM: another user's)
+        const int fd = ::openat(folder, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lockTemporary(fd, F_RDLCK))
+            ::unlinkat(folder, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A device, a pipe or a terminal, written into directly (a list sent to /dev/stdout), links
+// followed; opened without waiting for a reader, then written as usual.
+bool openDirect(const std::string& path, int& fd, FileError& error) {
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
+        error = failure(errno, path);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct ReplacingFileSink::State {
@@ -78,12 +151,40 @@ bool ReplacingFileSink::open(const std::string& path) {
     abort();
     error_ = {};
     auto s = std::make_unique<State>();
+    // The standard output, and any output that is not a file (a pipe, a terminal, a device),
+    // cannot be replaced: it is written into directly.
+    if (isStandardStream(path)) {
+        s->destination = path;
+        s->fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (s->fd < 0) {
+            error_ = failure(errno, path);
+            return false;
+        }
+        s->direct = true;
+        state_ = std::move(s);
+        return true;
+    }
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+        s->destination = path;
+        if (!openDirect(path, s->fd, error_)) return false;
+        s->direct = true;
+        state_ = std::move(s);
+        return true;
+    }
     if (!followLinks(path, s->destination, error_)) return false;
     s->folderPath = folderPart(s->destination);
     s->name = namePart(s->destination);
     s->folder = ::open(s->folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (s->folder < 0) {
         error_ = failure(errno, s->folderPath);
+        return false;
+    }
+    // A folder whose permission bits allow no writing is refused as a read-only file is, also
+    // for the superuser, whom the system would let through.
+    struct stat folder {};
+    if (::fstat(s->folder, &folder) == 0 && (folder.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        error_ = failure(EACCES, s->folderPath, "The folder is read-only");
         return false;
     }
 
@@ -95,13 +196,8 @@ bool ReplacingFileSink::open(const std::string& path) {
             return false;
         }
         if (!S_ISREG(old.st_mode)) {
-            // A device or a pipe cannot be replaced, only written into (a list sent to
-            // /dev/stdout); opened without waiting for a reader, then written as usual.
-            s->fd = ::openat(s->folder, s->name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            if (s->fd < 0 || ::fcntl(s->fd, F_SETFL, 0) != 0) {
-                error_ = failure(errno, s->destination);
-                return false;
-            }
+            // Reached through a link the first look did not follow (a dangling one made since).
+            if (!openDirect(s->destination, s->fd, error_)) return false;
             s->direct = true;
             state_ = std::move(s);
             return true;
@@ -114,6 +210,7 @@ bool ReplacingFileSink::open(const std::string& path) {
         }
     }
 
+    removeStaleTemporaries(s->folder);
     const mode_t mode = existed ? (old.st_mode & 07777) : 0666;  // a new file: 0666 less the umask
 #if defined(O_TMPFILE)
     s->fd = ::openat(s->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -123,8 +220,12 @@ bool ReplacingFileSink::open(const std::string& path) {
         for (int attempt = 0; attempt < 100 && s->fd < 0; ++attempt) {
             std::string name = temporaryName(static_cast<std::uint64_t>(::getpid()));
             s->fd = ::openat(s->folder, name.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, mode);
-            if (s->fd >= 0) s->tempName = std::move(name);
-            else if (errno != EEXIST) break;
+            if (s->fd >= 0) {
+                s->tempName = std::move(name);
+                lockTemporary(s->fd, F_WRLCK);  // where the system keeps no locks, the name alone says
+            } else if (errno != EEXIST) {
+                break;
+            }
         }
         if (s->fd < 0) {
             error_ = failure(errno, s->folderPath);

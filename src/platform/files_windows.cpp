@@ -57,8 +57,9 @@ struct ReplacingFileSink::State {
     HANDLE file = INVALID_HANDLE_VALUE;  // the temporary
     std::wstring target, temp;
     std::string destination;  // the target, for messages
+    bool direct = false;      // file is the standard output, written into and left open
     ~State() {
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        if (file != INVALID_HANDLE_VALUE && !direct) CloseHandle(file);
         if (!temp.empty()) DeleteFileW(temp.c_str());
     }
 };
@@ -71,6 +72,16 @@ bool ReplacingFileSink::open(const std::string& path) {
     error_ = {};
     auto s = std::make_unique<State>();
     s->destination = path;
+    if (isStandardStream(path)) {
+        s->file = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (s->file == INVALID_HANDLE_VALUE || s->file == nullptr) {
+            error_ = failure(EBADF, path);
+            return false;
+        }
+        s->direct = true;
+        state_ = std::move(s);
+        return true;
+    }
     s->target = nativePath(path).wstring();
     const DWORD attributes = GetFileAttributesW(s->target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -127,6 +138,10 @@ bool ReplacingFileSink::commit() {
         state_.reset();  // closes and removes the temporary
         return false;
     };
+    if (s.direct) {
+        state_.reset();
+        return true;
+    }
     if (!FlushFileBuffers(s.file)) return fail();
     HANDLE file = s.file;
     s.file = INVALID_HANDLE_VALUE;

@@ -10,9 +10,9 @@
 
 namespace vornik::platform {
 
-enum class Buttons { OK, OKCancel, YesNo, YesNoCancel };
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class Icon { None, Critical, Question, Exclamation, Information };
-enum class Answer { OK, Cancel, Yes, No };
+enum class Answer { OK, Cancel, Yes, No, Save, Discard };
 
 // Texts passed to and returned from every service are Windows-1252 bytes.
 class MessageBoxService {
@@ -39,43 +39,38 @@ public:
 
 namespace vornik::platform {
 
-// The settings of the shared file dialog. They persist between uses: each command sets only
-// those it names and the rest keep what the last command left.
-struct FileDialogSettings {
+// One showing of the shared file dialog: everything the dialog needs, given by the command that
+// shows it (what carries over from one showing to the next is the session's to keep).
+struct FileDialogRequest {
     // Flag bits: 2 asks before overwriting, 4 hides the read-only box, 4096 lets only an existing
     // file be chosen.
     static constexpr std::uint32_t kOverwritePrompt = 2;
     static constexpr std::uint32_t kHideReadOnly = 4;
     static constexpr std::uint32_t kFileMustExist = 4096;
 
+    bool save = false;        // a save dialog; otherwise an open dialog
+    std::string title;        // the dialog's caption
     std::uint32_t flags = 0;
-    std::string preselected;  // the file chosen at the last showing (empty after a cancel), selected
-                              // at the next; a command that starts from no file clears it
     std::string filter;       // "description|patterns|description|patterns…"
-    int filterIndex = 0;      // 1-based; 0 means the first
-    std::string initDir;
+    int filterIndex = 1;      // the filter in view at first, 1-based
     std::string defaultExt;   // ".esp": added to a name typed without an extension in a save dialog
-    std::string shownFilter;  // the filter list of the last command's dialog (Open empties filter)
+    std::string initDir;      // the folder shown at first
+    std::string preselected;  // the file selected at first; empty for none
+};
 
-    // A command's filter list and its default extension. The filter index carries over only
-    // from a dialog that showed the same list; with another list the dialog starts at its first
-    // filter (a Save As' index 2 must not pick the master files in Open's list).
-    void setFilter(std::string filterList, std::string extension) {
-        if (filterList != shownFilter) filterIndex = 1;
-        shownFilter = filterList;
-        filter = std::move(filterList);
-        defaultExt = std::move(extension);
-    }
+// What the user chose: the full path, empty when the dialog was cancelled; and the filter in
+// view when the dialog closed, 1-based.
+struct FileDialogChoice {
+    std::string path;
+    int filterIndex = 1;
 };
 
 // The one common file dialog every command shares.
 class FileDialog {
 public:
     virtual ~FileDialog() = default;
-    FileDialogSettings settings;
-    // Modal; the full path chosen, empty when cancelled.
-    virtual std::string showOpen() = 0;
-    virtual std::string showSave() = 0;
+    // Modal.
+    virtual FileDialogChoice show(const FileDialogRequest& request) = 0;
 };
 
 }  // namespace vornik::platform

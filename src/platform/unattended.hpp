@@ -1,6 +1,6 @@
 #pragma once
 // Services for a run with nobody at the screen (the command line, the screenshot tool): every
-// input box and file dialog shown is cancelled, and the dialog forgets what it would preselect.
+// input box and file dialog shown is cancelled.
 
 #include "platform/services.hpp"
 
@@ -13,14 +13,7 @@ public:
 
 class CancelledFileDialog : public FileDialog {
 public:
-    std::string showOpen() override { return cancel(); }
-    std::string showSave() override { return cancel(); }
-
-private:
-    std::string cancel() {
-        settings.preselected.clear();
-        return {};
-    }
+    FileDialogChoice show(const FileDialogRequest& request) override { return {{}, request.filterIndex}; }
 };
 
 }  // namespace vornik::platform

@@ -14,7 +14,7 @@ bool TextLines::onlyEmptyLinesLeft() const {
 
 std::string_view TextLines::next() {
     ++line_;
-    if (atEnd()) throw TextFileError(62, "Input past end of file");
+    if (atEnd()) throw TextFileError(TextFault::PastEnd);
     std::string_view rest = text_.substr(pos_);
     std::size_t end = rest.find(lineEnd_);
     if (end == std::string_view::npos) {
@@ -26,7 +26,7 @@ std::string_view TextLines::next() {
 }
 
 std::string_view withoutEnclosingQuotes(std::string_view line) {
-    if (line.size() < 2) throw TextFileError(5, "Invalid procedure call or argument");
+    if (line.size() < 2) throw TextFileError(TextFault::ShortLine);
     return line.substr(1, line.size() - 2);
 }
 
@@ -60,10 +60,6 @@ std::string shortenedForMessage(std::string_view text) {
     return s;
 }
 
-namespace {
-std::string quoted(std::string_view id) { return "\"" + shortenedForMessage(id) + "\""; }
-}  // namespace
-
 ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>& responses, bool removeLineBreaks,
                                  const ImportHandlers& handlers, CodePage page) {
     const Letters& letters = lettersOf(page);
@@ -77,7 +73,12 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
     };
     std::vector<Block> blocks;
     std::size_t textEnd = 0;  // the line on which the text read last ended
-    std::string expected;
+    ExpectedLine expected;
+    auto expect = [&](ExpectedLine::Kind kind, std::size_t response) {
+        expected.kind = kind;
+        expected.response = response;
+        expected.id.clear();
+    };
     auto fail = [&](ImportOutcome::Status status) {
         outcome.status = status;
         outcome.position = in.position();
@@ -91,15 +92,16 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
         // Without responses no block can be matched: a file with any line in it is an error,
         // not a pass that never ends.
         if (responses.empty() && !in.onlyEmptyLinesLeft()) {
-            expected = "nothing, since the data file holds no responses";
+            expect(ExpectedLine::Kind::NoMoreLines, 0);
             in.next();
-            throw TextFileError(9, "Subscript out of range");
+            throw TextFileError(TextFault::NoResponses);
         }
         while (!in.onlyEmptyLinesLeft()) {
             for (std::size_t i = 0; i < responses.size(); ++i) {
                 const INFORecord& response = responses[i];
-                const std::string n = std::to_string(i + 1);
-                expected = "the ID of response " + n + ", " + quoted(response->inam.text) + ", between double quotes";
+                const std::size_t n = i + 1;
+                expect(ExpectedLine::Kind::Id, n);
+                expected.id = response->inam.text;
                 std::string_view found = withoutEnclosingQuotes(in.next());
                 if (!letters.equalIgnoringCase(found, response->inam.text)) {
                     fail(ImportOutcome::Status::Mismatch);
@@ -107,15 +109,15 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
                     outcome.foundId = Bytes(found);
                     return outcome;
                 }
-                expected = "the topic of response " + n;
+                expect(ExpectedLine::Kind::Topic, n);
                 in.next();
-                expected = "the actor of response " + n;
+                expect(ExpectedLine::Kind::Actor, n);
                 in.next();
-                expected = "the text of response " + n + " between double quotes";
+                expect(ExpectedLine::Kind::Text, n);
                 blocks.push_back({i, readResponseText(in, removeLineBreaks)});
                 textEnd = in.line();
                 if (i + 1 < responses.size()) {
-                    expected = "an empty line after response " + n;
+                    expect(ExpectedLine::Kind::EmptyLine, n);
                     in.next();  // the two empty lines between blocks
                     in.next();
                 }
@@ -123,8 +125,11 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
         }
     } catch (const TextFileError& e) {
         fail(ImportOutcome::Status::Failed);
-        outcome.errorNumber = e.number();
-        outcome.description = e.what();
+        outcome.fault = e.fault();
+        return outcome;
+    }
+    if (handlers.beforeChanges && !handlers.beforeChanges()) {
+        outcome.status = ImportOutcome::Status::Stopped;
         return outcome;
     }
     for (Block& b : blocks) {
@@ -133,6 +138,7 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
             if (handlers.overLong) b.text = handlers.overLong(response, std::move(b.text));
             if (b.text.size() > kMaxResponseLength) b.text.resize(kMaxResponseLength);
         }
+        if (response->name.text != b.text) ++outcome.changed;
         replaceResponseText(response, std::move(b.text));
         if (b.response + 1 == responses.size() && handlers.lastResponseDone) handlers.lastResponseDone();
     }

@@ -20,14 +20,38 @@ namespace vornik {
 // The most characters a response text may hold.
 inline constexpr std::size_t kMaxResponseLength = 512;
 
-// A run-time failure while reading the text file: its number and description.
+// Why a dialogue text file could not be read on; the app words it.
+enum class TextFault {
+    None,
+    PastEnd,       // a line was wanted past the end of the file
+    ShortLine,     // an ID or text line shorter than the two quotes it must hold
+    NoResponses,   // the file holds lines, but the data file no response to match them with
+};
+
+// A run-time failure while reading the text file.
 class TextFileError : public std::runtime_error {
 public:
-    TextFileError(int number, const std::string& description) : std::runtime_error(description), number_(number) {}
-    int number() const { return number_; }
+    explicit TextFileError(TextFault fault) : std::runtime_error("the dialogue text file cannot be read on"), fault_(fault) {}
+    TextFault fault() const { return fault_; }
 
 private:
-    int number_;
+    TextFault fault_;
+};
+
+// What the line where the import went wrong should have held.
+struct ExpectedLine {
+    enum class Kind {
+        Unknown,
+        Id,           // the ID of a response (id), between double quotes
+        Topic,        // the topic line of a response
+        Actor,        // the actor line of a response
+        Text,         // the text of a response, between double quotes
+        EmptyLine,    // one of the empty lines after a response
+        NoMoreLines,  // nothing: the data file holds no responses
+    };
+    Kind kind = Kind::Unknown;
+    std::size_t response = 0;  // 1-based
+    Bytes id;                  // with Id
 };
 
 // The lines of a dialogue text file held in memory, as people's editors leave it. A line ends at
@@ -41,7 +65,7 @@ public:
     bool atEnd() const { return pos_ >= text_.size(); }
     // Whether all that is left is empty lines.
     bool onlyEmptyLinesLeft() const;
-    // The next line without its line end. Throws TextFileError (62) at the end of the file.
+    // The next line without its line end. Throws TextFileError (PastEnd) at the end of the file.
     std::string_view next();
     // The 1-based number of the next byte to read, counted in the file as it stands.
     std::size_t position() const { return pos_ + 1; }
@@ -57,7 +81,7 @@ private:
 };
 
 // A line without its first and its last character (the enclosing quotes, whatever they are).
-// Throws TextFileError (5) when the line is shorter than two characters.
+// Throws TextFileError (ShortLine) when the line is shorter than two characters.
 std::string_view withoutEnclosingQuotes(std::string_view line);
 
 // Every pair of consecutive double quotes replaced by one, scanning left to right.
@@ -72,20 +96,28 @@ Bytes readResponseText(TextLines& in, bool removeLineBreaks);
 std::string shortenedForMessage(std::string_view text);
 
 struct ImportOutcome {
-    enum class Status { Done, Mismatch, Failed };
+    enum class Status {
+        Done,
+        Mismatch,
+        Failed,
+        Stopped,  // beforeChanges said no: nothing changed
+    };
     Status status = Status::Done;
     std::size_t position = 0;  // mismatch, failed: the 1-based read position in the file
     Bytes requiredId, foundId; // mismatch
-    int errorNumber = 0;       // failed
-    std::string description;   // failed
+    TextFault fault = TextFault::None;  // failed
     std::size_t line = 0;      // mismatch, failed: the line of the file where it went wrong
-    std::string expected;      // mismatch, failed: what that line should have held
+    ExpectedLine expected;     // mismatch, failed: what that line should have held
+    std::size_t changed = 0;   // done: the responses whose text the file changed
     // The failure came within the three lines after a response text: a line inside that text
     // that ended in a double quote may have ended it early, the known limit of this format.
     bool rightAfterText = false;
 };
 
 struct ImportHandlers {
+    // Once the whole file has been read and checked, before any response changes; false stops
+    // the import there with nothing changed (Stopped).
+    std::function<bool()> beforeChanges;
     // A text over kMaxResponseLength for a response; returns the text to keep, which is then cut
     // to kMaxResponseLength if it is still longer.
     std::function<Bytes(INFORecord& response, Bytes text)> overLong;

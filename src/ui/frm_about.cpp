@@ -7,6 +7,7 @@
 #include "app/version.hpp"
 #include "ui/icon.hpp"
 #include "ui/twips.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/ui_font.hpp"
 
 namespace vornik::ui {
@@ -53,6 +54,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     big.setBold(true);
     title->setFont(big);
     fitCaptions(this);
+    showFocusRings(this);
 }
 
 }  // namespace vornik::ui

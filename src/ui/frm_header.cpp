@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "app/messages.hpp"
 #include "format/text_out.hpp"
 #include "ui/controls.hpp"
 #include "ui/editor_text.hpp"
@@ -114,10 +115,11 @@ void frmHeader::fill(const platform::HeaderDialogFields& fields) {
     fields_ = fields;
     fields_.found.resize(fields.header.masters.size());
     const PluginHeader& h = fields.header;
-    setWindowTitle(QStringLiteral("Header - ") + platform::displayText(fields.fileName));
-    txtAuthor_->setText(platform::fromRecordText(h.author));
+    const CodePage page = fields.codePage;
+    setWindowTitle(QStringLiteral("Header - ") + platform::displayText(fields.fileName, page));
+    txtAuthor_->setText(platform::fromCodePage(h.author, page));
     txtAuthor_->setModified(false);
-    setEditorBytes(txtDescription_, h.description);
+    setEditorBytes(txtDescription_, h.description, page);
     txtDescription_->document()->setModified(false);
 
     cboType_->clear();
@@ -133,12 +135,12 @@ void frmHeader::fill(const platform::HeaderDialogFields& fields) {
     setElidedText(lblMasters_, fields.folderProblem.empty()
                                    ? QStringLiteral("Masters, with the sizes of their files in \"%1\":").arg(folder)
                                    : QStringLiteral("Masters (the folder \"%1\" could not be read: %2):")
-                                         .arg(folder, platform::displayText(fields.folderProblem)));
+                                         .arg(folder, platform::displayText(fields.folderProblem, page)));
     recorded_.clear();
     for (const HeaderMaster& m : h.masters) recorded_.push_back(m.size);
     grdMasters_->setRowCount(static_cast<int>(h.masters.size()));
     for (int row = 0; row < grdMasters_->rowCount(); ++row) {
-        auto* name = new QTableWidgetItem(platform::fromRecordText(h.masters[static_cast<std::size_t>(row)].name));
+        auto* name = new QTableWidgetItem(platform::fromCodePage(h.masters[static_cast<std::size_t>(row)].name, page));
         name->setToolTip(name->text());
         grdMasters_->setItem(row, kName, name);
         grdMasters_->setItem(row, kRecorded, new QTableWidgetItem);
@@ -187,8 +189,9 @@ void frmHeader::countBytes() {
         p.setColor(QPalette::WindowText, length > limit ? kMismatchColour : QColor(Qt::black));
         label->setPalette(p);
     };
-    show(lblAuthorLength_, platform::toRecordText(txtAuthor_->text()).size(), kAuthorLimit);
-    show(lblDescriptionLength_, editorBytes(txtDescription_).size(), kDescriptionLimit);
+    const CodePage page = fields_.codePage;
+    show(lblAuthorLength_, platform::toCodePage(txtAuthor_->text(), page).size(), kAuthorLimit);
+    show(lblDescriptionLength_, editorBytes(txtDescription_, page).size(), kDescriptionLimit);
 }
 
 void frmHeader::accept() {
@@ -199,23 +202,23 @@ void frmHeader::accept() {
     }
     platform::QtMessageBox messages(this);
     auto fits = [&](HeaderField field, const std::string& bytes) {
-        const std::optional<std::string> why = fieldTooLong(field, bytes.size(), platform::textCodePage());
-        if (why) messages.show(*why, "Vornik", platform::Buttons::OK, platform::Icon::Exclamation);
+        const std::optional<std::string> why = fieldTooLong(field, bytes.size(), fields_.codePage);
+        if (why) messages.show(*why, vornik::messages::kTitle, platform::Buttons::OK, platform::Icon::Exclamation);
         return !why;
     };
     HeaderEdit edit;
     // Only what was typed in is taken: a text left alone keeps every byte the file had.
     if (txtAuthor_->isModified()) {
-        if (const std::optional<QChar> c = platform::firstUnheldCharacter(txtAuthor_->text())) {
-            platform::showUnheldCharacter(this, *c);
+        if (const std::optional<QChar> c = platform::firstUnheldCharacter(txtAuthor_->text(), fields_.codePage)) {
+            platform::showUnheldCharacter(this, *c, fields_.codePage);
             return;
         }
-        edit.author = platform::toRecordText(txtAuthor_->text());
+        edit.author = platform::toCodePage(txtAuthor_->text(), fields_.codePage);
         if (!fits(HeaderField::Author, *edit.author)) return;
     }
     if (txtDescription_->document()->isModified()) {
-        if (!editorsHoldTheirText(this, {txtDescription_})) return;
-        edit.description = editorBytes(txtDescription_);
+        if (!editorsHoldTheirText(this, {txtDescription_}, fields_.codePage)) return;
+        edit.description = editorBytes(txtDescription_, fields_.codePage);
         if (!fits(HeaderField::Description, *edit.description)) return;
     }
     const auto type = cboType_->currentData().toUInt();

@@ -11,13 +11,14 @@
 #include "ui/editor_text.hpp"
 #include "ui/long_text.hpp"
 #include "ui/twips.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/ui_font.hpp"
 
 namespace vornik::ui {
 
-QString actorCaption(const std::string& actorName) {
-    if (actorName == "Journal Entry") return QStringLiteral("Journal Entry");
-    return QStringLiteral("Actor: ") + platform::fromRecordText(properCase(actorName, platform::textCodePage()));
+QString actorCaption(const std::string& actorName, bool journalEntry, CodePage page) {
+    if (journalEntry) return QStringLiteral("Journal Entry");
+    return QStringLiteral("Actor: ") + platform::fromCodePage(properCase(actorName, page), page);
 }
 
 frmINFO::frmINFO(QWidget* owner) : QDialog(owner) {
@@ -54,19 +55,20 @@ frmINFO::frmINFO(QWidget* owner) : QDialog(owner) {
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     fitCaptions(this);
+    showFocusRings(this);
 }
 
 void frmINFO::showModal() {
-    setEditorBytes(txtINFO_, ResponseText);
+    setEditorBytes(txtINFO_, ResponseText, TextCodePage);
     textChanged();  // also when the text is the same as last time
-    setElidedText(lblTopic_, QStringLiteral("Topic: ") + platform::fromRecordText(TopicName));
-    setElidedText(lblActor_, actorCaption(ActorName));
+    setElidedText(lblTopic_, QStringLiteral("Topic: ") + platform::fromCodePage(TopicName, TextCodePage));
+    setElidedText(lblActor_, actorCaption(ActorName, JournalEntry, TextCodePage));
     txtINFO_->setFocus();
     exec();
 }
 
 void frmINFO::textChanged() {
-    std::size_t length = editorBytes(txtINFO_).size();
+    std::size_t length = editorBytes(txtINFO_, TextCodePage).size();
     lblLength_->setText(QStringLiteral("Length: ") + QString::number(length));
     cmdAccept_->setEnabled(length <= kMaxResponseLength);
 }
@@ -75,8 +77,8 @@ void frmINFO::accept() {
     // Enter on a disabled OK must not accept a text that is too long.
     if (!cmdAccept_->isEnabled()) return;
     // A character the code page cannot hold is refused, not written as '?'.
-    if (!editorsHoldTheirText(this, {txtINFO_})) return;
-    ResponseText = editorBytes(txtINFO_);
+    if (!editorsHoldTheirText(this, {txtINFO_}, TextCodePage)) return;
+    ResponseText = editorBytes(txtINFO_, TextCodePage);
     QDialog::accept();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // frmINFO, "Dialogue Editing": the response editor for texts over 512 characters. The caller
-// sets ActorName, TopicName and ResponseText, shows the window modally and reads ResponseText
-// back: the edited text after OK, unchanged after Cancel (or Esc, or the close box). OK is
-// enabled only while the text has 512 characters or fewer.
+// sets ActorName (or JournalEntry), TopicName, ResponseText and the code page of the three, shows
+// the window modally and reads ResponseText back: the edited text after OK, unchanged after
+// Cancel (or Esc, or the close box). OK is enabled only while the text has 512 characters or
+// fewer.
 
 #include <QDialog>
 #include <string>
+
+#include "format/code_page.hpp"
 
 class QLabel;
 class QPlainTextEdit;
@@ -19,10 +22,12 @@ class frmINFO : public QDialog {
 public:
     explicit frmINFO(QWidget* owner = nullptr);
 
-    // Windows-1252 bytes.
+    // Bytes in TextCodePage.
     std::string ActorName;
+    bool JournalEntry = false;  // shown as "Journal Entry" in place of the actor
     std::string TopicName;
     std::string ResponseText;
+    CodePage TextCodePage = kDefaultCodePage;
 
     // Fills the controls from the three properties and shows the window modally; returns when it
     // is hidden again.
@@ -41,6 +46,6 @@ private:
 };
 
 // "Actor: " and the actor in proper case, or exactly "Journal Entry" for a journal entry.
-QString actorCaption(const std::string& actorName);
+QString actorCaption(const std::string& actorName, bool journalEntry, CodePage page);
 
 }  // namespace vornik::ui

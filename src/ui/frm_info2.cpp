@@ -10,6 +10,7 @@
 #include "ui/editor_text.hpp"
 #include "ui/long_text.hpp"
 #include "ui/twips.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/ui_font.hpp"
 
 namespace vornik::ui {
@@ -50,17 +51,18 @@ frmINFO2::frmINFO2(QWidget* owner) : QDialog(owner) {
     connect(skip, &QPushButton::clicked, this, [this] { finish(platform::ChoiceOutcome::Skip); });
 
     fitCaptions(this);
+    showFocusRings(this);
 }
 
 void frmINFO2::showModal(platform::ChoiceFields& fields) {
     fields_ = &fields;
     outcome_ = platform::ChoiceOutcome::Cancel;  // the close box and Esc
-    setEditorBytes(txtINFO_, fields.text);
-    setEditorBytes(txtResult_, fields.result);
+    const CodePage page = fields.codePage;
+    setEditorBytes(txtINFO_, fields.text, page);
+    setEditorBytes(txtResult_, fields.result, page);
     lblChoice_->setText(QStringLiteral("Choice: ") + QString::number(fields.choice));
-    setElidedText(lblTopic_, QStringLiteral("Topic: ") + platform::fromRecordText(fields.topic));
-    setElidedText(lblActor_,
-                  QStringLiteral("Actor: ") + platform::fromRecordText(properCase(fields.actor, platform::textCodePage())));
+    setElidedText(lblTopic_, QStringLiteral("Topic: ") + platform::fromCodePage(fields.topic, page));
+    setElidedText(lblActor_, QStringLiteral("Actor: ") + platform::fromCodePage(properCase(fields.actor, page), page));
     txtINFO_->setFocus();
     exec();
     fields.outcome = outcome_;
@@ -69,11 +71,12 @@ void frmINFO2::showModal(platform::ChoiceFields& fields) {
 
 void frmINFO2::finish(platform::ChoiceOutcome outcome) {
     // A character the code page cannot hold is refused, not written as '?'.
-    if (outcome == platform::ChoiceOutcome::Accept && !editorsHoldTheirText(this, {txtINFO_, txtResult_})) return;
+    const CodePage page = fields_ ? fields_->codePage : kDefaultCodePage;
+    if (outcome == platform::ChoiceOutcome::Accept && !editorsHoldTheirText(this, {txtINFO_, txtResult_}, page)) return;
     outcome_ = outcome;
     if (outcome == platform::ChoiceOutcome::Accept && fields_) {
-        fields_->text = editorBytes(txtINFO_);
-        fields_->result = editorBytes(txtResult_);
+        fields_->text = editorBytes(txtINFO_, page);
+        fields_->result = editorBytes(txtResult_, page);
     }
     done(outcome == platform::ChoiceOutcome::Cancel ? QDialog::Rejected : QDialog::Accepted);
 }

@@ -33,6 +33,7 @@
 #include "ui/icon.hpp"
 #include "ui/long_text.hpp"
 #include "ui/twips.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/ui_font.hpp"
 
 namespace vornik::ui {
@@ -102,21 +103,13 @@ struct CountCell {
     int nameLeft, countLeft, top, nameWidth, countWidth, height;
 };
 CountCell countCell(std::size_t index) {
-    constexpr int nameLefts[] = {2220, 3420, 4680, 5940};
-    constexpr int countLefts[] = {2820, 4020, 5280, 6600};
+    constexpr int nameLefts[kPanelColumns] = {2220, 3420, 4680, 5940};
+    constexpr int countLefts[kPanelColumns] = {2820, 4020, 5280, 6600};
     if (index == kUnknownLabel) return {2220, 3000, 5220, 735, 1635, 255};
     if (index == kTotalLabel) return {4680, 5220, 5220, 495, 2055, 255};
-    std::size_t column = 3, row = 0;
-    if (index < 42) {
-        column = index / 14;
-        row = index % 14;
-    } else if (index > kTotalLabel) {
-        row = index - kTotalLabel;  // 45 CNTC is row 1, below WEAP
-    }
-    return {nameLefts[column], countLefts[column], 120 + static_cast<int>(row) * 360, 615, 615, 375};
+    const PanelCell cell = panelCell(index);
+    return {nameLefts[cell.column], countLefts[cell.column], 120 + static_cast<int>(cell.row) * 360, 615, 615, 375};
 }
-
-bool isSavegameLabel(std::size_t index) { return index > kTotalLabel; }
 
 // File, Encoding: the code pages of the game's editions, in CodePage order.
 struct EncodingSpec {
@@ -151,7 +144,7 @@ QString fileNamePart(const QString& path) {
 
 frmMain::frmMain(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Vornik"));
+    setWindowTitle(QString::fromLatin1(messages::kTitle));
     setWindowIcon(programIcon());
     setAcceptDrops(true);
     setFont(useUiFont());
@@ -258,6 +251,8 @@ void frmMain::build() {
     logPalette.setColor(QPalette::WindowText, Qt::black);
     lblLog_->setPalette(logPalette);
     lblLog_->setProperty("freeText", true);
+    // Its text can be selected and copied (Ctrl+C, or Copy in its context menu).
+    lblLog_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // The count panel.
     for (std::size_t i = 0; i < kCountLabels; ++i) {
@@ -288,6 +283,7 @@ void frmMain::build() {
     saves->setWordWrap(true);
 
     fitCaptions(client_);
+    showFocusRings(client_);
 }
 
 void frmMain::buildMenus() {
@@ -364,7 +360,7 @@ void frmMain::buildMenus() {
 void frmMain::showLog() {
     // Each entry on one line: a long file name loses its middle rather than pushing the newest
     // entries out of the box. The whole log is the tool-tip while anything is shortened.
-    const QString full = platform::displayText(session_.log.text());
+    const QString full = platform::displayText(session_.log.text(), session_.codePage);
     const QFontMetrics fm(lblLog_->font());
     const int width = lblLog_->contentsRect().width() - 2 * lblLog_->margin();
     QStringList lines = full.split(QLatin1Char('\n'));
@@ -380,7 +376,6 @@ void frmMain::showLog() {
 
 void frmMain::setCodePage(CodePage page) {
     session_.codePage = page;
-    platform::setTextCodePage(page);
     mnuEncodings_[static_cast<std::size_t>(page)]->setChecked(true);
     showLog();
 }
@@ -397,19 +392,15 @@ void frmMain::refresh() {
     bool loaded = session_.fileLoaded();
     for (QWidget* w : fileButtons_) w->setEnabled(loaded);
     for (QAction* a : fileActions_) a->setEnabled(loaded);
-    setWindowTitle(loaded ? fileNamePart(platform::pathFromCore(session_.CurrentFile)) + QStringLiteral(" - Vornik")
-                          : QStringLiteral("Vornik"));
+    // "*" marks changes not yet saved.
+    const QString title = QString::fromLatin1(messages::kTitle);
+    setWindowTitle(loaded ? (session_.unsavedChanges() ? QStringLiteral("*") : QString()) +
+                                fileNamePart(platform::pathFromCore(session_.CurrentFile)) + QStringLiteral(" - ") + title
+                          : title);
 }
 
 void frmMain::run(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::bad_alloc&) {
-        session_.platform().messages.show(messages::kOutOfMemory, messages::kTitle, platform::Buttons::OK, platform::Icon::Critical);
-    } catch (const std::exception& e) {
-        session_.platform().messages.show(std::string("The command could not be completed: ") + e.what(), "Vornik",
-                                          platform::Buttons::OK, platform::Icon::Critical);
-    }
+    runCommand(session_, command);
     refresh();
 }
 
@@ -418,7 +409,9 @@ void frmMain::open() {
 }
 
 void frmMain::openFile(const std::string& path) {
-    run([this, &path] { session_.openPath(path); });
+    run([this, &path] {
+        if (session_.offerToSave()) session_.openPath(path);
+    });
 }
 
 void frmMain::save() {
@@ -434,8 +427,9 @@ void frmMain::closeFile() {
 }
 
 void frmMain::exitProgram() {
-    run([this] { session_.exit(); });
-    close();
+    bool leave = false;
+    run([this, &leave] { leave = session_.exit(); });
+    if (leave) close();
 }
 
 void frmMain::showAbout() {
@@ -458,7 +452,10 @@ bool frmMain::handleShortcut(int key, Qt::KeyboardModifiers modifiers) {
     };
     switch (key) {
         case Qt::Key_X: return when(mnuExit_->isEnabled(), [this] { exitProgram(); });
-        case Qt::Key_C: return when(mnuClose_->isEnabled(), [this] { closeFile(); });
+        // With text of the log selected, Ctrl+C in the log copies it.
+        case Qt::Key_C:
+            if (lblLog_->hasFocus() && lblLog_->hasSelectedText()) return false;
+            return when(mnuClose_->isEnabled(), [this] { closeFile(); });
         case Qt::Key_O: return when(mnuOpen_->isEnabled(), [this] { open(); });
         case Qt::Key_E: return when(cmdExport_->isEnabled(), [this] { runTool(ToolCommand::ExportDialogue); });
         case Qt::Key_I: return when(cmdImport_->isEnabled(), [this] { runTool(ToolCommand::ImportDialogue); });
@@ -506,7 +503,14 @@ void frmMain::dropEvent(QDropEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    // Closed by its title bar or by Exit: the program ends.
+    // Closed by its title bar or by Exit: the program ends, once changes not yet saved have been
+    // saved or let go (Exit has asked already).
+    bool leave = false;
+    run([this, &leave] { leave = session_.offerToSave(); });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit exitRequested();
 }

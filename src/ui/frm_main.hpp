@@ -2,7 +2,7 @@
 // frmMain, the main window: the command column with its three frames, the NPC list's options,
 // the log, the record-count panel and the menus. It forwards every command to the session and
 // shows what the session holds afterwards. Its title names the loaded file ("Balmora Quests.esp
-// - Vornik"), or reads "Vornik" alone.
+// - Vornik", with a star in front while it holds changes not yet saved), or reads "Vornik" alone.
 //
 // Controls carry their names as object names. The count panel's two indexed label arrays are
 // "lblCount_0" … "lblCount_56" and "lblRecName_0" … "lblRecName_56", each label also carrying its

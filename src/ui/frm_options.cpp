@@ -2,9 +2,13 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <algorithm>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "ui/twips.hpp"
+#include "ui/focus_ring.hpp"
 #include "ui/ui_font.hpp"
 
 namespace vornik::ui {
@@ -24,7 +28,7 @@ struct BoxSpec {
     int row;     // 0 to 4
     Flag flag;
 };
-// In tab order.
+// The boxes; the tab order follows their places in the layout (below), not this list.
 constexpr BoxSpec kBoxes[] = {
     {"chkEllipsis", "Capitalize After Ellipsis", "Capitalize the first letter after an ellipsis.", false, 2,
      &CleanupOptions::CapitalizeAfterEllipsis},
@@ -80,12 +84,17 @@ frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
         if (previous) setTabOrder(previous, w);
         previous = w;
     };
-    for (const BoxSpec& entry : kBoxes) {
-        auto* box = new QCheckBox(QString::fromLatin1(entry.caption), this);
-        box->setObjectName(QString::fromLatin1(entry.name));
-        box->setToolTip(QString::fromLatin1(entry.tip));
-        place(box, this, entry.right ? kRightColumn : kLeftColumn, kRowTops[entry.row],
-              entry.right ? kRightWidth : kLeftWidth, 255);
+    // Tab goes as the eye reads: down the left column, down the right one, then the buttons.
+    std::vector<const BoxSpec*> layoutOrder;
+    for (const BoxSpec& entry : kBoxes) layoutOrder.push_back(&entry);
+    std::sort(layoutOrder.begin(), layoutOrder.end(),
+              [](const BoxSpec* a, const BoxSpec* b) { return std::pair(a->right, a->row) < std::pair(b->right, b->row); });
+    for (const BoxSpec* entry : layoutOrder) {
+        auto* box = new QCheckBox(QString::fromLatin1(entry->caption), this);
+        box->setObjectName(QString::fromLatin1(entry->name));
+        box->setToolTip(QString::fromLatin1(entry->tip));
+        place(box, this, entry->right ? kRightColumn : kLeftColumn, kRowTops[entry->row],
+              entry->right ? kRightWidth : kLeftWidth, 255);
         chain(box);
     }
     chkCap_ = findChild<QCheckBox*>(QStringLiteral("chkCap"));
@@ -110,6 +119,7 @@ frmOptions::frmOptions(QWidget* owner) : QDialog(owner) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     fitCaptions(this);
+    showFocusRings(this);
 }
 
 void frmOptions::capToggled(bool on) {

@@ -37,8 +37,8 @@ std::vector<bool> markedBytes(std::string_view text, const std::vector<TextSpan>
     return marked;
 }
 
-QChar characterAt(std::string_view text, std::size_t i) {
-    return QChar(static_cast<char16_t>(characterOf(platform::textCodePage(), static_cast<unsigned char>(text[i]))));
+QChar characterAt(std::string_view text, std::size_t i, CodePage page) {
+    return QChar(static_cast<char16_t>(characterOf(page, static_cast<unsigned char>(text[i]))));
 }
 
 // A text on one line: CR LF (or a lone CR or LF) as "¶", a tab as a space; with each character's
@@ -47,13 +47,13 @@ struct OneLine {
     QString text;
     std::vector<bool> marked;
 };
-OneLine oneLine(std::string_view text, const std::vector<TextSpan>& spans) {
+OneLine oneLine(std::string_view text, const std::vector<TextSpan>& spans, CodePage page) {
     const std::vector<bool> bytes = markedBytes(text, spans);
     OneLine line;
     line.text.reserve(static_cast<qsizetype>(text.size()));
     for (std::size_t i = 0; i < text.size(); ++i) {
         bool marked = bytes[i];
-        QChar c = characterAt(text, i);
+        QChar c = characterAt(text, i, page);
         if (text[i] == '\r' || text[i] == '\n') {
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') marked = marked || bytes[++i];
             c = QChar(0x00B6);
@@ -91,7 +91,7 @@ const QString kEllipsis = QStringLiteral("\u2026");
 
 }  // namespace
 
-QString markedHtml(std::string_view text, const std::vector<TextSpan>& spans, const QColor& ground) {
+QString markedHtml(std::string_view text, const std::vector<TextSpan>& spans, const QColor& ground, CodePage page) {
     const std::vector<bool> marked = markedBytes(text, spans);
     QString html = QStringLiteral("<div style=\"white-space: pre-wrap\">");
     const QString open =
@@ -104,13 +104,14 @@ QString markedHtml(std::string_view text, const std::vector<TextSpan>& spans, co
         }
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // the LF breaks the line
         if (text[i] == '\r' || text[i] == '\n') html += QStringLiteral("<br>");
-        else html += QString(characterAt(text, i)).toHtmlEscaped();
+        else html += QString(characterAt(text, i, page)).toHtmlEscaped();
     }
     if (inside) html += QStringLiteral("</span>");
     return html + QStringLiteral("</div>");
 }
 
-void ReviewModel::setItems(std::vector<platform::ReviewItem>* items) {
+void ReviewModel::setItems(std::vector<platform::ReviewItem>* items, CodePage page) {
+    page_ = page;
     beginResetModel();
     items_ = items;
     changes_.assign(items ? items->size() : 0, std::nullopt);
@@ -138,13 +139,11 @@ QVariant ReviewModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::CheckStateRole && index.column() == Topic) return it.keep ? Qt::Checked : Qt::Unchecked;
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
-        case Topic: return platform::fromRecordText(it.topic);
+        case Topic: return platform::fromCodePage(it.topic, page_);
         case Speaker:
-            return it.speaker == "Journal Entry"
-                ? QStringLiteral("Journal Entry")
-                : platform::fromRecordText(properCase(it.speaker, platform::textCodePage()));
-        case Before: return platform::fromRecordText(it.before);
-        case After: return platform::fromRecordText(it.after);
+            return it.journal ? QStringLiteral("Journal Entry") : platform::fromCodePage(properCase(it.speaker, page_), page_);
+        case Before: return platform::fromCodePage(it.before, page_);
+        case After: return platform::fromCodePage(it.after, page_);
         default: return {};
     }
 }
@@ -194,7 +193,7 @@ void MarkedTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool after = index.column() == ReviewModel::After;
     const platform::ReviewItem& item = model_->item(index.row());
     const ChangedWords& changes = model_->changes(index.row());
-    OneLine line = oneLine(after ? item.after : item.before, after ? changes.after : changes.before);
+    OneLine line = oneLine(after ? item.after : item.before, after ? changes.after : changes.before, model_->codePage());
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect box = opt.rect.adjusted(margin, 0, -margin, 0);
     const QFontMetrics metrics(opt.font);
@@ -359,9 +358,9 @@ frmReview::frmReview(QWidget* owner) : QDialog(owner) {
     setMinimumSize(twipsX(this, 6600), twipsY(this, 4500));
 }
 
-void frmReview::fill(std::string_view heading, std::vector<platform::ReviewItem>& items) {
-    lblHeading_->setText(platform::displayText(heading));
-    model_->setItems(&items);
+void frmReview::fill(std::string_view heading, std::vector<platform::ReviewItem>& items, CodePage page) {
+    lblHeading_->setText(platform::displayText(heading, page));
+    model_->setItems(&items, page);
     if (!items.empty()) {
         lstChanges_->setCurrentIndex(model_->index(0, ReviewModel::Topic));
         lstChanges_->selectionModel()->select(model_->index(0, ReviewModel::Topic),
@@ -371,8 +370,8 @@ void frmReview::fill(std::string_view heading, std::vector<platform::ReviewItem>
     lstChanges_->setFocus();
 }
 
-bool frmReview::showModal(std::string_view heading, std::vector<platform::ReviewItem>& items) {
-    fill(heading, items);
+bool frmReview::showModal(std::string_view heading, std::vector<platform::ReviewItem>& items, CodePage page) {
+    fill(heading, items, page);
     const bool kept = exec() == QDialog::Accepted;
     model_->setItems(nullptr);
     return kept;
@@ -391,8 +390,8 @@ void frmReview::showCurrent() {
     }
     const platform::ReviewItem& item = model_->item(current.row());
     const ChangedWords& changes = model_->changes(current.row());
-    txtBefore_->setHtml(markedHtml(item.before, changes.before, removedWordColor()));
-    txtAfter_->setHtml(markedHtml(item.after, changes.after, addedWordColor()));
+    txtBefore_->setHtml(markedHtml(item.before, changes.before, removedWordColor(), model_->codePage()));
+    txtAfter_->setHtml(markedHtml(item.after, changes.after, addedWordColor(), model_->codePage()));
 }
 
 void frmReview::toggleSelected() {

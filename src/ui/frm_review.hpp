@@ -33,7 +33,9 @@ public:
     enum Column { Topic, Speaker, Before, After, ColumnCount };
 
     explicit ReviewModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-    void setItems(std::vector<platform::ReviewItem>* items);
+    // The items, their texts in page.
+    void setItems(std::vector<platform::ReviewItem>* items, CodePage page = kDefaultCodePage);
+    CodePage codePage() const { return page_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -53,6 +55,7 @@ signals:
 
 private:
     std::vector<platform::ReviewItem>* items_ = nullptr;
+    CodePage page_ = kDefaultCodePage;
     mutable std::vector<std::optional<ChangedWords>> changes_;
     int kept_ = 0;
 };
@@ -76,11 +79,11 @@ class frmReview : public QDialog {
 public:
     explicit frmReview(QWidget* owner = nullptr);
 
-    // Shows the items modally under the heading; returns true after Keep, with each item's keep
-    // set from its check box, false after Undo All (or Esc, or the close box).
-    bool showModal(std::string_view heading, std::vector<platform::ReviewItem>& items);
+    // Shows the items (texts in page) modally under the heading; returns true after Keep, with
+    // each item's keep set from its check box, false after Undo All (or Esc, or the close box).
+    bool showModal(std::string_view heading, std::vector<platform::ReviewItem>& items, CodePage page);
     // Fills the window without showing it (showModal does this first).
-    void fill(std::string_view heading, std::vector<platform::ReviewItem>& items);
+    void fill(std::string_view heading, std::vector<platform::ReviewItem>& items, CodePage page = kDefaultCodePage);
 
     ReviewModel* model() const { return model_; }
 
@@ -109,8 +112,8 @@ QColor removedWordColor();
 QColor addedWordColor();
 QColor markedTextColor();
 
-// A code-page text as HTML for the text boxes: characters escaped, line breaks as <br>, the
+// A text of the code page as HTML for the text boxes: characters escaped, line breaks as <br>, the
 // spans on the given ground.
-QString markedHtml(std::string_view text, const std::vector<TextSpan>& spans, const QColor& ground);
+QString markedHtml(std::string_view text, const std::vector<TextSpan>& spans, const QColor& ground, CodePage page);
 
 }  // namespace vornik::ui

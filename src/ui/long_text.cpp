@@ -43,8 +43,18 @@ void setElidedText(QLabel* label, const QString& text) {
 
 QString fitLogLine(const QString& line, const QFontMetrics& fm, int width) {
     if (fm.horizontalAdvance(line) <= width) return line;
-    const qsizetype open = line.indexOf(QLatin1Char('"'));
-    const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char('"'), open + 1);
+    // The file name: the first quoted part; or, in a line that says why something failed
+    // ("-/path/to/x.esp: The file is damaged."), the path before the reason.
+    qsizetype open = line.indexOf(QLatin1Char('"'));
+    qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char('"'), open + 1);
+    if (close <= open + 1 && line.startsWith(QLatin1Char('-'))) {
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        const QString path = line.mid(1, colon - 1);
+        if (colon > 1 && (path.contains(QLatin1Char('/')) || path.contains(QLatin1Char('\\')))) {
+            open = 0;
+            close = colon;
+        }
+    }
     if (close > open + 1) {
         const QString head = line.left(open + 1);
         const QString name = line.mid(open + 1, close - open - 1);
@@ -55,6 +65,9 @@ QString fitLogLine(const QString& line, const QFontMetrics& fm, int width) {
             QString fitted = head + fm.elidedText(name, Qt::ElideMiddle, room) + tail;
             if (fm.horizontalAdvance(fitted) <= width) return fitted;
         }
+        // Never the reason: at worst the name is "…" alone and the line runs past the box, whole
+        // in the tool-tip.
+        return head + QChar(0x2026) + tail;
     }
     return fm.elidedText(line, Qt::ElideMiddle, width);
 }

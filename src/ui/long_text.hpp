@@ -14,9 +14,10 @@ namespace vornik::ui {
 // an elided label carries the whole text as its tool-tip (and none otherwise).
 void setElidedText(QLabel* label, const QString& text);
 
-// A log line fitted into width pixels: whole when it fits; otherwise its first quoted part (the
-// file name) loses characters from its middle, replaced by "…", so that what the command did and
-// its result stay readable; a line that still does not fit is elided in its middle.
+// A log line fitted into width pixels: whole when it fits; otherwise its file name (its first
+// quoted part, or the path a line "-PATH: reason" begins with) loses characters from its middle,
+// replaced by "…", so that what the command did and its result or reason stay readable whole. A
+// line without a file name that still does not fit is elided in its middle.
 QString fitLogLine(const QString& line, const QFontMetrics& metrics, int width);
 
 // A tool-tip broken into lines of at most `columns` characters at blanks (a longer word stands

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 #include <clocale>
 
 #include "app/session.hpp"
 #include "app/version.hpp"
 #include "ui/qt_services.hpp"
+#include "platform/memory.hpp"
 #include "platform/registry.hpp"
 #include "platform/system.hpp"
 #include "ui/frm_main.hpp"
@@ -21,7 +23,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Times in the log use the system's decimal separator.
     std::setlocale(LC_NUMERIC, "");
+    QApplication::setOrganizationName(QStringLiteral("Vornik"));
     QApplication::setApplicationName(QStringLiteral("Vornik"));
+    // The settings of earlier versions, kept under Qt's stand-in for a missing organisation name.
+    if (QSettings settings; settings.allKeys().isEmpty()) {
+        QSettings earlier(QStringLiteral("Unknown Organization"), QStringLiteral("Vornik"));
+        for (const QString& key : earlier.allKeys()) settings.setValue(key, earlier.value(key));
+    }
     QApplication::setApplicationVersion(QString::fromLatin1(vornik::kVersion));
     QApplication::setWindowIcon(vornik::ui::programIcon());
     // The name of the installed desktop entry, so that desktops show the window as that program.
@@ -39,11 +47,18 @@ int main(int argc, char** argv) {
     vornik::platform::QtInputBox input;
     vornik::platform::QtFileDialog dialog;
     vornik::platform::SteadyTickCounter ticks;
-    vornik::Session session(vornik::Platform{messages, input, dialog, ticks});
+    // The window holds a file's records for a whole session: it keeps the file's bytes in memory
+    // of its own, so that it holds no lease on the file and nothing another program does to the
+    // file reaches them.
+    vornik::Platform platform{messages, input, dialog, ticks, vornik::platform::largeBufferResource()};
+    platform.mapFiles = false;
+    vornik::Session session(platform);
 
     vornik::ui::frmMain window(session);
     messages.setOwner(&window);
+    messages.setCodePage(&session.codePage);
     input.setOwner(&window);
+    input.setCodePage(&session.codePage);
     dialog.setOwner(&window);
     vornik::ui::QtResponseEditor responseEditor(&window);
     vornik::ui::QtChoiceEditor choiceEditor(&window);

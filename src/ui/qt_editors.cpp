@@ -10,11 +10,13 @@ void QtResponseEditor::load() {
 }
 void QtResponseEditor::unload() { delete window_; }
 
-std::string QtResponseEditor::edit(std::string_view actorName, std::string_view topicName, std::string responseText) {
+std::string QtResponseEditor::edit(const platform::ResponseShown& response, std::string responseText) {
     load();
-    window_->ActorName = std::string(actorName);
-    window_->TopicName = std::string(topicName);
+    window_->ActorName = response.actor;
+    window_->JournalEntry = response.journal;
+    window_->TopicName = response.topic;
     window_->ResponseText = std::move(responseText);
+    window_->TextCodePage = response.codePage;
     window_->showModal();
     return window_->ResponseText;
 }
@@ -33,9 +35,9 @@ void QtChoiceEditor::show(platform::ChoiceFields& fields) {
     window_->showModal(fields);
 }
 
-bool QtReviewWindow::review(std::string_view heading, std::vector<platform::ReviewItem>& items) {
+bool QtReviewWindow::review(std::string_view heading, std::vector<platform::ReviewItem>& items, CodePage page) {
     frmReview window(owner_);
-    return window.showModal(heading, items);
+    return window.showModal(heading, items, page);
 }
 
 }  // namespace vornik::ui

@@ -24,7 +24,7 @@ public:
     void setOwner(QWidget* owner) { owner_ = owner; }
     void load() override;
     void unload() override;
-    std::string edit(std::string_view actorName, std::string_view topicName, std::string responseText) override;
+    std::string edit(const platform::ResponseShown& response, std::string responseText) override;
     frmINFO* window() const { return window_; }
 
 private:
@@ -53,7 +53,7 @@ class QtReviewWindow : public platform::ReviewWindow {
 public:
     explicit QtReviewWindow(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
-    bool review(std::string_view heading, std::vector<platform::ReviewItem>& items) override;
+    bool review(std::string_view heading, std::vector<platform::ReviewItem>& items, CodePage page) override;
 
 private:
     QWidget* owner_;

@@ -9,10 +9,10 @@
 #include <QStringDecoder>
 #include <QWidget>
 
+#include "app/messages.hpp"
+
 namespace vornik::platform {
 namespace {
-
-CodePage gTextCodePage = kDefaultCodePage;
 
 QString fromUtf8(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -27,9 +27,6 @@ bool isValidUtf8(std::string_view bytes) {
 QString lineBreaks(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
 }  // namespace
-
-CodePage textCodePage() { return gTextCodePage; }
-void setTextCodePage(CodePage page) { gTextCodePage = page; }
 
 QString fromCodePage(std::string_view bytes, CodePage page) {
     QString text;
@@ -48,19 +45,16 @@ std::string toCodePage(const QString& text, CodePage page) {
     return bytes;
 }
 
-QString fromRecordText(std::string_view bytes) { return fromCodePage(bytes, gTextCodePage); }
-std::string toRecordText(const QString& text) { return toCodePage(text, gTextCodePage); }
-
-std::optional<QChar> firstUnheldCharacter(const QString& text) {
+std::optional<QChar> firstUnheldCharacter(const QString& text, CodePage page) {
     for (QChar c : text)
-        if (!byteOf(gTextCodePage, c.unicode())) return c;
+        if (!byteOf(page, c.unicode())) return c;
     return std::nullopt;
 }
 
-QString unheldCharacterMessage(QChar c) {
+QString unheldCharacterMessage(QChar c, CodePage page) {
     return QStringLiteral("The character \"") + c + QStringLiteral("\" (") +
            QString::fromStdString(codePointName(c.unicode())) + QStringLiteral(") cannot be written in ") +
-           QString::fromLatin1(charsetName(gTextCodePage).data(), static_cast<qsizetype>(charsetName(gTextCodePage).size())) +
+           QString::fromLatin1(charsetName(page).data(), static_cast<qsizetype>(charsetName(page).size())) +
            QStringLiteral(", the code page of the file. Choose another code page in File, Encoding, or leave it out.");
 }
 
@@ -74,14 +68,15 @@ std::string pathToCore(const QString& path) {
 #endif
 }
 
-QString displayText(std::string_view text) {
+QString displayText(std::string_view text, CodePage page) {
     // File names are UTF-8 on every system (platform/native.hpp); record texts are in the file's
     // code page.
-    return lineBreaks(isValidUtf8(text) ? fromUtf8(text) : fromRecordText(text));
+    return lineBreaks(isValidUtf8(text) ? fromUtf8(text) : fromCodePage(text, page));
 }
 
-void showUnheldCharacter(QWidget* owner, QChar c) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vornik"), unheldCharacterMessage(c), QMessageBox::Ok, owner);
+void showUnheldCharacter(QWidget* owner, QChar c, CodePage page) {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(messages::kTitle), unheldCharacterMessage(c, page),
+                    QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("msgBox"));
     box.exec();
 }
@@ -101,31 +96,38 @@ Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons
         case Buttons::OKCancel: qButtons = QMessageBox::Ok | QMessageBox::Cancel; break;
         case Buttons::YesNo: qButtons = QMessageBox::Yes | QMessageBox::No; break;
         case Buttons::YesNoCancel: qButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case Buttons::SaveDiscardCancel: qButtons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel; break;
     }
-    QMessageBox box(qIcon, displayText(title), displayText(text), qButtons, owner_);
+    const CodePage page = page_ ? *page_ : kDefaultCodePage;
+    QMessageBox box(qIcon, displayText(title, page), displayText(text, page), qButtons, owner_);
     box.setObjectName(QStringLiteral("msgBox"));
     box.setTextFormat(Qt::PlainText);
     // As on Windows, the first button is the default one.
     box.setDefaultButton(buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? QMessageBox::Yes
-                                                                                       : QMessageBox::Ok);
+                         : buttons == Buttons::SaveDiscardCancel                   ? QMessageBox::Save
+                                                                                   : QMessageBox::Ok);
     switch (box.exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
         case QMessageBox::Cancel: return Answer::Cancel;
-        default: return Answer::OK;
+        case QMessageBox::Save: return Answer::Save;
+        case QMessageBox::Discard: return Answer::Discard;
+        default: return buttons == Buttons::SaveDiscardCancel ? Answer::Cancel : Answer::OK;
     }
 }
 
 std::string QtInputBox::ask(std::string_view prompt, std::string_view title, std::string_view defaultText) {
     bool ok = false;
-    QString answer = fromRecordText(defaultText);
+    const CodePage page = page_ ? *page_ : kDefaultCodePage;
+    QString answer = fromCodePage(defaultText, page);
     for (;;) {
-        answer = QInputDialog::getText(owner_, displayText(title), displayText(prompt), QLineEdit::Normal, answer, &ok);
+        answer = QInputDialog::getText(owner_, displayText(title, page), displayText(prompt, page), QLineEdit::Normal,
+                                       answer, &ok);
         if (!ok) return {};
         // A character the code page cannot hold is refused; the box comes back with the text.
-        const std::optional<QChar> c = firstUnheldCharacter(answer);
-        if (!c) return toRecordText(answer);
-        showUnheldCharacter(owner_, *c);
+        const std::optional<QChar> c = firstUnheldCharacter(answer, page);
+        if (!c) return toCodePage(answer, page);
+        showUnheldCharacter(owner_, *c, page);
     }
 }
 
@@ -156,18 +158,19 @@ QString QtFileDialog::suffixFor(const QString& nameFilter, const QString& defaul
     return extension.toLower();
 }
 
-void QtFileDialog::configure(QFileDialog& dialog, const FileDialogSettings& s, bool save) {
+void QtFileDialog::configure(QFileDialog& dialog, const FileDialogRequest& s) {
+    const bool save = s.save;
     dialog.setObjectName(QStringLiteral("cdlOpen"));
-    dialog.setWindowTitle(save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    dialog.setWindowTitle(QString::fromStdString(s.title));
 #ifndef _WIN32
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif
     // The descriptions already name their patterns.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(!save && (s.flags & FileDialogSettings::kFileMustExist) ? QFileDialog::ExistingFile
-                                                                                : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(s.flags & FileDialogSettings::kOverwritePrompt));
+    dialog.setFileMode(!save && (s.flags & FileDialogRequest::kFileMustExist) ? QFileDialog::ExistingFile
+                                                                               : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(s.flags & FileDialogRequest::kOverwritePrompt));
     // Qt's dialog has no read-only check box, so the flag that hides it needs nothing.
     QString suffix = pathFromCore(s.defaultExt);
     if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
@@ -192,30 +195,28 @@ void QtFileDialog::configure(QFileDialog& dialog, const FileDialogSettings& s, b
     if (!s.preselected.empty()) dialog.selectFile(pathFromCore(s.preselected));
 }
 
-std::string QtFileDialog::takeResult(const QFileDialog& dialog, bool accepted, FileDialogSettings& s) {
+FileDialogChoice QtFileDialog::takeResult(const QFileDialog& dialog, bool accepted, const FileDialogRequest& request) {
+    FileDialogChoice choice{{}, request.filterIndex};
     QStringList chosen = dialog.selectedFiles();
-    if (!accepted || chosen.isEmpty()) {
-        s.preselected.clear();
-        return {};
-    }
-    s.preselected = pathToCore(QDir::toNativeSeparators(chosen.front()));
+    if (!accepted || chosen.isEmpty()) return choice;
+    choice.path = pathToCore(QDir::toNativeSeparators(chosen.front()));
     // The filter chosen, as Qt names it: whole, or only its description when the patterns are hidden.
     const QStringList filters = dialog.nameFilters();
     const QString selected = dialog.selectedNameFilter();
     for (qsizetype i = 0; i < filters.size(); ++i) {
         if (filters[i] == selected || filters[i].left(filters[i].lastIndexOf(QLatin1String(" ("))).trimmed() == selected) {
-            s.filterIndex = static_cast<int>(i) + 1;
+            choice.filterIndex = static_cast<int>(i) + 1;
             break;
         }
     }
-    return s.preselected;
+    return choice;
 }
 
-std::string QtFileDialog::show(bool save) {
+FileDialogChoice QtFileDialog::show(const FileDialogRequest& request) {
     QFileDialog dialog(owner_);
-    configure(dialog, settings, save);
+    configure(dialog, request);
     bool accepted = dialog.exec() == QDialog::Accepted;
-    return takeResult(dialog, accepted, settings);
+    return takeResult(dialog, accepted, request);
 }
 
 }  // namespace vornik::platform

@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
                                              "farms of suran. i would stay away from there if i were you."},
         {"latest rumors", "vornik_guard_02", "the redoran councilors do not favour the telvanni, and the hlaalu favour "
                                              "only their coin."},
-        {"VornikShipment", "Journal Entry", "I delivered the shipment to the tower.\r\nthe scribes were pleased , "
+        {"VornikShipment", "", "I delivered the shipment to the tower.\r\nthe scribes were pleased , "
                                             "and drathas paid me 50 drakes."},
         {"mushrooms", "vornik_ilmeni", "Bitter green petals , you say? ask at the tower in sadrith mora."},
     };
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         for (const Sample& sample : samples) {
             vornik::CleanupRun run;
             std::string after = vornik::cleanupResponse(sample.text, cleanup, run, vornik::CodePage::Win1252);
-            items.push_back({sample.topic, sample.speaker, sample.text, std::move(after), true});
+            items.push_back({sample.topic, sample.speaker, sample.text, std::move(after), true, *sample.speaker == '\0'});
         }
     items[3].keep = false;
     vornik::ui::frmReview review(&window);
@@ -213,6 +213,6 @@ int main(int argc, char** argv) {
     });
     review.showModal("Morrowindize has changed 24 of the 240 responses in \"Balmora Quests - The Scriptorium of the "
                      "Vornik Scribes, Second Edition (Revised).esp\".",
-                     items);
+                     items, vornik::CodePage::Win1252);
     return ok ? 0 : 1;
 }

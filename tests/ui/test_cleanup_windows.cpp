@@ -30,8 +30,9 @@ T* child(QWidget* w, const char* name) {
 }
 void click(QWidget* w, const char* name) { QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton); }
 
-const char* const kTabOrder[] = {"chkEllipsis", "chkLines",  "chkTemple", "chkDash",     "chkSlang",    "chkSquare",
-                                 "chkDashSpacing", "chkCap", "chkQuotes", "chkAmerican", "cmdOptOk", "cmdOptCancel"};
+// As the boxes stand: down the left column, down the right one, then the buttons.
+const char* const kTabOrder[] = {"chkLines", "chkCap",    "chkEllipsis", "chkDash",     "chkDashSpacing", "chkSlang",
+                                 "chkTemple", "chkQuotes", "chkAmerican", "chkSquare", "cmdOptOk",       "cmdOptCancel"};
 
 // The check boxes by name, checked or not.
 QStringList checkedBoxes(QWidget* w) {
@@ -124,7 +125,7 @@ void CleanupWindowsTest::ellipsisFollowsCap() {
     // Filling sets chkCap first, so chkEllipsis can take its value.
     w.fill({.CapitalizeSentences = true, .CapitalizeAfterEllipsis = true});
     QVERIFY(ellipsis->isEnabled());
-    QCOMPARE(checkedBoxes(&w), QStringList({"chkEllipsis", "chkCap"}));
+    QCOMPARE(checkedBoxes(&w), QStringList({"chkCap", "chkEllipsis"}));
 }
 
 void CleanupWindowsTest::optionsOkAndCancel() {
@@ -153,8 +154,8 @@ void CleanupWindowsTest::optionsOkAndCancel() {
     for (const auto& close : closes) {
         whileModal([&] { window.show(flags); },
                    [&](QWidget* w) {
-                       QCOMPARE(checkedBoxes(w), QStringList({"chkEllipsis", "chkLines", "chkSquare", "chkCap",
-                                                              "chkAmerican"}));
+                       QCOMPARE(checkedBoxes(w), QStringList({"chkLines", "chkCap", "chkEllipsis", "chkAmerican",
+                                                              "chkSquare"}));
                        QVERIFY(child(w, "chkEllipsis")->isEnabled());
                        click(w, "chkCap");
                        click(w, "chkSlang");

@@ -32,6 +32,12 @@ T* child(QWidget* w, const char* name) {
 QString labelText(QWidget* w, const char* name) { return child<QLabel>(w, name)->text(); }
 void click(QWidget* w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
 
+// What the response editor is given beside the text.
+platform::ResponseShown shown(std::string actor, std::string topic, bool journal = false,
+                              CodePage page = kDefaultCodePage) {
+    return {std::move(actor), std::move(topic), journal, page};
+}
+
 std::string allBytes() {
     std::string b;
     for (int i = 0; i < 256; ++i) b += static_cast<char>(i);
@@ -79,14 +85,19 @@ private slots:
 
 void DialogueEditorsTest::editorTextKeepsEveryByte() {
     const std::string bytes = allBytes();
-    QCOMPARE(ui::bytesFromEditorText(ui::editorTextFromBytes(bytes)), bytes);
+    for (CodePage page : {CodePage::Win1250, CodePage::Win1251, CodePage::Win1252}) {
+        QCOMPARE(ui::bytesFromEditorText(ui::editorTextFromBytes(bytes, page), page), bytes);
+        QPlainTextEdit box;
+        ui::setEditorBytes(&box, bytes, page);
+        QCOMPARE(ui::editorBytes(&box, page), bytes);
+    }
+    // CR LF shows as a line break; the characters as those of the code page given.
     QPlainTextEdit box;
-    ui::setEditorBytes(&box, bytes);
-    QCOMPARE(ui::editorBytes(&box), bytes);
-    // CR LF shows as a line break; the Windows-1252 characters as themselves.
-    ui::setEditorBytes(&box, "a\r\nb \x93q\x94 \x80");
+    ui::setEditorBytes(&box, "a\r\nb \x93q\x94 \x80", CodePage::Win1252);
     QCOMPARE(box.toPlainText(), QString::fromUtf8("a\nb \u201Cq\u201D \u20AC"));
-    QCOMPARE(ui::bytesFromEditorText(QString::fromUtf8("\u4E00")), std::string("?"));
+    ui::setEditorBytes(&box, "\xFF", CodePage::Win1251);
+    QCOMPARE(box.toPlainText(), QString::fromUtf8("я"));
+    QCOMPARE(ui::bytesFromEditorText(QString::fromUtf8("\u4E00"), CodePage::Win1252), std::string("?"));
 }
 
 void DialogueEditorsTest::responseEditorLayout() {
@@ -119,7 +130,7 @@ void DialogueEditorsTest::responseEditorLengthAndOk() {
     const std::string t512(512, 'a');
     std::string got;
     // 512 characters: OK enabled; one typed more disables it; Cancel gives back the text put in.
-    whileModal([&] { got = editor.edit("a", "t", t512); },
+    whileModal([&] { got = editor.edit(shown("a", "t"), t512); },
                [&](QWidget* w) {
                    QCOMPARE(labelText(w, "lblLength"), QStringLiteral("Length: 512"));
                    QVERIFY(child(w, "cmdAccept")->isEnabled());
@@ -132,7 +143,7 @@ void DialogueEditorsTest::responseEditorLengthAndOk() {
                });
     QCOMPARE(got, t512);
     // Too long at first; shortened, OK takes the edited text. A line break counts two characters.
-    whileModal([&] { got = editor.edit("a", "t", std::string(514, 'c')); },
+    whileModal([&] { got = editor.edit(shown("a", "t"), std::string(514, 'c')); },
                [&](QWidget* w) {
                    QVERIFY(!child(w, "cmdAccept")->isEnabled());
                    auto* box = child<QPlainTextEdit>(w, "txtINFO");
@@ -152,7 +163,7 @@ void DialogueEditorsTest::responseEditorLengthAndOk() {
     QCOMPARE(got, std::string(510, 'c') + ".");
     // The window is kept between uses; its close box counts as Cancel.
     ui::frmINFO* first = editor.window();
-    whileModal([&] { got = editor.edit("a", "t", "kept"); }, [](QWidget* w) { w->close(); });
+    whileModal([&] { got = editor.edit(shown("a", "t"), "kept"); }, [](QWidget* w) { w->close(); });
     QCOMPARE(editor.window(), first);
     QCOMPARE(got, std::string("kept"));
 }
@@ -161,18 +172,22 @@ void DialogueEditorsTest::responseEditorActorCaptions() {
     ui::QtResponseEditor editor;
     struct Case {
         const char* actor;
+        bool journal;
+        CodePage page;
         const char* caption;
     };
     const Case cases[] = {
-        {"fargoth", "Actor: Fargoth"},
-        {"hlaalu guard_02", "Actor: Hlaalu Guard_02"},
-        {"JIUB", "Actor: Jiub"},
-        {"\xE9lise", "Actor: \xC3\x89lise"},  // an accented letter
-        {"Journal Entry", "Journal Entry"},
-        {"journal entry", "Actor: Journal Entry"},  // compared with regard to case
+        {"fargoth", false, CodePage::Win1252, "Actor: Fargoth"},
+        {"hlaalu guard_02", false, CodePage::Win1252, "Actor: Hlaalu Guard_02"},
+        {"JIUB", false, CodePage::Win1252, "Actor: Jiub"},
+        {"\xE9lise", false, CodePage::Win1252, "Actor: \xC3\x89lise"},  // an accented letter
+        {"\xE9lise", false, CodePage::Win1251, "Actor: \xD0\x99lise"},  // the same byte in Cyrillic
+        {"", true, CodePage::Win1252, "Journal Entry"},
+        {"fargoth", true, CodePage::Win1252, "Journal Entry"},            // a journal entry has no speaker
+        {"Journal Entry", false, CodePage::Win1252, "Actor: Journal Entry"},  // an actor of that name
     };
     for (const Case& c : cases) {
-        whileModal([&] { editor.edit(c.actor, "Greeting 1", "x"); },
+        whileModal([&] { editor.edit(shown(c.actor, "Greeting 1", c.journal, c.page), "x"); },
                    [&](QWidget* w) {
                        QCOMPARE(labelText(w, "lblActor"), QString::fromUtf8(c.caption));
                        QCOMPARE(labelText(w, "lblTopic"), QStringLiteral("Topic: Greeting 1"));
@@ -185,7 +200,7 @@ void DialogueEditorsTest::responseEditorKeepsBytesAroundAnEdit() {
     ui::QtResponseEditor editor;
     const std::string bytes = allBytes();
     std::string got;
-    whileModal([&] { got = editor.edit("a", "t", bytes); },
+    whileModal([&] { got = editor.edit(shown("a", "t"), bytes); },
                [&](QWidget* w) {
                    QCOMPARE(labelText(w, "lblLength"), QStringLiteral("Length: ") + QString::number(bytes.size()));
                    auto* box = child<QPlainTextEdit>(w, "txtINFO");
@@ -199,11 +214,10 @@ void DialogueEditorsTest::responseEditorKeepsBytesAroundAnEdit() {
 void DialogueEditorsTest::responseEditorRefusesWhatTheCodePageCannotHold() {
     ui::QtResponseEditor editor;
     for (CodePage page : {CodePage::Win1252, CodePage::Win1251}) {
-        platform::setTextCodePage(page);
         std::string got;
         QString refusal;
         bool stillOpen = false;
-        whileModal([&] { got = editor.edit("a", "t", "abc"); },
+        whileModal([&] { got = editor.edit(shown("a", "t", false, page), "abc"); },
                    [&](QWidget* w) {
                        auto* box = child<QPlainTextEdit>(w, "txtINFO");
                        box->moveCursor(QTextCursor::End);
@@ -221,7 +235,6 @@ void DialogueEditorsTest::responseEditorRefusesWhatTheCodePageCannotHold() {
             QCOMPARE(got, std::string("abc\xFF"));
         }
     }
-    platform::setTextCodePage(kDefaultCodePage);
 }
 
 void DialogueEditorsTest::longTopicsAndActorsElide() {
@@ -242,12 +255,12 @@ void DialogueEditorsTest::longTopicsAndActorsElide() {
         }
     };
     ui::QtResponseEditor info;
-    whileModal([&] { info.edit(actor, topic, "x"); },
+    whileModal([&] { info.edit(shown(actor, topic), "x"); },
                [&](QWidget* w) {
                    check(w);
                    click(w, "cmdCancel");
                });
-    whileModal([&] { info.edit("fargoth", "Greeting 1", "x"); },
+    whileModal([&] { info.edit(shown("fargoth", "Greeting 1"), "x"); },
                [&](QWidget* w) {
                    QVERIFY(child<QLabel>(w, "lblTopic")->toolTip().isEmpty());
                    click(w, "cmdCancel");

@@ -2,6 +2,7 @@
 // commands, the Ctrl shortcuts, the log and the count panel, and the file commands run from it.
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QMenu>
@@ -16,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "app/messages.hpp"
 #include "ui/qt_services.hpp"
@@ -114,6 +117,8 @@ private slots:
     void fileCommandsFromTheMenus();
     void failedOpens();
     void exitEndsTheProgram();
+    void unsavedChangesAreOfferedToBeSaved();
+    void ctrlCCopiesWhatIsSelectedInTheLog();
 };
 
 void MainWindowTest::encodingMenuSetsTheCodePageAndIsKept() {
@@ -128,7 +133,6 @@ void MainWindowTest::encodingMenuSetsTheCodePageAndIsKept() {
         cp1251->trigger();
         QVERIFY(cp1251->isChecked() && !cp1252->isChecked());
         QCOMPARE(h.session.codePage, CodePage::Win1251);
-        QCOMPARE(platform::textCodePage(), CodePage::Win1251);
         utf8->trigger();
         QCOMPARE(h.session.textEncoding, TextEncoding::Utf8);
         // The log shows record texts in the code page.
@@ -143,7 +147,6 @@ void MainWindowTest::encodingMenuSetsTheCodePageAndIsKept() {
         again.control<QAction>(QStringLiteral("mnuEncoding1252"))->trigger();
         again.control<QAction>(QStringLiteral("mnuUtf8Text"))->trigger();
     }
-    QCOMPARE(platform::textCodePage(), CodePage::Win1252);
 }
 
 void MainWindowTest::controls_data() {
@@ -376,6 +379,12 @@ void MainWindowTest::titleNamesTheOpenFile() {
     h.dialog.answers = {dir.at("Copy.esm")};
     h.window.saveAs();
     QCOMPARE(h.window.windowTitle(), QStringLiteral("Copy.esm - Vornik"));
+    // A star while the store holds changes not yet saved.
+    h.session.markChanged();
+    h.window.refresh();
+    QCOMPARE(h.window.windowTitle(), QStringLiteral("*Copy.esm - Vornik"));
+    h.window.save();
+    QCOMPARE(h.window.windowTitle(), QStringLiteral("Copy.esm - Vornik"));
     h.window.closeFile();
     QCOMPARE(h.window.windowTitle(), QStringLiteral("Vornik"));
 }
@@ -485,7 +494,7 @@ void MainWindowTest::shortcuts() {
 
     QStringList ran;
     for (ToolCommand c : h.tools) ran << QStringLiteral("tool %1").arg(static_cast<int>(c));
-    for (std::size_t i = 0; i < h.dialog.seen.size(); ++i) ran << (h.dialog.wasSave[i] ? "save as" : "open");
+    for (std::size_t i = 0; i < h.dialog.seen.size(); ++i) ran << (h.dialog.seen[i].save ? "save as" : "open");
     for (const std::string& line : h.lines) {
         if (line.rfind("-Writing", 0) == 0) ran << "save";
         if (line.rfind("-Closed", 0) == 0) ran << "close";
@@ -680,19 +689,28 @@ void MainWindowTest::failedOpens() {
     QCOMPARE(h.session.CurrentFile, loaded);
     QCOMPARE(h.count(44), QStringLiteral("1"));
 
-    // No at an unknown record: the failure line and the no-file state.
+    // No at an unknown record, a file that is not a data file: the failure line; what was
+    // loaded stays, its commands enabled.
     h.messages.answers = {Answer::No};
     h.window.openFile(dir.write("b.esp", file({tes3(1), kUnknown})));
     QCOMPARE(h.lines.back(), std::string("-Failed reading \"b.esp\"."));
+    h.window.openFile(dir.write("text.esp", "not a data file"));
+    QCOMPARE(h.messages.shown.back().text,
+             std::string("The file could not be read: This is not a Morrowind data file: it does not begin with a TES3 "
+                         "record."));
+    QCOMPARE(h.session.CurrentFile, loaded);
+    QCOMPARE(h.count(44), QStringLiteral("1"));
+    QVERIFY(enabled(h, QStringLiteral("cmdExport")));
+    QCOMPARE(h.window.windowTitle(), QStringLiteral("a.esp - Vornik"));
+
+    // A file that is gone, with nothing loaded: the name as given, then why, with the path.
+    h.window.closeFile();
+    h.window.openFile(dir.at("gone.esp"));
+    QCOMPARE(h.lines[h.lines.size() - 2], std::string("-Failed reading \"gone.esp\"."));
+    QCOMPARE(h.lines.back(), "-" + dir.at("gone.esp") + ": No such file or directory.");
     QVERIFY(!h.session.fileLoaded());
     QCOMPARE(h.count(44), QStringLiteral("0"));
     QVERIFY(!enabled(h, QStringLiteral("cmdExport")));
-
-    // A file that is gone: its name is not found on disk, so the quotes stand side by side; the
-    // line after says why, with the path.
-    h.window.openFile(dir.at("gone.esp"));
-    QCOMPARE(h.lines[h.lines.size() - 2], std::string("-Failed reading \"\"."));
-    QCOMPARE(h.lines.back(), "-" + dir.at("gone.esp") + ": No such file or directory.");
 }
 
 void MainWindowTest::exitEndsTheProgram() {
@@ -707,6 +725,103 @@ void MainWindowTest::exitEndsTheProgram() {
     QVERIFY(h.session.store.TES3.empty());
     QVERIFY(!h.session.store.hasSpareSlots());
     QVERIFY(h.messages.shown.empty());  // nothing asked, nothing saved
+}
+
+// Before each command that lets the loaded file go, changes not yet saved are offered to be
+// saved: Save saves and goes on (a save that fails stops), Discard goes on, Cancel stops. With
+// nothing changed, nothing asks.
+void MainWindowTest::unsavedChangesAreOfferedToBeSaved() {
+    struct Command {
+        const char* name;
+        std::function<void(WindowHarness&, const std::string& other)> run;
+        std::function<bool(WindowHarness&, const QSignalSpy& exits)> wentOn;
+    };
+    const Command commands[] = {
+        {"Open", [](WindowHarness& h, const std::string& other) {
+             h.dialog.answers = {other};
+             h.window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+         },
+         [](WindowHarness& h, const QSignalSpy&) { return h.session.CurrentFile.ends_with("b.esp"); }},
+        {"a drop", [](WindowHarness& h, const std::string& other) { dropFiles(h.window, {QString::fromStdString(other)}); },
+         [](WindowHarness& h, const QSignalSpy&) { return h.session.CurrentFile.ends_with("b.esp"); }},
+        {"Close", [](WindowHarness& h, const std::string&) { QTest::keyClick(&h.window, Qt::Key_C, Qt::ControlModifier); },
+         [](WindowHarness& h, const QSignalSpy&) { return !h.session.fileLoaded(); }},
+        {"Exit", [](WindowHarness& h, const std::string&) { h.window.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger(); },
+         [](WindowHarness&, const QSignalSpy& exits) { return exits.size() == 1; }},
+        {"the close box", [](WindowHarness& h, const std::string&) { h.window.close(); },
+         [](WindowHarness&, const QSignalSpy& exits) { return exits.size() == 1; }},
+    };
+    struct Reply {
+        const char* name;
+        std::optional<Answer> answer;  // none: nothing changed, nothing asked
+        bool saveFails = false;
+        bool goesOn = true;
+        bool saved = false;
+    };
+    const Reply replies[] = {
+        {"no changes", std::nullopt}, {"Save", Answer::Save, false, true, true}, {"Discard", Answer::Discard},
+        {"Cancel", Answer::Cancel, false, false}, {"Save, failing", Answer::Save, true, false},
+    };
+    const Bytes original = file({tes3(1), kUnknown});
+    for (const Command& command : commands) {
+        for (const Reply& reply : replies) {
+            const QByteArray trace = QByteArray(command.name) + ", " + reply.name;
+            TempDir dir;
+            WindowHarness h;
+            h.window.show();
+            const std::string a = dir.write("a.esp", original), b = dir.write("b.esp", file({tes3(0)}));
+            h.messages.answers = {Answer::Cancel};  // Yes To All at the unknown record
+            h.window.openFile(a);
+            if (reply.answer) {
+                // What a command that changes records leaves: a record of the store changed, marked.
+                h.session.store.Unknown.front().data = SharedBytes(std::string_view("edited"));
+                h.session.markChanged();
+                h.window.refresh();
+                h.messages.answers = {*reply.answer};
+            }
+            if (reply.saveFails) std::filesystem::permissions(a, std::filesystem::perms::owner_read);
+            h.messages.shown.clear();
+            QSignalSpy exits(&h.window, &ui::frmMain::exitRequested);
+            command.run(h, b);
+            QVERIFY2(command.wentOn(h, exits) == reply.goesOn, trace.constData());
+            std::vector<platform::ShownMessage> questions;
+            for (const auto& m : h.messages.shown)
+                if (m.buttons == platform::Buttons::SaveDiscardCancel) questions.push_back(m);
+            QVERIFY2(questions.size() == (reply.answer ? 1u : 0u), trace.constData());
+            if (reply.answer) {
+                QCOMPARE(questions[0].text, std::string("Do you want to save the changes to \"a.esp\"?"));
+                QCOMPARE(questions[0].title, std::string("Vornik"));
+            }
+            QVERIFY2((readBytes(a) != original) == reply.saved, trace.constData());
+            if (!reply.goesOn) {
+                QVERIFY2(h.session.unsavedChanges(), trace.constData());
+                QCOMPARE(h.window.windowTitle(), QStringLiteral("*a.esp - Vornik"));
+            }
+            std::filesystem::permissions(a, std::filesystem::perms::owner_all);
+        }
+    }
+}
+
+// With text of the log selected and the log focused, Ctrl+C copies it; otherwise it closes.
+void MainWindowTest::ctrlCCopiesWhatIsSelectedInTheLog() {
+    TempDir dir;
+    WindowHarness h;
+    h.window.show();
+    h.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    h.window.openFile(dir.write("a.esp", file({tes3(0)})));
+    auto* log = h.control<QLabel>(QStringLiteral("lblLog"));
+    QVERIFY(log->textInteractionFlags() & Qt::TextSelectableByMouse);
+    log->setFocus();
+    log->setSelection(1, 7);
+    QCOMPARE(log->selectedText(), QStringLiteral("Reading"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Reading"));
+    QVERIFY(h.session.fileLoaded());
+    log->setSelection(0, 0);
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(!h.session.fileLoaded());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -53,12 +53,12 @@ QStringList answerDialog(const std::function<void()>& command, const std::functi
 }
 
 // chosen: the path the dialog returned.
-QStringList showAndAnswer(QtFileDialog& dialog, bool save, const std::function<void(QFileDialog&)>& answer,
-                          std::string* chosen = nullptr) {
+QStringList showAndAnswer(QtFileDialog& dialog, const FileDialogRequest& request,
+                          const std::function<void(QFileDialog&)>& answer, FileDialogChoice* chosen = nullptr) {
     return answerDialog(
         [&] {
-            std::string path = save ? dialog.showSave() : dialog.showOpen();
-            if (chosen) *chosen = path;
+            FileDialogChoice choice = dialog.show(request);
+            if (chosen) *chosen = choice;
         },
         answer);
 }
@@ -96,18 +96,17 @@ void QtServicesTest::windows1252() {
              QString::fromUtf8("\u20AC\u201C\u201D\u0178\u00E9\u0081"));
     QCOMPARE(toCodePage(QString::fromUtf8("\u2014 \u4E2D"), CodePage::Win1252), std::string("\x97 ?"));
     QCOMPARE(fromCodePage("\xFF \xED\xE5", CodePage::Win1251), QString::fromUtf8("я не"));
-    // The window's code page decides what record texts show and what typing may hold.
-    setTextCodePage(CodePage::Win1250);
-    QCOMPARE(fromRecordText("\xB3\x9C"), QString::fromUtf8("łś"));
-    QCOMPARE(firstUnheldCharacter(QString::fromUtf8("łś я")), std::optional<QChar>(QChar(0x44F)));
-    QCOMPARE(firstUnheldCharacter(QString::fromUtf8("łś")), std::optional<QChar>());
-    setTextCodePage(kDefaultCodePage);
+    // The code page decides what typing may hold.
+    QCOMPARE(firstUnheldCharacter(QString::fromUtf8("łś я"), CodePage::Win1250), std::optional<QChar>(QChar(0x44F)));
+    QCOMPARE(firstUnheldCharacter(QString::fromUtf8("łś"), CodePage::Win1250), std::optional<QChar>());
 }
 
 void QtServicesTest::displayText() {
     // File names are the system's (UTF-8 here); record texts are Windows-1252.
-    QCOMPARE(platform::displayText("-Reading \"\xC3\x9C" "ber.esp\"...\r\n"), QString::fromUtf8("-Reading \"\u00DCber.esp\"...\n"));
-    QCOMPARE(platform::displayText("Required ID: caf\xE9"), QString::fromUtf8("Required ID: caf\u00E9"));
+    QCOMPARE(platform::displayText("-Reading \"\xC3\x9C" "ber.esp\"...\r\n", CodePage::Win1252),
+             QString::fromUtf8("-Reading \"\u00DCber.esp\"...\n"));
+    QCOMPARE(platform::displayText("Required ID: caf\xE9", CodePage::Win1252), QString::fromUtf8("Required ID: caf\u00E9"));
+    QCOMPARE(platform::displayText("Required ID: \xB3\x9C", CodePage::Win1250), QString::fromUtf8("Required ID: łś"));
 }
 
 void QtServicesTest::nameFilters() {
@@ -127,14 +126,17 @@ void QtServicesTest::configure() {
     };
     for (Case c : {Case{false, 4100, QFileDialog::ExistingFile, false}, Case{true, 2, QFileDialog::AnyFile, true},
                    Case{true, 6, QFileDialog::AnyFile, true}, Case{true, 0, QFileDialog::AnyFile, false}}) {
-        FileDialogSettings s;
+        FileDialogRequest s;
+        s.save = c.save;
+        s.title = c.save ? "Save As" : "Open";
         s.flags = c.flags;
         s.filter = "Text files (*.txt)|*.txt| All Files (*.*)| *.*";
         s.filterIndex = 2;
         s.defaultExt = ".txt";
         s.initDir = "/tmp";
         QFileDialog d;
-        QtFileDialog::configure(d, s, c.save);
+        QtFileDialog::configure(d, s);
+        QCOMPARE(d.windowTitle(), QString::fromStdString(s.title));
         QCOMPARE(d.acceptMode(), c.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         QCOMPARE(d.fileMode(), c.mode);
         QCOMPARE(!d.testOption(QFileDialog::DontConfirmOverwrite), c.confirmsOverwrite);
@@ -155,17 +157,17 @@ void QtServicesTest::openMatchesExtensionsWithoutCase() {
                           Case{1, {"Tribunal.ESM", "morrowind.esm", "plugin.esp"}},
                           Case{5, {"README", "Tribunal.ESM", "morrowind.esm", "notes.txt", "plugin.esp"}}}) {
         QtFileDialog dialog;
-        dialog.settings.flags = FileDialogSettings::kFileMustExist | FileDialogSettings::kHideReadOnly;
-        dialog.settings.filter = kOpenFilter;
-        dialog.settings.filterIndex = c.filterIndex;
-        dialog.settings.initDir = dir.path().string();
-        std::string chosen;
+        FileDialogRequest request;
+        request.flags = FileDialogRequest::kFileMustExist | FileDialogRequest::kHideReadOnly;
+        request.filter = kOpenFilter;
+        request.filterIndex = c.filterIndex;
+        request.initDir = dir.path().string();
+        FileDialogChoice chosen;
         QStringList listed = showAndAnswer(
-            dialog, false, [](QFileDialog& d) { type(d, QStringLiteral("morrowind.esm")); }, &chosen);
+            dialog, request, [](QFileDialog& d) { type(d, QStringLiteral("morrowind.esm")); }, &chosen);
         QCOMPARE(listed, c.listed);
-        QCOMPARE(chosen, dir.at("morrowind.esm"));
-        QCOMPARE(dialog.settings.preselected, dir.at("morrowind.esm"));
-        QCOMPARE(dialog.settings.filterIndex, c.filterIndex);
+        QCOMPARE(chosen.path, dir.at("morrowind.esm"));
+        QCOMPARE(chosen.filterIndex, c.filterIndex);
     }
 }
 
@@ -173,28 +175,31 @@ void QtServicesTest::cancelGivesAnEmptyName() {
     test::TempDir dir;
     dir.write("a.esp", "");
     QtFileDialog dialog;
-    dialog.settings.preselected = dir.at("a.esp");
-    dialog.settings.initDir = dir.path().string();
-    std::string chosen = "not shown";
-    showAndAnswer(dialog, false, [](QFileDialog& d) { d.reject(); }, &chosen);
-    QCOMPARE(chosen, std::string());
-    QCOMPARE(dialog.settings.preselected, std::string());
-    QCOMPARE(dialog.settings.initDir, dir.path().string());  // left for the caller to change
+    FileDialogRequest request;
+    request.preselected = dir.at("a.esp");
+    request.initDir = dir.path().string();
+    request.filterIndex = 3;
+    FileDialogChoice chosen{"not shown", 0};
+    showAndAnswer(dialog, request, [](QFileDialog& d) { d.reject(); }, &chosen);
+    QCOMPARE(chosen.path, std::string());
+    QCOMPARE(chosen.filterIndex, 3);
 }
 
 void QtServicesTest::saveAddsTheDefaultExtension() {
     test::TempDir dir;
     dir.write("old.txt", "");
     QtFileDialog dialog;
-    dialog.settings.flags = FileDialogSettings::kOverwritePrompt;
-    dialog.settings.filter = "Text files (*.txt)|*.txt| All Files (*.*)| *.*";
-    dialog.settings.defaultExt = ".txt";
-    dialog.settings.initDir = dir.path().string();
-    std::string chosen;
+    FileDialogRequest request;
+    request.save = true;
+    request.flags = FileDialogRequest::kOverwritePrompt;
+    request.filter = "Text files (*.txt)|*.txt| All Files (*.*)| *.*";
+    request.defaultExt = ".txt";
+    request.initDir = dir.path().string();
+    FileDialogChoice chosen;
     QStringList listed =
-        showAndAnswer(dialog, true, [](QFileDialog& d) { type(d, QStringLiteral("dialogue")); }, &chosen);
+        showAndAnswer(dialog, request, [](QFileDialog& d) { type(d, QStringLiteral("dialogue")); }, &chosen);
     QCOMPARE(listed, QStringList({"old.txt"}));
-    QCOMPARE(chosen, dir.at("dialogue.txt"));
+    QCOMPARE(chosen.path, dir.at("dialogue.txt"));
 }
 
 void QtServicesTest::eachCommandSuggestsItsOwnKindOfFile() {

@@ -31,7 +31,7 @@ T* child(QWidget* w, const char* name) {
 
 std::vector<platform::ReviewItem> sampleItems() {
     return {{"Work", "fargoth", "in morrowind", "in Morrowind", true},
-            {"Work", "Journal Entry", "a & b", "a and b", true},
+            {"Work", "", "a & b", "a and b", true, true},
             {"Greeting 1", "ilmeni", "Hello..How", "Hello.. How", true}};
 }
 
@@ -123,7 +123,7 @@ void ReviewWindowTest::keysEndTheReview() {
         std::vector<platform::ReviewItem> items = sampleItems();
         ui::frmReview w;
         bool result = !c.kept;
-        whileModal([&] { result = w.showModal("h", items); },
+        whileModal([&] { result = w.showModal("h", items, CodePage::Win1252); },
                    [&](QWidget* shown) {
                        QCOMPARE(shown, static_cast<QWidget*>(&w));
                        auto* list = child<QTreeView>(&w, "lstChanges");
