@@ -29,6 +29,8 @@ TEST(FileImage, KeepsItsBytesWhenTheFileIsRewrittenOrCut) {
         std::string path = dir.write("x.esm", before);
         platform::FileImage image;
         ASSERT_EQ(platform::loadFileImage(path, image, mapAll), platform::ImageStatus::Loaded);
+        // A file read into memory keeps its bytes trivially: only a mapping shows the guard.
+        if (!image.mapped) GTEST_SKIP() << "the file was read, not mapped (no lease could be taken here)";
         c.change(path);
         ASSERT_EQ(image.size, before.size());
         EXPECT_EQ(std::string_view(image.bytes.get(), image.size), before);

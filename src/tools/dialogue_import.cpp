@@ -74,16 +74,19 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
     std::vector<Block> blocks;
     std::size_t textEnd = 0;  // the line on which the text read last ended
     ExpectedLine expected;
+    // What the next line should be, kept as a place: the ID it names is copied only when the
+    // import fails there, not once for every response read.
     auto expect = [&](ExpectedLine::Kind kind, std::size_t response) {
         expected.kind = kind;
         expected.response = response;
-        expected.id.clear();
     };
     auto fail = [&](ImportOutcome::Status status) {
         outcome.status = status;
         outcome.position = in.position();
         outcome.line = in.line();
         outcome.expected = expected;
+        if (expected.kind == ExpectedLine::Kind::Id && expected.response > 0)
+            outcome.expected.id = responses[expected.response - 1]->inam.text;
         // The lines right after a text: its empty lines and the next ID.
         outcome.rightAfterText = textEnd > 0 && in.line() <= textEnd + 3;
         return outcome;
@@ -101,7 +104,6 @@ ImportOutcome importDialogueText(std::string_view file, std::vector<INFORecord>&
                 const INFORecord& response = responses[i];
                 const std::size_t n = i + 1;
                 expect(ExpectedLine::Kind::Id, n);
-                expected.id = response->inam.text;
                 std::string_view found = withoutEnclosingQuotes(in.next());
                 if (!letters.equalIgnoringCase(found, response->inam.text)) {
                     fail(ImportOutcome::Status::Mismatch);
