@@ -95,6 +95,24 @@ CommandResult exportDialogueTo(Session& s, const std::string& path) {
     return CommandResult::Done;
 }
 
+OverLongQuestion::OverLongQuestion(Session& session, OverLongPolicy policy)
+    // Leaving an over-long text is the question's Cancel: trimmed, as every later one.
+    : s_(session), decided_(policy == OverLongPolicy::Leave ? std::optional<Answer>(Answer::Cancel) : std::nullopt) {}
+
+Bytes OverLongQuestion::operator()(const INFORecord& response, Bytes text) {
+    if (noToAll_) return text;
+    Answer a = ask(s_.platform().messages, decided_,
+                   messages::importOverLongQuestion(shortenedForMessage(response->inam.text)), messages::kWarningTitle,
+                   Buttons::YesNoCancel, Icon::Information);
+    if (a == Answer::Yes) {
+        std::string actor =
+            response->data.value.dialogueType == 4 ? std::string("Journal Entry") : std::string(response->onam.text);
+        return editResponse(s_, actor, response.topic, std::move(text));
+    }
+    if (a == Answer::Cancel) noToAll_ = true;
+    return text;
+}
+
 std::string editResponse(Session& s, const std::string& actor, const std::string& topic, std::string text) {
     platform::ResponseEditor* editor = s.platform().responseEditor;
     return editor ? editor->edit(actor, topic, std::move(text)) : text;
@@ -120,9 +138,6 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
     auto& messages = s.platform().messages;
     bool removeLineBreaks = ask(messages, answerOf(request.removeLineBreaks), messages::kRemoveLineBreaksQuestion,
                                 kTitle, Buttons::YesNo, Icon::None) == Answer::Yes;
-    // Leaving an over-long text is the question's Cancel: trimmed, as every later one.
-    const std::optional<Answer> overLong =
-        request.overLong == OverLongPolicy::Leave ? std::optional<Answer>(Answer::Cancel) : std::nullopt;
 
     ImportOutcome outcome;
     platform::FileImage file;
@@ -152,21 +167,9 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
             file = platform::FileImage();
             utf8 = {};
         }
-        bool noToAll = false;
+        OverLongQuestion question(s, request.overLong);
         ImportHandlers handlers;
-        handlers.overLong = [&](INFORecord& response, Bytes text) -> Bytes {
-            if (noToAll) return text;
-            Answer a = ask(messages, overLong,
-                           messages::importOverLongQuestion(shortenedForMessage(response->inam.text)),
-                           messages::kWarningTitle, Buttons::YesNoCancel, Icon::Information);
-            if (a == Answer::Yes) {
-                std::string actor = response->data.value.dialogueType == 4 ? std::string("Journal Entry")
-                                                                          : std::string(response->onam.text);
-                return editResponse(s, actor, response.topic, std::move(text));
-            }
-            if (a == Answer::Cancel) noToAll = true;
-            return text;
-        };
+        handlers.overLong = [&](INFORecord& response, Bytes text) { return question(response, std::move(text)); };
         handlers.lastResponseDone = [&] {
             s.log.append("-Imported " + std::to_string(s.store.INFO.size()) + " responses to " + quotedFileName(s) +
                          " successfully.");

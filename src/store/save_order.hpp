@@ -4,6 +4,7 @@
 // write them" (the record dump, diff, the strings export, the JSON form) walk the store this way.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,14 @@ void forEachInSaveOrder(const RecordStore& store, F&& f, Responses responses = R
         for (std::size_t i = 0; i < given.size(); ++i)
             if (!given[i]) f(ArrayId::INFO, i, store.INFO[i]);
     }
+}
+
+// The topic record after which Save writes the responses of a topic ID: the first topic of that
+// ID, compared exactly; nothing when no topic has it.
+inline std::optional<std::size_t> topicTakingResponses(const RecordStore& store, std::string_view id) {
+    for (std::size_t d = 0; d < store.DIAL.size(); ++d)
+        if (store.DIAL[d].name.text.str() == id) return d;
+    return std::nullopt;
 }
 
 }  // namespace vornik

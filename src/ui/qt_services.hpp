@@ -51,6 +51,9 @@ public:
     explicit QtMessageBox(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
     Answer show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) override;
+    // The details under the box's "Show Details..." button.
+    Answer showWithDetails(std::string_view text, std::string_view details, std::string_view title, Buttons buttons,
+                           Icon icon) override;
 
 private:
     QWidget* owner_;

@@ -1,0 +1,468 @@
+#include "tools/strings.hpp"
+
+#include <algorithm>
+#include <map>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "records/field_edit.hpp"
+#include "records/named_fields.hpp"
+#include "store/save_order.hpp"
+#include "tools/dialogue_import.hpp"
+
+namespace vornik {
+namespace {
+
+constexpr Tag kFnam = fourcc("FNAM"), kText = fourcc("TEXT"), kDesc = fourcc("DESC"), kStrv = fourcc("STRV"),
+              kRnam = fourcc("RNAM"), kName = fourcc("NAME"), kData = fourcc("DATA"), kOnam = fourcc("ONAM");
+constexpr std::uint32_t kTopicType = 0;    // DIAL DATA: a topic the player asks about
+constexpr std::uint32_t kJournalType = 4;  // INFO DATA: a journal entry
+
+// The tags whose records carry a name (FNAM) shown in the game.
+constexpr Tag kNamed[] = {fourcc("ACTI"), fourcc("ALCH"), fourcc("APPA"), fourcc("ARMO"), fourcc("BOOK"), fourcc("BSGN"),
+                          fourcc("CLAS"), fourcc("CLOT"), fourcc("CONT"), fourcc("CREA"), fourcc("DOOR"), fourcc("FACT"),
+                          fourcc("INGR"), fourcc("LIGH"), fourcc("LOCK"), fourcc("MISC"), fourcc("NPC_"), fourcc("PROB"),
+                          fourcc("RACE"), fourcc("REGN"), fourcc("REPA"), fourcc("SPEL"), fourcc("WEAP")};
+constexpr Tag kDescribed[] = {fourcc("BSGN"), fourcc("CLAS"), fourcc("RACE"), fourcc("SKIL"), fourcc("MGEF")};
+
+bool among(Tag t, std::span<const Tag> tags) { return std::find(tags.begin(), tags.end(), t) != tags.end(); }
+
+// The kind of string a subrecord of a record of this tag is; nothing for the rest.
+std::optional<StringKind> kindOf(Tag record, Tag sub) {
+    if (sub == kFnam && among(record, kNamed)) return StringKind::Name;
+    if ((sub == kText && record == fourcc("BOOK")) || (sub == kDesc && among(record, kDescribed)) ||
+        (sub == kStrv && record == fourcc("GMST")))
+        return StringKind::Text;
+    if (sub == kRnam && record == fourcc("FACT")) return StringKind::RankName;
+    if (sub == kName && record == fourcc("DIAL")) return StringKind::Topic;
+    if (sub == kName && record == fourcc("INFO")) return StringKind::Response;
+    return std::nullopt;
+}
+
+constexpr Tag kWithStrings[] = {fourcc("ACTI"), fourcc("ALCH"), fourcc("APPA"), fourcc("ARMO"), fourcc("BOOK"),
+                                fourcc("BSGN"), fourcc("CLAS"), fourcc("CLOT"), fourcc("CONT"), fourcc("CREA"),
+                                fourcc("DOOR"), fourcc("FACT"), fourcc("INGR"), fourcc("LIGH"), fourcc("LOCK"),
+                                fourcc("MISC"), fourcc("NPC_"), fourcc("PROB"), fourcc("RACE"), fourcc("REGN"),
+                                fourcc("REPA"), fourcc("SPEL"), fourcc("WEAP"), fourcc("SKIL"), fourcc("MGEF"),
+                                fourcc("GMST"), fourcc("DIAL"), fourcc("INFO")};
+
+bool hasStrings(Tag record) { return among(record, kWithStrings); }
+
+// The string fields of one record as its walk names them, copied (the walk's bytes go with it),
+// and what the context of a topic or a response needs.
+class Picker : public FieldVisitor {
+public:
+    struct Found {
+        Tag tag = 0;
+        std::size_t occurrence = 0;
+        StringKind kind = StringKind::Text;
+        FieldValue::Form form = FieldValue::Form::Plain;
+        std::string field;
+        Bytes bytes;
+    };
+
+    void begin(Tag record) {
+        record_ = record;
+        count_ = 0;
+        type = -1;
+        disposition = 0;
+        actor.clear();
+    }
+    std::span<const Found> found() const { return {found_.data(), count_}; }
+
+    void field(const FieldName& n, const FieldValue& v) override {
+        if (n.of != FieldName::Of::Subrecord) return;
+        if (n.tag == kData && v.kind == FieldValue::Kind::Integer) {
+            const std::string_view member = n.members.empty() ? std::string_view() : n.members.front().name;
+            if (member.empty() || member == "type") type = v.integer;
+            else if (member == "disposition") disposition = v.integer;
+            return;
+        }
+        if (v.kind != FieldValue::Kind::Text) return;
+        if (n.tag == kOnam && record_ == fourcc("INFO")) actor = v.bytes;
+        const std::optional<StringKind> kind = kindOf(record_, n.tag);
+        if (!kind) return;
+        if (count_ == found_.size()) found_.emplace_back();
+        Found& f = found_[count_++];
+        f.tag = n.tag;
+        f.occurrence = n.index < 0 ? 0 : static_cast<std::size_t>(n.index);
+        f.kind = *kind;
+        f.form = v.form;
+        f.field.clear();
+        appendDumpName(n, f.field);
+        f.bytes.assign(v.bytes);
+    }
+
+    std::int64_t type = -1;  // DATA: a topic's or a response's dialogue type
+    std::int64_t disposition = 0;  // a journal entry's index
+    Bytes actor;
+
+private:
+    Tag record_ = 0;
+    std::vector<Found> found_;  // kept between records, so that their buffers are
+    std::size_t count_ = 0;
+};
+
+// Line breaks CR LF as LF, so that texts whose breaks a spreadsheet turned into LF compare equal.
+std::string breaksAsLf(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+        out += s[i];
+    }
+    return out;
+}
+// Every LF that is not part of a CR LF as CR LF: the game's line break.
+Bytes breaksAsCrLf(std::string_view s) {
+    Bytes out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) out += '\r';
+        out += s[i];
+    }
+    return out;
+}
+
+// The key by which rows and strings are matched: the tag, the ID in lower case, the field.
+std::string keyOf(std::string_view type, std::string_view id, std::string_view field, const Letters& letters) {
+    std::string k(type);
+    k += '\t';
+    k += letters.lowerCase(id);
+    k += '\t';
+    k += field;
+    return k;
+}
+// The same for a row: its ID from UTF-8 into the code page; nothing when it cannot be (no string
+// of the file has such an ID).
+std::optional<std::string> rowKey(const CsvRow& row, const StringsCsv& csv, CodePage page, const Letters& letters) {
+    Bytes id;
+    if (appendFromUtf8(page, row.fields[csv.id], id)) return std::nullopt;
+    return keyOf(row.fields[csv.type], id, row.fields[csv.field], letters);
+}
+
+// "row 12, NPC_ "fargoth" FNAM"
+std::string rowName(const CsvRow& row, const StringsCsv& csv) {
+    return "row " + std::to_string(row.number) + ", " + row.fields[csv.type] + " \"" + row.fields[csv.id] + "\" " +
+           row.fields[csv.field];
+}
+
+}  // namespace
+
+std::span<const Tag> stringRecordTags() { return kWithStrings; }
+
+void forEachString(const RecordStore& store, std::span<const Tag> types,
+                   const std::function<void(const StoreString&)>& f) {
+    const WriteContext ctx;
+    Picker picker;
+    Bytes topic;  // the ID of the topic whose responses follow
+    Bytes id, context;
+    StoreString s;
+    forEachInSaveOrder(store, [&](ArrayId array, std::size_t index, const auto& record) {
+        using T = std::decay_t<decltype(record)>;
+        if constexpr (!std::is_same_v<T, RawRecord>) {
+            const Tag tag = arrayTag(array);
+            if (tag == fourcc("DIAL")) topic = recordId(record);
+            if (!hasStrings(tag) || (!types.empty() && !among(tag, types)) || record.deleted()) return;
+            id = recordId(record);
+            picker.begin(tag);
+            walkFields(record, ctx, picker);
+            if (tag == fourcc("DIAL") && picker.type != kTopicType) return;
+            context.clear();
+            if (tag == fourcc("INFO")) {
+                context = topic;
+                if (picker.type == kJournalType) context += " / journal " + std::to_string(picker.disposition);
+                else if (!picker.actor.empty()) context += " / " + picker.actor;
+            } else if (tag == fourcc("SKIL")) {
+                context = "skill " + id;
+            } else if (tag == fourcc("MGEF")) {
+                context = "magic effect " + id;
+            }
+            s.array = array;
+            s.index = index;
+            s.type = tag;
+            s.id = id;
+            s.context = context;
+            for (const Picker::Found& found : picker.found()) {
+                std::string_view text = found.bytes;
+                std::string_view zeros;
+                if (found.form == FieldValue::Form::Fixed) {
+                    text = text.substr(0, text.find('\0'));
+                } else {
+                    const std::size_t end = text.find_last_not_of('\0');
+                    const std::size_t kept = end == std::string_view::npos ? 0 : end + 1;
+                    zeros = text.substr(kept);
+                    text = text.substr(0, kept);
+                }
+                if (text.empty()) continue;
+                s.field = found.field;
+                s.tag = found.tag;
+                s.occurrence = found.occurrence;
+                s.kind = found.kind;
+                s.text = text;
+                s.zeros = zeros;
+                f(s);
+            }
+        }
+    });
+}
+
+std::optional<CsvError> readStringsCsv(std::string_view text, StringsCsv& out) {
+    out = {};
+    if (auto e = readCsv(text, out.rows)) return e;
+    if (out.rows.empty()) return CsvError{1, "the file holds no header row"};
+    const CsvRow header = std::move(out.rows.front());
+    out.rows.erase(out.rows.begin());
+    struct Column {
+        const char* name;
+        std::size_t* index;
+    };
+    for (Column c : {Column{"type", &out.type}, Column{"id", &out.id}, Column{"field", &out.field},
+                     Column{"original", &out.original}, Column{"translation", &out.translation}}) {
+        auto it = std::find(header.fields.begin(), header.fields.end(), c.name);
+        if (it == header.fields.end())
+            return CsvError{header.line, std::string("the header row has no column \"") + c.name + "\""};
+        *c.index = static_cast<std::size_t>(it - header.fields.begin());
+    }
+    return std::nullopt;
+}
+
+bool writeStringsCsv(const RecordStore& store, const StringsExportOptions& o, FileSink& sink,
+                     StringsExportCounts& counts) {
+    constexpr std::size_t kPiece = 1 << 20;
+    const Letters& letters = lettersOf(o.page);
+    counts = {};
+    // The earlier export's rows of each string, taken in order.
+    std::unordered_map<std::string, std::vector<const CsvRow*>> previous;
+    std::unordered_map<std::string, std::size_t> taken;
+    if (o.previous)
+        for (const CsvRow& row : o.previous->rows)
+            if (auto key = rowKey(row, *o.previous, o.page, letters)) previous[*key].push_back(&row);
+
+    std::string out = o.previous ? "type,id,field,context,original,translation,status\r\n"
+                                 : "type,id,field,context,original,translation\r\n";
+    bool ok = true;
+    std::string type, id, context, original;
+    forEachString(store, o.types, [&](const StoreString& s) {
+        if (!ok) return;
+        type = toUtf8(o.page, tagText(s.type));
+        id = toUtf8(o.page, s.id);
+        context = toUtf8(o.page, s.context);
+        original = toUtf8(o.page, s.text);
+        ++counts.rows;
+        if (!o.previous) {
+            appendCsvRow({type, id, s.field, context, original, {}}, out);
+        } else {
+            const CsvRow* before = nullptr;
+            auto it = previous.find(keyOf(tagText(s.type), s.id, s.field, letters));
+            if (it != previous.end()) {
+                std::size_t& n = taken[it->first];
+                if (n < it->second.size()) before = it->second[n++];
+            }
+            std::string_view translation, status = "new";
+            if (!before) {
+                ++counts.added;
+            } else if (breaksAsLf(before->fields[o.previous->original]) == breaksAsLf(original)) {
+                translation = before->fields[o.previous->translation];
+                status = "kept";
+                ++counts.kept;
+            } else {
+                status = "changed";
+                ++counts.changed;
+            }
+            appendCsvRow({type, id, s.field, context, original, translation, status}, out);
+        }
+        if (out.size() >= kPiece) {
+            ok = sink.write(out);
+            out.clear();
+        }
+    });
+    return ok && sink.write(out);
+}
+
+StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, const StringsImportOptions& o) {
+    StringsImportOutcome result;
+    const Letters& letters = lettersOf(o.page);
+
+    // Every translation in the code page first: a character it cannot hold stops the import
+    // before anything has changed.
+    struct Row {
+        const CsvRow* csv = nullptr;
+        Bytes translation;
+        std::optional<std::string> key;
+    };
+    std::vector<Row> rows;
+    std::unordered_set<std::string> wanted;
+    for (const CsvRow& r : csv.rows) {
+        if (r.fields[csv.translation].empty()) continue;
+        Row& row = rows.emplace_back();
+        row.csv = &r;
+        if (auto failure = appendFromUtf8(o.page, r.fields[csv.translation], row.translation)) {
+            result.status = StringsImportOutcome::Status::Unholdable;
+            result.row = r.number;
+            result.failure = *failure;
+            return result;
+        }
+        row.key = rowKey(r, csv, o.page, letters);
+        if (row.key) wanted.insert(*row.key);
+    }
+
+    // The strings the rows name, in the order of the file.
+    struct Slot {
+        ArrayId array;
+        std::size_t index;
+        Tag tag;
+        std::size_t occurrence;
+        StringKind kind;
+        Bytes text, zeros;
+    };
+    std::unordered_map<std::string, std::vector<Slot>> slots;
+    forEachString(store, {}, [&](const StoreString& s) {
+        std::string key = keyOf(tagText(s.type), s.id, s.field, letters);
+        if (!wanted.contains(key)) return;
+        slots[key].push_back({s.array, s.index, s.tag, s.occurrence, s.kind, Bytes(s.text), Bytes(s.zeros)});
+    });
+
+    // Each row against its string: outdated, unmatched, unchanged, refused, or to apply.
+    struct Change {
+        const Slot* slot;
+        const Row* row;
+        Bytes text;  // the new text as stored, its zero bytes given back
+        bool carriesResponses = false;  // a topic's: Save writes its responses after it
+    };
+    // The notes with their rows, put in the order of the rows at the end.
+    std::vector<std::pair<std::size_t, std::string>> notes;
+    std::vector<Change> changes;
+    std::unordered_map<std::string, std::size_t> taken;
+    std::unordered_set<std::string> topicNames, renamedTo;
+    for (const DIALRecord& topic : store.DIAL) topicNames.insert(letters.lowerCase(recordId(topic)));
+    for (const Row& row : rows) {
+        const CsvRow& r = *row.csv;
+        const Slot* slot = nullptr;
+        if (row.key) {
+            auto it = slots.find(*row.key);
+            std::size_t& n = taken[*row.key];
+            if (it != slots.end() && n < it->second.size()) slot = &it->second[n++];
+        }
+        auto note = [&](std::size_t& count, const std::string& why) {
+            ++count;
+            notes.emplace_back(r.number, rowName(r, csv) + ": " + why);
+        };
+        if (!slot) {
+            note(result.unmatched, "unmatched, the file has no such string.");
+            continue;
+        }
+        if (breaksAsLf(r.fields[csv.original]) != breaksAsLf(toUtf8(o.page, slot->text))) {
+            note(result.outdated, "outdated, the file's text is no longer the original.");
+            continue;
+        }
+        if (breaksAsLf(row.translation) == breaksAsLf(slot->text)) {
+            ++result.unchanged;
+            continue;
+        }
+        const Bytes text = breaksAsCrLf(row.translation);
+        if (text.find('\0') != Bytes::npos) {
+            note(result.refused, "refused, it holds a zero byte, which would end the text in the game.");
+            continue;
+        }
+        if ((slot->kind == StringKind::Name || slot->kind == StringKind::RankName) && text.size() > kMaxNameLength) {
+            note(result.refused, "refused, " + std::to_string(text.size()) + " bytes; a name holds at most " +
+                                     std::to_string(kMaxNameLength) + ".");
+            continue;
+        }
+        if (slot->kind == StringKind::Topic) {
+            const std::string lower = letters.lowerCase(text);
+            if ((topicNames.contains(lower) && lower != letters.lowerCase(slot->text)) || renamedTo.contains(lower)) {
+                note(result.refused, "refused, the file has a topic of that name already: the two topics' responses "
+                                     "would become one topic's.");
+                continue;
+            }
+            renamedTo.insert(lower);
+        }
+        changes.push_back({slot, &row, text + slot->zeros});
+        if (slot->kind == StringKind::Topic)
+            changes.back().carriesResponses = topicTakingResponses(store, slot->text + slot->zeros) == slot->index;
+    }
+    auto finish = [&] {
+        std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& n : notes) result.notes.push_back(std::move(n.second));
+        return result;
+    };
+    if (o.strict && result.outdated + result.unmatched + result.refused > 0) {
+        result.status = StringsImportOutcome::Status::NotApplied;
+        return finish();
+    }
+
+    // The changes, record by record: the subrecords of each record edited at once.
+    const WriteContext ctx;
+    std::map<std::pair<ArrayId, std::size_t>, std::vector<const Change*>> byRecord;
+    for (const Change& c : changes) byRecord[{c.slot->array, c.slot->index}].push_back(&c);
+    std::vector<SubrecordEdit> edits;
+    std::vector<Bytes> values;
+    for (const auto& [where, list] : byRecord) {
+        const auto [array, index] = where;
+        if (array == ArrayId::INFO) {
+            // A response's text: under the size rule, over-long ones through the policy.
+            INFORecord& response = store.INFO[index];
+            for (const Change* c : list) {
+                Bytes text = c->text;
+                if (text.size() > kMaxResponseLength && o.overLong) text = o.overLong(response, std::move(text));
+                const CsvRow& r = *c->row->csv;
+                if (text == c->text && text.size() > kMaxResponseLength)
+                    notes.emplace_back(r.number, rowName(r, csv) + ": " + std::to_string(text.size()) +
+                                                     " characters, kept whole.");
+                else if (c->text.size() > kMaxResponseLength && c->text.starts_with(text))
+                    notes.emplace_back(r.number, rowName(r, csv) + ": " + std::to_string(c->text.size()) +
+                                                     " characters, trimmed to " + std::to_string(text.size()) + ".");
+                replaceResponseText(response, text);
+                ++result.applied;
+            }
+            continue;
+        }
+        edits.clear();
+        values.clear();
+        values.reserve(list.size());
+        for (const Change* c : list) {
+            Bytes& v = values.emplace_back(c->text);
+            if (c->slot->kind == StringKind::RankName) v.resize(32, '\0');
+            else if (c->slot->kind != StringKind::Text) v += '\0';  // a terminated text
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) edits.push_back({list[i]->slot->tag, list[i]->slot->occurrence, values[i]});
+        bool edited = false;
+        store.visit(array, [&](auto& records) {
+            using T = typename std::decay_t<decltype(records)>::value_type;
+            if constexpr (!std::is_same_v<T, RawRecord> && !std::is_same_v<T, CELLRecord>)
+                edited = editSubrecords(records[index], ctx, edits);
+        });
+        for (const Change* c : list) {
+            const CsvRow& r = *c->row->csv;
+            if (!edited) {
+                ++result.refused;
+                notes.emplace_back(r.number, rowName(r, csv) + ": refused, the record cannot hold the text.");
+                continue;
+            }
+            ++result.applied;
+            if (c->slot->kind != StringKind::Topic) continue;
+            // The responses of the topic go with it.
+            if (c->carriesResponses) {
+                const Bytes old = c->slot->text + c->slot->zeros;
+                const TopicId renamed(c->text);
+                for (INFORecord& response : store.INFO)
+                    if (response.topic == old) response.topic = renamed;
+            }
+            notes.emplace_back(r.number, "Warning: " + rowName(r, csv) +
+                                             " renames a topic: responses of other plugins still name \"" +
+                                             toUtf8(o.page, c->slot->text) + "\" and stay with it.");
+        }
+    }
+    return finish();
+}
+
+std::string importCountsText(const StringsImportOutcome& o) {
+    return "applied " + std::to_string(o.applied) + ", unchanged " + std::to_string(o.unchanged) + ", outdated " +
+           std::to_string(o.outdated) + ", unmatched " + std::to_string(o.unmatched) + ", refused " +
+           std::to_string(o.refused);
+}
+
+}  // namespace vornik
