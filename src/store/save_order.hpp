@@ -4,7 +4,6 @@
 // write them" (the record dump, diff, the strings export, the JSON form) walk the store this way.
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -52,12 +51,12 @@ void forEachInSaveOrder(const RecordStore& store, F&& f, Responses responses = R
     }
 }
 
-// The topic record after which Save writes the responses of a topic ID: the first topic of that
-// ID, compared exactly; nothing when no topic has it.
-inline std::optional<std::size_t> topicTakingResponses(const RecordStore& store, std::string_view id) {
-    for (std::size_t d = 0; d < store.DIAL.size(); ++d)
-        if (store.DIAL[d].name.text.str() == id) return d;
-    return std::nullopt;
+// For each topic ID, the topic record after which Save writes the responses of that ID: the
+// first topic of the ID, compared exactly. The IDs view the topics' texts.
+inline std::unordered_map<std::string_view, std::size_t> topicsTakingResponses(const RecordStore& store) {
+    std::unordered_map<std::string_view, std::size_t> first;
+    for (std::size_t d = 0; d < store.DIAL.size(); ++d) first.try_emplace(store.DIAL[d].name.text.str(), d);
+    return first;
 }
 
 }  // namespace vornik

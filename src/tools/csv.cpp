@@ -1,5 +1,7 @@
 #include "tools/csv.hpp"
 
+#include <algorithm>
+
 namespace vornik {
 
 void appendCsvField(std::string_view field, std::string& out) {
@@ -74,19 +76,19 @@ private:
                 const std::size_t opened = line_;
                 ++pos_;
                 for (;;) {
-                    if (pos_ >= t_.size())
+                    const std::size_t quote = t_.find('"', pos_);
+                    if (quote == std::string_view::npos)
                         return CsvError{opened, "the quoted field that begins on this line is never closed"};
-                    const char c = t_[pos_++];
-                    if (c == '"') {
-                        if (pos_ < t_.size() && t_[pos_] == '"') {
-                            f += '"';
-                            ++pos_;
-                            continue;
-                        }
-                        break;
+                    const std::string_view part = t_.substr(pos_, quote - pos_);
+                    line_ += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
+                    f += part;
+                    pos_ = quote + 1;
+                    if (pos_ < t_.size() && t_[pos_] == '"') {
+                        f += '"';
+                        ++pos_;
+                        continue;
                     }
-                    if (c == '\n') ++line_;
-                    f += c;
+                    break;
                 }
                 if (pos_ >= t_.size()) return std::nullopt;
                 if (t_[pos_] == ',') {
@@ -96,14 +98,19 @@ private:
                 if (rowEnd()) return std::nullopt;
                 return CsvError{line_, "a field goes on after its closing quote"};
             }
+            // Up to the next comma or line end; a lone CR is part of the field.
             for (;;) {
+                const std::size_t stop = t_.find_first_of(",\n", pos_);
+                std::size_t end = stop == std::string_view::npos ? t_.size() : stop;
+                if (end > pos_ && end < t_.size() && t_[end] == '\n' && t_[end - 1] == '\r') --end;
+                f.append(t_.substr(pos_, end - pos_));
+                pos_ = end;
                 if (pos_ >= t_.size()) return std::nullopt;
                 if (t_[pos_] == ',') {
                     ++pos_;
                     break;
                 }
                 if (rowEnd()) return std::nullopt;
-                f += t_[pos_++];
             }
         }
     }

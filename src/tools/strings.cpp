@@ -104,15 +104,18 @@ private:
     std::size_t count_ = 0;
 };
 
-// Line breaks CR LF as LF, so that texts whose breaks a spreadsheet turned into LF compare equal.
-std::string breaksAsLf(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-        out += s[i];
+// Whether two texts are the same when a line break CR LF counts as LF, as a spreadsheet turns it.
+bool sameLines(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    auto skipCr = [](std::string_view s, std::size_t& k) {
+        if (s[k] == '\r' && k + 1 < s.size() && s[k + 1] == '\n') ++k;
+    };
+    for (; i < a.size() && j < b.size(); ++i, ++j) {
+        skipCr(a, i);
+        skipCr(b, j);
+        if (a[i] != b[j]) return false;
     }
-    return out;
+    return i == a.size() && j == b.size();
 }
 // Every LF that is not part of a CR LF as CR LF: the game's line break.
 Bytes breaksAsCrLf(std::string_view s) {
@@ -263,7 +266,7 @@ bool writeStringsCsv(const RecordStore& store, const StringsExportOptions& o, Fi
             std::string_view translation, status = "new";
             if (!before) {
                 ++counts.added;
-            } else if (breaksAsLf(before->fields[o.previous->original]) == breaksAsLf(original)) {
+            } else if (sameLines(before->fields[o.previous->original], original)) {
                 translation = before->fields[o.previous->translation];
                 status = "kept";
                 ++counts.kept;
@@ -286,14 +289,18 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
     const Letters& letters = lettersOf(o.page);
 
     // Every translation in the code page first: a character it cannot hold stops the import
-    // before anything has changed.
+    // before anything has changed. The rows by the string they name, in the order of the file.
     struct Row {
         const CsvRow* csv = nullptr;
         Bytes translation;
-        std::optional<std::string> key;
+        bool matched = false;
+    };
+    struct Named {
+        std::vector<std::size_t> rows;
+        std::size_t taken = 0;
     };
     std::vector<Row> rows;
-    std::unordered_set<std::string> wanted;
+    std::unordered_map<std::string, Named> byKey;
     for (const CsvRow& r : csv.rows) {
         if (r.fields[csv.translation].empty()) continue;
         Row& row = rows.emplace_back();
@@ -304,85 +311,98 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
             result.failure = *failure;
             return result;
         }
-        row.key = rowKey(r, csv, o.page, letters);
-        if (row.key) wanted.insert(*row.key);
+        if (std::optional<std::string> key = rowKey(r, csv, o.page, letters))
+            byKey[std::move(*key)].rows.push_back(rows.size() - 1);
     }
 
-    // The strings the rows name, in the order of the file.
-    struct Slot {
+    // Each string of the file against the next row that names it: outdated, unchanged, refused,
+    // or to apply.
+    struct Change {
         ArrayId array;
         std::size_t index;
         Tag tag;
         std::size_t occurrence;
         StringKind kind;
-        Bytes text, zeros;
-    };
-    std::unordered_map<std::string, std::vector<Slot>> slots;
-    forEachString(store, {}, [&](const StoreString& s) {
-        std::string key = keyOf(tagText(s.type), s.id, s.field, letters);
-        if (!wanted.contains(key)) return;
-        slots[key].push_back({s.array, s.index, s.tag, s.occurrence, s.kind, Bytes(s.text), Bytes(s.zeros)});
-    });
-
-    // Each row against its string: outdated, unmatched, unchanged, refused, or to apply.
-    struct Change {
-        const Slot* slot;
         const Row* row;
         Bytes text;  // the new text as stored, its zero bytes given back
-        bool carriesResponses = false;  // a topic's: Save writes its responses after it
+        std::vector<std::size_t> responses;  // a topic's: those Save writes after it, which go with it
+        Bytes was;                           // a topic's: its name before
     };
     // The notes with their rows, put in the order of the rows at the end.
     std::vector<std::pair<std::size_t, std::string>> notes;
     std::vector<Change> changes;
-    std::unordered_map<std::string, std::size_t> taken;
     std::unordered_set<std::string> topicNames, renamedTo;
     for (const DIALRecord& topic : store.DIAL) topicNames.insert(letters.lowerCase(recordId(topic)));
-    for (const Row& row : rows) {
-        const CsvRow& r = *row.csv;
-        const Slot* slot = nullptr;
-        if (row.key) {
-            auto it = slots.find(*row.key);
-            std::size_t& n = taken[*row.key];
-            if (it != slots.end() && n < it->second.size()) slot = &it->second[n++];
+    // The responses of each topic ID, and the topic Save writes them after; made when a topic is
+    // renamed.
+    std::unordered_map<std::string_view, std::size_t> topicOf;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> responsesOf;
+    auto responsesGoingWith = [&](std::size_t topic, std::string_view id) {
+        if (topicOf.empty()) {
+            topicOf = topicsTakingResponses(store);
+            for (std::size_t i = 0; i < store.INFO.size(); ++i) responsesOf[store.INFO[i].topic.str()].push_back(i);
         }
+        auto owner = topicOf.find(id);
+        auto found = responsesOf.find(id);
+        return owner != topicOf.end() && owner->second == topic && found != responsesOf.end() ? found->second
+                                                                                            : std::vector<std::size_t>();
+    };
+    std::string key, shown;
+    forEachString(store, {}, [&](const StoreString& s) {
+        key.assign(tagText(s.type));
+        key += '\t';
+        for (char c : s.id) key += letters.lower(c);
+        key += '\t';
+        key += s.field;
+        auto it = byKey.find(key);
+        if (it == byKey.end() || it->second.taken == it->second.rows.size()) return;
+        Row& row = rows[it->second.rows[it->second.taken++]];
+        row.matched = true;
+        const CsvRow& r = *row.csv;
         auto note = [&](std::size_t& count, const std::string& why) {
             ++count;
             notes.emplace_back(r.number, rowName(r, csv) + ": " + why);
         };
-        if (!slot) {
-            note(result.unmatched, "unmatched, the file has no such string.");
-            continue;
-        }
-        if (breaksAsLf(r.fields[csv.original]) != breaksAsLf(toUtf8(o.page, slot->text))) {
+        shown.clear();
+        appendUtf8(o.page, s.text, shown);
+        if (!sameLines(r.fields[csv.original], shown)) {
             note(result.outdated, "outdated, the file's text is no longer the original.");
-            continue;
+            return;
         }
-        if (breaksAsLf(row.translation) == breaksAsLf(slot->text)) {
+        if (sameLines(row.translation, s.text)) {
             ++result.unchanged;
-            continue;
+            return;
         }
-        const Bytes text = breaksAsCrLf(row.translation);
+        Bytes text = breaksAsCrLf(row.translation);
         if (text.find('\0') != Bytes::npos) {
             note(result.refused, "refused, it holds a zero byte, which would end the text in the game.");
-            continue;
+            return;
         }
-        if ((slot->kind == StringKind::Name || slot->kind == StringKind::RankName) && text.size() > kMaxNameLength) {
+        if ((s.kind == StringKind::Name || s.kind == StringKind::RankName) && text.size() > kMaxNameLength) {
             note(result.refused, "refused, " + std::to_string(text.size()) + " bytes; a name holds at most " +
                                      std::to_string(kMaxNameLength) + ".");
-            continue;
+            return;
         }
-        if (slot->kind == StringKind::Topic) {
+        if (s.kind == StringKind::Topic) {
             const std::string lower = letters.lowerCase(text);
-            if ((topicNames.contains(lower) && lower != letters.lowerCase(slot->text)) || renamedTo.contains(lower)) {
+            if ((topicNames.contains(lower) && lower != letters.lowerCase(s.text)) || renamedTo.contains(lower)) {
                 note(result.refused, "refused, the file has a topic of that name already: the two topics' responses "
                                      "would become one topic's.");
-                continue;
+                return;
             }
             renamedTo.insert(lower);
         }
-        changes.push_back({slot, &row, text + slot->zeros});
-        if (slot->kind == StringKind::Topic)
-            changes.back().carriesResponses = topicTakingResponses(store, slot->text + slot->zeros) == slot->index;
+        text += s.zeros;
+        changes.push_back({s.array, s.index, s.tag, s.occurrence, s.kind, &row, std::move(text), {}, {}});
+        if (s.kind == StringKind::Topic) {
+            changes.back().was = s.text;
+            changes.back().responses = responsesGoingWith(s.index, Bytes(s.text) += s.zeros);
+        }
+    });
+    for (const Row& row : rows) {
+        if (row.matched) continue;
+        ++result.unmatched;
+        notes.emplace_back(row.csv->number, rowName(*row.csv, csv) + ": unmatched, the file has no such string.");
     }
     auto finish = [&] {
         std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -397,7 +417,7 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
     // The changes, record by record: the subrecords of each record edited at once.
     const WriteContext ctx;
     std::map<std::pair<ArrayId, std::size_t>, std::vector<const Change*>> byRecord;
-    for (const Change& c : changes) byRecord[{c.slot->array, c.slot->index}].push_back(&c);
+    for (const Change& c : changes) byRecord[{c.array, c.index}].push_back(&c);
     std::vector<SubrecordEdit> edits;
     std::vector<Bytes> values;
     for (const auto& [where, list] : byRecord) {
@@ -425,10 +445,10 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
         values.reserve(list.size());
         for (const Change* c : list) {
             Bytes& v = values.emplace_back(c->text);
-            if (c->slot->kind == StringKind::RankName) v.resize(32, '\0');
-            else if (c->slot->kind != StringKind::Text) v += '\0';  // a terminated text
+            if (c->kind == StringKind::RankName) v.resize(32, '\0');
+            else if (c->kind != StringKind::Text) v += '\0';  // a terminated text
         }
-        for (std::size_t i = 0; i < list.size(); ++i) edits.push_back({list[i]->slot->tag, list[i]->slot->occurrence, values[i]});
+        for (std::size_t i = 0; i < list.size(); ++i) edits.push_back({list[i]->tag, list[i]->occurrence, values[i]});
         bool edited = false;
         store.visit(array, [&](auto& records) {
             using T = typename std::decay_t<decltype(records)>::value_type;
@@ -443,17 +463,13 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
                 continue;
             }
             ++result.applied;
-            if (c->slot->kind != StringKind::Topic) continue;
+            if (c->kind != StringKind::Topic) continue;
             // The responses of the topic go with it.
-            if (c->carriesResponses) {
-                const Bytes old = c->slot->text + c->slot->zeros;
-                const TopicId renamed(c->text);
-                for (INFORecord& response : store.INFO)
-                    if (response.topic == old) response.topic = renamed;
-            }
+            const TopicId renamed(c->text);
+            for (std::size_t i : c->responses) store.INFO[i].topic = renamed;
             notes.emplace_back(r.number, "Warning: " + rowName(r, csv) +
                                              " renames a topic: responses of other plugins still name \"" +
-                                             toUtf8(o.page, c->slot->text) + "\" and stay with it.");
+                                             toUtf8(o.page, c->was) + "\" and stay with it.");
         }
     }
     return finish();
