@@ -33,14 +33,15 @@ int main(int argc, char** argv) {
     std::ifstream in(argv[1], std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    std::vector<vornik::CsvRow> rows;
-    if (const auto e = vornik::readCsv(text.str(), rows); e || rows.empty()) {
+    const std::string all = text.str();
+    vornik::CsvTable table;
+    if (const auto e = vornik::readCsv(all, table); e || table.rows.empty()) {
         std::cerr << argv[1] << ": not a strings CSV\n";
         return 1;
     }
     std::string out;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::vector<std::string>& f = rows[i].fields;
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        std::vector<std::string> f(table.rows[i].fields.begin(), table.rows[i].fields.end());
         if (i > 0 && f.size() > 5) {
             const bool name = f[2] == "FNAM" || f[2].starts_with("RNAM");
             f[5] = "~" + cut(f[4], name ? 30 : 500);

@@ -85,27 +85,23 @@ struct Plugin {
     explicit Plugin(const Bytes& image) : path(dir.write("p.esp", image)) {}
 };
 
-std::vector<std::string> rowsOf(const std::string& csvText) {
-    std::vector<CsvRow> rows;
-    EXPECT_FALSE(readCsv(csvText, rows).has_value());
-    std::vector<std::string> out;
-    for (const CsvRow& r : rows) {
-        std::string line;
-        for (const std::string& f : r.fields) line += (line.empty() ? "" : "|") + f;
-        out.push_back(line);
-    }
-    return out;
+// The rows of a CSV text, their fields as texts of their own.
+std::vector<std::vector<std::string>> fieldsOf(const std::string& csvText) {
+    CsvTable table;
+    EXPECT_FALSE(readCsv(csvText, table).has_value());
+    std::vector<std::vector<std::string>> rows;
+    for (const CsvRow& r : table.rows) rows.emplace_back(r.fields.begin(), r.fields.end());
+    return rows;
 }
 
 // A strings CSV whose translation column is set by row: f(fields) gives the translation.
 template <class F>
 std::string translated(const std::string& csvText, F&& f) {
-    std::vector<CsvRow> rows;
-    EXPECT_FALSE(readCsv(csvText, rows).has_value());
     std::string out;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::vector<std::string>& fields = rows[i].fields;
-        if (i > 0) fields[5] = f(fields);
+    bool header = true;
+    for (std::vector<std::string>& fields : fieldsOf(csvText)) {
+        if (!header) fields[5] = f(fields);
+        header = false;
         bool first = true;
         for (const std::string& field : fields) {
             if (!first) out += ',';
@@ -142,7 +138,7 @@ TEST(Strings, ExportWritesOneRowPerStringInSaveOrder) {
               "INFO,4,NAME,Greeting 0 / npc1,First line,\r\n");
     // Only the tags asked for.
     ASSERT_EQ(runCli({"export-strings", p.path, p.dir.at("t.csv"), "--types", "FACT,DIAL"}).status, 0);
-    EXPECT_EQ(rowsOf(readBytes(p.dir.at("t.csv"))).size(), 5u);
+    EXPECT_EQ(fieldsOf(readBytes(p.dir.at("t.csv"))).size(), 5u);
     EXPECT_EQ(runCli({"export-strings", p.path, p.dir.at("t.csv"), "--types", "FAC"}).status, 2);
 }
 
@@ -165,15 +161,10 @@ TEST(Strings, EveryStringComesBackTranslatedInEachCodePage) {
         EXPECT_TRUE(r.err.ends_with("applied 16, unchanged 0, outdated 0, unmatched 0, refused 0\n")) << r.err;
 
         ASSERT_EQ(runCli({"export-strings", p.dir.at("out.esp"), p.dir.at("again.csv"), "--encoding", enc}).status, 0);
-        const std::vector<std::string> before = rowsOf(exported), after = rowsOf(readBytes(p.dir.at("again.csv")));
-        ASSERT_EQ(after.size(), before.size());
-        std::vector<CsvRow> a, b;
-        readCsv(exported, a);
-        readCsv(readBytes(p.dir.at("again.csv")), b);
-        for (std::size_t i = 1; i < a.size(); ++i) {
-            std::string expected = a[i].fields[4] + " " + std::string(w.word);  // line breaks CR LF again
-            EXPECT_EQ(b[i].fields[4], expected) << i;
-        }
+        const auto a = fieldsOf(exported), b = fieldsOf(readBytes(p.dir.at("again.csv")));
+        ASSERT_EQ(b.size(), a.size());
+        for (std::size_t i = 1; i < a.size(); ++i)
+            EXPECT_EQ(b[i][4], a[i][4] + " " + std::string(w.word)) << i;  // line breaks CR LF again
         // The zero bytes at the end of the setting and the description are kept.
         RecordStore out = readStore(readBytes(p.dir.at("out.esp")));
         EXPECT_EQ(out.GMST.front().stringValue.text, inPage(w.page, w.setting) + " " + inPage(w.page, w.word) + '\0');
@@ -386,7 +377,7 @@ TEST(Strings, TheTranslationMenuExportsAndImports) {
     EXPECT_EQ(h.dialog.seen[0].filter, kStringsFilter);
     EXPECT_EQ(h.dialog.seen[0].defaultExt, ".csv");
     EXPECT_EQ(h.last(), "-Exported 12 strings from \"Plugin.esp\" successfully.");
-    ASSERT_EQ(rowsOf(readBytes(out)).size(), 13u);
+    ASSERT_EQ(fieldsOf(readBytes(out)).size(), 13u);
 
     // The rows not applied are named in the message's details.
     h.dialog.answers = {h.dir.write("t.csv", kHeader + "MISC,m1,FNAM,,Coin,Geld\r\nMISC,x,FNAM,,X,Y\r\n")};
@@ -457,18 +448,16 @@ TEST(Strings, EveryCorpusFileImportsItsOwnExportAsConvertWritesItAndTakesTransla
         EXPECT_EQ(all.applied + all.unchanged, counts.rows) << all.notes.front();
         StringSink again;
         ASSERT_TRUE(writeStringsCsv(l.store, o, again, counts));
-        std::vector<CsvRow> before, after;
-        readCsv(changed, before);
-        readCsv(again.text, after);
+        const auto before = fieldsOf(changed), after = fieldsOf(again.text);
         ASSERT_EQ(after.size(), before.size());
         for (std::size_t i = 1; i < after.size(); ++i) {
             // Each line break as the game's CR LF.
             std::string expected;
-            for (char c : before[i].fields[5]) {
+            for (char c : before[i][5]) {
                 if (c == '\n' && (expected.empty() || expected.back() != '\r')) expected += '\r';
                 expected += c;
             }
-            EXPECT_EQ(after[i].fields[4], expected) << before[i].fields[1];
+            EXPECT_EQ(after[i][4], expected) << before[i][1];
         }
     }
     EXPECT_GT(strings, 0u);

@@ -23,19 +23,25 @@ using messages::kTitle;
 
 std::string quotedFileName(const std::string& path) { return "\"" + Session::fileNameOnDisk(path) + "\""; }
 
+// A strings CSV read from a file: the file's bytes, which the rows' fields view, and the rows.
+struct StringsFile {
+    platform::FileImage image;
+    StringsCsv csv;
+};
+
 // Reads a strings CSV from path; the message that says why not when it cannot be read or is
 // none.
-std::optional<std::string> readStringsFile(const std::string& path, StringsCsv& csv) {
-    platform::FileImage image;
+std::optional<std::string> readStringsFile(const std::string& path, StringsFile& file) {
     std::string reason;
     try {
-        if (platform::loadFileImage(path, image) != platform::ImageStatus::Loaded) reason = image.error.reason;
+        if (platform::loadFileImage(path, file.image) != platform::ImageStatus::Loaded) reason = file.image.error.reason;
     } catch (const std::bad_alloc&) {
         reason = platform::systemErrorText(ENOMEM);
     }
     if (!reason.empty()) return messages::cannotReadMessage(path, reason);
-    const std::string_view text = image.bytes ? std::string_view(image.bytes.get(), image.size) : std::string_view();
-    if (const auto error = readStringsCsv(text, csv)) return messages::csvLineMessage(path, error->line, error->what);
+    const std::string_view text =
+        file.image.bytes ? std::string_view(file.image.bytes.get(), file.image.size) : std::string_view();
+    if (const auto error = readStringsCsv(text, file.csv)) return messages::csvLineMessage(path, error->line, error->what);
     return std::nullopt;
 }
 
@@ -72,7 +78,7 @@ CommandResult exportStringsTo(Session& s, const StringsExportRequest& request) {
         return CommandResult::Failed;
     };
     if (isCurrentDataFile(s, request.path)) return fail(overDataFileMessage(s));
-    StringsCsv previous;
+    StringsFile previous;
     if (!request.previous.empty())
         if (std::optional<std::string> why = readStringsFile(request.previous, previous))
             return fail(*why + messages::kNothingExported);
@@ -80,7 +86,7 @@ CommandResult exportStringsTo(Session& s, const StringsExportRequest& request) {
     StringsExportOptions options;
     options.page = s.codePage;
     options.types = request.types;
-    options.previous = request.previous.empty() ? nullptr : &previous;
+    options.previous = request.previous.empty() ? nullptr : &previous.csv;
     StringsExportCounts counts;
     // Through the replacing writer: a failure leaves a file of that name as it was.
     platform::ReplacingFileSink sink;
@@ -108,8 +114,8 @@ StringsImportResult importStringsFrom(Session& s, const StringsImportRequest& re
         return result;
     };
     if (isSavegame(s)) return fail(messages::savegameStringsMessage(Session::fileNameOnDisk(s.CurrentFile)));
-    StringsCsv csv;
-    if (std::optional<std::string> why = readStringsFile(request.path, csv)) return fail(*why);
+    StringsFile file;
+    if (std::optional<std::string> why = readStringsFile(request.path, file)) return fail(*why);
 
     OverLongQuestion question(s, request.overLong);
     StringsImportOptions options;
@@ -121,7 +127,7 @@ StringsImportResult importStringsFrom(Session& s, const StringsImportRequest& re
         if (text.size() > kMaxResponseLength) text.resize(kMaxResponseLength);
         return text;
     };
-    result.outcome = importStrings(s.store, csv, options);
+    result.outcome = importStrings(s.store, file.csv, options);
     const StringsImportOutcome& o = result.outcome;
     switch (o.status) {
         case StringsImportOutcome::Status::Unholdable: {

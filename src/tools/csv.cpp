@@ -35,7 +35,9 @@ public:
         if (t_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
     }
 
-    std::optional<CsvError> run(std::vector<CsvRow>& rows) {
+    std::optional<CsvError> run(CsvTable& table) {
+        std::vector<CsvRow>& rows = table.rows;
+        copies_ = &table.copies;
         std::size_t number = 0;
         std::size_t width = 0;
         while (pos_ < t_.size()) {
@@ -69,27 +71,28 @@ private:
         return false;
     }
 
-    std::optional<CsvError> readRow(std::vector<std::string>& fields) {
+    std::optional<CsvError> readRow(std::vector<std::string_view>& fields) {
         for (;;) {
-            std::string& f = fields.emplace_back();
+            std::string_view& f = fields.emplace_back();
             if (pos_ < t_.size() && t_[pos_] == '"') {
                 const std::size_t opened = line_;
-                ++pos_;
+                const std::size_t start = ++pos_;
+                std::string* copy = nullptr;  // made at the first doubled quote
                 for (;;) {
                     const std::size_t quote = t_.find('"', pos_);
                     if (quote == std::string_view::npos)
                         return CsvError{opened, "the quoted field that begins on this line is never closed"};
                     const std::string_view part = t_.substr(pos_, quote - pos_);
                     line_ += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
-                    f += part;
                     pos_ = quote + 1;
-                    if (pos_ < t_.size() && t_[pos_] == '"') {
-                        f += '"';
-                        ++pos_;
-                        continue;
-                    }
-                    break;
+                    const bool doubled = pos_ < t_.size() && t_[pos_] == '"';
+                    if (doubled && !copy) copy = &copies_->emplace_back(t_.substr(start, quote - start));
+                    else if (copy) copy->append(part);
+                    if (!doubled) break;
+                    *copy += '"';
+                    ++pos_;
                 }
+                f = copy ? std::string_view(*copy) : t_.substr(start, pos_ - 1 - start);
                 if (pos_ >= t_.size()) return std::nullopt;
                 if (t_[pos_] == ',') {
                     ++pos_;
@@ -99,32 +102,32 @@ private:
                 return CsvError{line_, "a field goes on after its closing quote"};
             }
             // Up to the next comma or line end; a lone CR is part of the field.
-            for (;;) {
-                const std::size_t stop = t_.find_first_of(",\n", pos_);
-                std::size_t end = stop == std::string_view::npos ? t_.size() : stop;
-                if (end > pos_ && end < t_.size() && t_[end] == '\n' && t_[end - 1] == '\r') --end;
-                f.append(t_.substr(pos_, end - pos_));
-                pos_ = end;
-                if (pos_ >= t_.size()) return std::nullopt;
-                if (t_[pos_] == ',') {
-                    ++pos_;
-                    break;
-                }
-                if (rowEnd()) return std::nullopt;
+            const std::size_t stop = t_.find_first_of(",\n", pos_);
+            std::size_t end = stop == std::string_view::npos ? t_.size() : stop;
+            if (end > pos_ && end < t_.size() && t_[end] == '\n' && t_[end - 1] == '\r') --end;
+            f = t_.substr(pos_, end - pos_);
+            pos_ = end;
+            if (pos_ >= t_.size()) return std::nullopt;
+            if (t_[pos_] == ',') {
+                ++pos_;
+                continue;
             }
+            rowEnd();
+            return std::nullopt;
         }
     }
 
     std::string_view t_;
+    std::deque<std::string>* copies_ = nullptr;
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
 };
 
 }  // namespace
 
-std::optional<CsvError> readCsv(std::string_view text, std::vector<CsvRow>& rows) {
-    rows.clear();
-    return Parser(text).run(rows);
+std::optional<CsvError> readCsv(std::string_view text, CsvTable& table) {
+    table = {};
+    return Parser(text).run(table);
 }
 
 }  // namespace vornik

@@ -6,6 +6,7 @@
 // end, empty lines.
 
 #include <cstddef>
+#include <deque>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -22,7 +23,14 @@ void appendCsvRow(std::initializer_list<std::string_view> fields, std::string& o
 struct CsvRow {
     std::size_t line = 0;    // the file's line on which the row begins, from 1
     std::size_t number = 0;  // the row's number as a spreadsheet shows it: the first row is 1
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
+};
+
+// The rows of a text. A field views the text read, which must outlive the table, or, when its
+// quotes were doubled, a copy of its own that the table keeps.
+struct CsvTable {
+    std::vector<CsvRow> rows;
+    std::deque<std::string> copies;
 };
 
 // Why a file could not be read as CSV, and on which line (from 1).
@@ -34,6 +42,6 @@ struct CsvError {
 // Every row of the text but empty lines, which a spreadsheet shows as empty rows: they count in
 // the numbers of the rows after them. Fails on a quoted field that is never closed, on text after
 // a closing quote, and on a row whose count of fields differs from the first row's.
-std::optional<CsvError> readCsv(std::string_view text, std::vector<CsvRow>& rows);
+std::optional<CsvError> readCsv(std::string_view text, CsvTable& table);
 
 }  // namespace vornik

@@ -1,7 +1,6 @@
 #include "tools/strings.hpp"
 
 #include <algorithm>
-#include <map>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -106,6 +105,7 @@ private:
 
 // Whether two texts are the same when a line break CR LF counts as LF, as a spreadsheet turns it.
 bool sameLines(std::string_view a, std::string_view b) {
+    if (a == b) return true;
     std::size_t i = 0, j = 0;
     auto skipCr = [](std::string_view s, std::size_t& k) {
         if (s[k] == '\r' && k + 1 < s.size() && s[k + 1] == '\n') ++k;
@@ -121,11 +121,17 @@ bool sameLines(std::string_view a, std::string_view b) {
 Bytes breaksAsCrLf(std::string_view s) {
     Bytes out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) out += '\r';
-        out += s[i];
+    for (std::size_t at = 0;;) {
+        const std::size_t lf = s.find('\n', at);
+        if (lf == std::string_view::npos) {
+            out.append(s.substr(at));
+            return out;
+        }
+        out.append(s.substr(at, lf - at));
+        if (lf == 0 || s[lf - 1] != '\r') out += '\r';
+        out += '\n';
+        at = lf + 1;
     }
-    return out;
 }
 
 // The key by which rows and strings are matched: the tag, the ID in lower case, the field.
@@ -144,11 +150,22 @@ std::optional<std::string> rowKey(const CsvRow& row, const StringsCsv& csv, Code
     if (appendFromUtf8(page, row.fields[csv.id], id)) return std::nullopt;
     return keyOf(row.fields[csv.type], id, row.fields[csv.field], letters);
 }
+// A hash of that key (FNV-1a), for the import's many look-ups.
+std::uint64_t keyHash(std::string_view type, std::string_view id, std::string_view field, const Letters& letters) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&](char c) { h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
+    for (char c : type) mix(c);
+    mix('\t');
+    for (char c : id) mix(letters.lower(c));
+    mix('\t');
+    for (char c : field) mix(c);
+    return h;
+}
 
 // "row 12, NPC_ "fargoth" FNAM"
 std::string rowName(const CsvRow& row, const StringsCsv& csv) {
-    return "row " + std::to_string(row.number) + ", " + row.fields[csv.type] + " \"" + row.fields[csv.id] + "\" " +
-           row.fields[csv.field];
+    return "row " + std::to_string(row.number) + ", " + std::string(row.fields[csv.type]) + " \"" +
+           std::string(row.fields[csv.id]) + "\" " + std::string(row.fields[csv.field]);
 }
 
 }  // namespace
@@ -213,7 +230,7 @@ void forEachString(const RecordStore& store, std::span<const Tag> types,
 
 std::optional<CsvError> readStringsCsv(std::string_view text, StringsCsv& out) {
     out = {};
-    if (auto e = readCsv(text, out.rows)) return e;
+    if (auto e = readCsv(text, out)) return e;
     if (out.rows.empty()) return CsvError{1, "the file holds no header row"};
     const CsvRow header = std::move(out.rows.front());
     out.rows.erase(out.rows.begin());
@@ -289,31 +306,53 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
     const Letters& letters = lettersOf(o.page);
 
     // Every translation in the code page first: a character it cannot hold stops the import
-    // before anything has changed. The rows by the string they name, in the order of the file.
+    // before anything has changed. The rows with a translation, each in the chain of those of the
+    // same key hash, in the order of the file.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     struct Row {
         const CsvRow* csv = nullptr;
-        Bytes translation;
+        std::size_t id = 0, idSize = 0;      // the ID in the code page, in bytes
+        std::size_t text = 0, textSize = 0;  // the translation in the code page, in bytes
+        std::size_t next = kNone;            // the next row of the same key hash
         bool matched = false;
     };
-    struct Named {
-        std::vector<std::size_t> rows;
-        std::size_t taken = 0;
+    struct Chain {
+        std::size_t first = kNone, last = kNone;
     };
     std::vector<Row> rows;
-    std::unordered_map<std::string, Named> byKey;
+    rows.reserve(csv.rows.size());
+    Bytes bytes;
+    std::unordered_map<std::uint64_t, Chain> chains;
+    chains.reserve(csv.rows.size());
+    std::vector<Tag> types;  // those the rows name: the strings of other records are not walked
     for (const CsvRow& r : csv.rows) {
         if (r.fields[csv.translation].empty()) continue;
         Row& row = rows.emplace_back();
         row.csv = &r;
-        if (auto failure = appendFromUtf8(o.page, r.fields[csv.translation], row.translation)) {
+        row.text = bytes.size();
+        if (auto failure = appendFromUtf8(o.page, r.fields[csv.translation], bytes)) {
             result.status = StringsImportOutcome::Status::Unholdable;
             result.row = r.number;
             result.failure = *failure;
             return result;
         }
-        if (std::optional<std::string> key = rowKey(r, csv, o.page, letters))
-            byKey[std::move(*key)].rows.push_back(rows.size() - 1);
+        row.textSize = bytes.size() - row.text;
+        row.id = bytes.size();
+        if (appendFromUtf8(o.page, r.fields[csv.id], bytes)) {
+            bytes.resize(row.id);  // no string of the file has such an ID
+            continue;
+        }
+        row.idSize = bytes.size() - row.id;
+        const std::string_view type = r.fields[csv.type];
+        if (type.size() == 4 && !among(tagOf(type), types)) types.push_back(tagOf(type));
+        Chain& chain = chains[keyHash(type, std::string_view(bytes).substr(row.id, row.idSize), r.fields[csv.field], letters)];
+        const std::size_t at = rows.size() - 1;
+        if (chain.first == kNone) chain.first = at;
+        else rows[chain.last].next = at;
+        chain.last = at;
     }
+    const std::string_view all = bytes;
+    auto translationOf = [&](const Row& row) { return all.substr(row.text, row.textSize); };
 
     // Each string of the file against the next row that names it: outdated, unchanged, refused,
     // or to apply.
@@ -347,18 +386,27 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
         return owner != topicOf.end() && owner->second == topic && found != responsesOf.end() ? found->second
                                                                                             : std::vector<std::size_t>();
     };
-    std::string key, shown;
-    forEachString(store, {}, [&](const StoreString& s) {
-        key.assign(tagText(s.type));
-        key += '\t';
-        for (char c : s.id) key += letters.lower(c);
-        key += '\t';
-        key += s.field;
-        auto it = byKey.find(key);
-        if (it == byKey.end() || it->second.taken == it->second.rows.size()) return;
-        Row& row = rows[it->second.rows[it->second.taken++]];
+    std::string shown;
+    changes.reserve(rows.size());
+    if (!types.empty()) forEachString(store, types, [&](const StoreString& s) {
+        const std::string type = tagText(s.type);
+        auto it = chains.find(keyHash(type, s.id, s.field, letters));
+        if (it == chains.end()) return;
+        // The first row of the chain not taken yet that names this string.
+        Chain& chain = it->second;
+        while (chain.first != kNone && rows[chain.first].matched) chain.first = rows[chain.first].next;
+        Row* found = nullptr;
+        for (std::size_t i = chain.first; i != kNone && !found; i = rows[i].next) {
+            const Row& candidate = rows[i];
+            if (!candidate.matched && candidate.csv->fields[csv.type] == type && candidate.csv->fields[csv.field] == s.field &&
+                letters.equalIgnoringCase(all.substr(candidate.id, candidate.idSize), s.id))
+                found = &rows[i];
+        }
+        if (!found) return;
+        Row& row = *found;
         row.matched = true;
         const CsvRow& r = *row.csv;
+        const std::string_view translation = translationOf(row);
         auto note = [&](std::size_t& count, const std::string& why) {
             ++count;
             notes.emplace_back(r.number, rowName(r, csv) + ": " + why);
@@ -369,11 +417,11 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
             note(result.outdated, "outdated, the file's text is no longer the original.");
             return;
         }
-        if (sameLines(row.translation, s.text)) {
+        if (sameLines(translation, s.text)) {
             ++result.unchanged;
             return;
         }
-        Bytes text = breaksAsCrLf(row.translation);
+        Bytes text = breaksAsCrLf(translation);
         if (text.find('\0') != Bytes::npos) {
             note(result.refused, "refused, it holds a zero byte, which would end the text in the game.");
             return;
@@ -414,26 +462,32 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
         return finish();
     }
 
-    // The changes, record by record: the subrecords of each record edited at once.
+    // The changes, record by record: the subrecords of each record edited at once. A record's
+    // strings come one after another in the walk, and so do its changes.
     const WriteContext ctx;
-    std::map<std::pair<ArrayId, std::size_t>, std::vector<const Change*>> byRecord;
-    for (const Change& c : changes) byRecord[{c.array, c.index}].push_back(&c);
     std::vector<SubrecordEdit> edits;
     std::vector<Bytes> values;
-    for (const auto& [where, list] : byRecord) {
-        const auto [array, index] = where;
+    for (std::size_t first = 0, end = 0; first < changes.size(); first = end) {
+        const ArrayId array = changes[first].array;
+        const std::size_t index = changes[first].index;
+        for (end = first; end < changes.size() && changes[end].array == array && changes[end].index == index;) ++end;
+        const std::span<const Change> list(changes.data() + first, end - first);
         if (array == ArrayId::INFO) {
             // A response's text: under the size rule, over-long ones through the policy.
             INFORecord& response = store.INFO[index];
-            for (const Change* c : list) {
-                Bytes text = c->text;
-                if (text.size() > kMaxResponseLength && o.overLong) text = o.overLong(response, std::move(text));
-                const CsvRow& r = *c->row->csv;
-                if (text == c->text && text.size() > kMaxResponseLength)
+            for (const Change& c : list) {
+                if (c.text.size() <= kMaxResponseLength || !o.overLong) {
+                    replaceResponseText(response, c.text);
+                    ++result.applied;
+                    continue;
+                }
+                const Bytes text = o.overLong(response, c.text);
+                const CsvRow& r = *c.row->csv;
+                if (text == c.text)
                     notes.emplace_back(r.number, rowName(r, csv) + ": " + std::to_string(text.size()) +
                                                      " characters, kept whole.");
-                else if (c->text.size() > kMaxResponseLength && c->text.starts_with(text))
-                    notes.emplace_back(r.number, rowName(r, csv) + ": " + std::to_string(c->text.size()) +
+                else if (c.text.starts_with(text))
+                    notes.emplace_back(r.number, rowName(r, csv) + ": " + std::to_string(c.text.size()) +
                                                      " characters, trimmed to " + std::to_string(text.size()) + ".");
                 replaceResponseText(response, text);
                 ++result.applied;
@@ -443,33 +497,33 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
         edits.clear();
         values.clear();
         values.reserve(list.size());
-        for (const Change* c : list) {
-            Bytes& v = values.emplace_back(c->text);
-            if (c->kind == StringKind::RankName) v.resize(32, '\0');
-            else if (c->kind != StringKind::Text) v += '\0';  // a terminated text
+        for (const Change& c : list) {
+            Bytes& v = values.emplace_back(c.text);
+            if (c.kind == StringKind::RankName) v.resize(32, '\0');
+            else if (c.kind != StringKind::Text) v += '\0';  // a terminated text
         }
-        for (std::size_t i = 0; i < list.size(); ++i) edits.push_back({list[i]->tag, list[i]->occurrence, values[i]});
+        for (std::size_t i = 0; i < list.size(); ++i) edits.push_back({list[i].tag, list[i].occurrence, values[i]});
         bool edited = false;
         store.visit(array, [&](auto& records) {
             using T = typename std::decay_t<decltype(records)>::value_type;
             if constexpr (!std::is_same_v<T, RawRecord> && !std::is_same_v<T, CELLRecord>)
                 edited = editSubrecords(records[index], ctx, edits);
         });
-        for (const Change* c : list) {
-            const CsvRow& r = *c->row->csv;
+        for (const Change& c : list) {
+            const CsvRow& r = *c.row->csv;
             if (!edited) {
                 ++result.refused;
                 notes.emplace_back(r.number, rowName(r, csv) + ": refused, the record cannot hold the text.");
                 continue;
             }
             ++result.applied;
-            if (c->kind != StringKind::Topic) continue;
+            if (c.kind != StringKind::Topic) continue;
             // The responses of the topic go with it.
-            const TopicId renamed(c->text);
-            for (std::size_t i : c->responses) store.INFO[i].topic = renamed;
+            const TopicId renamed(c.text);
+            for (std::size_t i : c.responses) store.INFO[i].topic = renamed;
             notes.emplace_back(r.number, "Warning: " + rowName(r, csv) +
                                              " renames a topic: responses of other plugins still name \"" +
-                                             toUtf8(o.page, c->was) + "\" and stay with it.");
+                                             toUtf8(o.page, c.was) + "\" and stay with it.");
         }
     }
     return finish();

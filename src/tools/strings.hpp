@@ -72,11 +72,11 @@ void forEachString(const RecordStore& store, std::span<const Tag> types,
                    const std::function<void(const StoreString&)>& f);
 
 // A strings CSV read back: its data rows and where each column stands (status is ignored).
-struct StringsCsv {
-    std::vector<CsvRow> rows;
+struct StringsCsv : CsvTable {
     std::size_t type = 0, id = 0, field = 0, original = 0, translation = 0;
 };
-// Reads a strings CSV; fails naming the line (a missing column on line 1).
+// Reads a strings CSV, its fields viewing text (which must outlive it); fails naming the line (a
+// missing column on line 1).
 std::optional<CsvError> readStringsCsv(std::string_view text, StringsCsv& out);
 
 struct StringsExportOptions {
