@@ -15,7 +15,7 @@ const Bytes kFactionData(240, '\x02');
 
 // Edits the one record of a file of one record and gives the record back as the writer puts it.
 template <class T>
-std::optional<Bytes> edited(std::vector<T> RecordStore::*array, const Bytes& in, std::initializer_list<SubrecordEdit> edits) {
+std::optional<Bytes> edited(RecordArray<T> RecordStore::*array, const Bytes& in, std::initializer_list<SubrecordEdit> edits) {
     RecordStore store = readRecords(in);
     EXPECT_EQ((store.*array).size(), 1u);
     if (!editSubrecords((store.*array).front(), WriteContext{}, std::span(edits.begin(), edits.size()))) return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "records/field_edit.hpp"
 #include "records/named_fields.hpp"
+#include "store/record_fields.hpp"
 #include "store/save_order.hpp"
 #include "tools/dialogue_import.hpp"
 
@@ -64,6 +65,7 @@ public:
     void begin(Tag record) {
         record_ = record;
         count_ = 0;
+        flags = 0;
         type = -1;
         disposition = 0;
         actor.clear();
@@ -71,6 +73,7 @@ public:
     std::span<const Found> found() const { return {found_.data(), count_}; }
 
     void field(const FieldName& n, const FieldValue& v) override {
+        if (n.of == FieldName::Of::Flags) flags = static_cast<std::uint32_t>(v.integer);
         if (n.of != FieldName::Of::Subrecord) return;
         if (n.tag == kData && v.kind == FieldValue::Kind::Integer) {
             const std::string_view member = n.members.empty() ? std::string_view() : n.members.front().name;
@@ -93,6 +96,7 @@ public:
         f.bytes.assign(v.bytes);
     }
 
+    std::uint32_t flags = 0;
     std::int64_t type = -1;  // DATA: a topic's or a response's dialogue type
     std::int64_t disposition = 0;  // a journal entry's index
     Bytes actor;
@@ -179,16 +183,17 @@ void forEachString(const RecordStore& store, std::span<const Tag> types,
     Bytes topic;  // the ID of the topic whose responses follow
     Bytes id, context;
     StoreString s;
-    forEachInSaveOrder(store, [&](ArrayId array, std::size_t index, const auto& record) {
-        using T = std::decay_t<decltype(record)>;
+    // Records kept as read are named from their bytes, not decoded (store/record_fields.hpp).
+    forEachIndexInSaveOrder(store, [&](ArrayId array, std::size_t index, const auto& records) {
+        using T = typename std::decay_t<decltype(records)>::value_type;
         if constexpr (!std::is_same_v<T, RawRecord>) {
             const Tag tag = arrayTag(array);
-            if (tag == fourcc("DIAL")) topic = recordId(record);
-            if (!hasStrings(tag) || (!types.empty() && !among(tag, types)) || record.deleted()) return;
-            id = recordId(record);
+            if (tag == fourcc("DIAL")) topic = recordIdAt(records, index);
+            if (!hasStrings(tag) || (!types.empty() && !among(tag, types))) return;
             picker.begin(tag);
-            walkFields(record, ctx, picker);
-            if (tag == fourcc("DIAL") && picker.type != kTopicType) return;
+            walkFieldsAt(records, index, ctx, picker);
+            if (isDeleted(picker.flags) || (tag == fourcc("DIAL") && picker.type != kTopicType)) return;
+            id = recordIdAt(records, index);
             context.clear();
             if (tag == fourcc("INFO")) {
                 context = topic;
@@ -371,15 +376,16 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
     std::vector<std::pair<std::size_t, std::string>> notes;
     std::vector<Change> changes;
     std::unordered_set<std::string> topicNames, renamedTo;
-    for (const DIALRecord& topic : store.DIAL) topicNames.insert(letters.lowerCase(recordId(topic)));
+    const RecordStore& read = store;  // looked at, not changed: the records stay as read
+    for (std::size_t d = 0; d < read.DIAL.size(); ++d) topicNames.insert(letters.lowerCase(recordIdAt(read.DIAL, d)));
     // The responses of each topic ID, and the topic Save writes them after; made when a topic is
     // renamed.
     std::unordered_map<std::string_view, std::size_t> topicOf;
     std::unordered_map<std::string_view, std::vector<std::size_t>> responsesOf;
     auto responsesGoingWith = [&](std::size_t topic, std::string_view id) {
         if (topicOf.empty()) {
-            topicOf = topicsTakingResponses(store);
-            for (std::size_t i = 0; i < store.INFO.size(); ++i) responsesOf[store.INFO[i].topic.str()].push_back(i);
+            topicOf = topicsTakingResponses(read);
+            for (std::size_t i = 0; i < read.INFO.size(); ++i) responsesOf[read.INFO.topicOf(i).str()].push_back(i);
         }
         auto owner = topicOf.find(id);
         auto found = responsesOf.find(id);
