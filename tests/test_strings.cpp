@@ -16,13 +16,6 @@ namespace vornik {
 namespace {
 using namespace test;
 
-// A UTF-8 literal as bytes of a code page.
-Bytes inPage(CodePage page, std::string_view utf8) {
-    Bytes out;
-    EXPECT_FALSE(appendFromUtf8(page, utf8, out).has_value()) << utf8;
-    return out;
-}
-
 Bytes response(std::string_view id, std::string_view text, std::string_view actor = {}, std::uint32_t type = 0,
                std::int32_t index = 0) {
     Bytes d = sub("INAM", z(id)) + sub("PNAM", z("")) + sub("NNAM", z("")) +
