@@ -49,18 +49,21 @@ TEST(FieldEdit, LeavesTheRecordAsItWasWhenItCannot) {
     const struct {
         const char* name;
         Bytes in;
-        SubrecordEdit edit;
+        Tag tag;
+        std::size_t occurrence;
+        Bytes value;
     } cases[] = {
-        {"a subrecord the record has not", book, {fourcc("TEXT"), 0, "Text"}},
-        {"a second one of a tag it has once", book, {fourcc("FNAM"), 1, z("New")}},
-        {"one the deleted form does not write", gone, {fourcc("FNAM"), 0, z("New")}},
-        {"a value the reader cannot hold", book, {fourcc("BKDT"), 0, Bytes(3, '\0')}},
+        {"a subrecord the record has not", book, fourcc("TEXT"), 0, "Text"},
+        {"a second one of a tag it has once", book, fourcc("FNAM"), 1, z("New")},
+        {"one the deleted form does not write", gone, fourcc("FNAM"), 0, z("New")},
+        {"a value the reader cannot hold", book, fourcc("BKDT"), 0, Bytes(3, '\0')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RecordStore store = readRecords(c.in);
         const BOOKRecord before = store.BOOK.front();
-        EXPECT_FALSE(editSubrecords(store.BOOK.front(), WriteContext{}, std::span(&c.edit, 1)));
+        const SubrecordEdit edit{c.tag, c.occurrence, c.value};
+        EXPECT_FALSE(editSubrecords(store.BOOK.front(), WriteContext{}, std::span(&edit, 1)));
         EXPECT_EQ(store.BOOK.front(), before);
     }
 }
