@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,12 @@ inline Bytes fixed(std::string_view s, std::size_t n) {
     Bytes b(s.substr(0, n));
     b.resize(n, '\0');
     return b;
+}
+// A UTF-8 literal as bytes of a code page; one the code page cannot hold is a fault of the test.
+inline Bytes inPage(CodePage page, std::string_view utf8) {
+    Bytes out;
+    if (appendFromUtf8(page, utf8, out)) throw std::invalid_argument("not in the code page: " + std::string(utf8));
+    return out;
 }
 inline Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes b;

@@ -66,6 +66,6 @@ execute_process(COMMAND bash -c "source '${DEST}/usr/share/bash-completion/compl
   COMP_WORDS=(vornik-cli convert --unknown ''); COMP_CWORD=3; _vornik_cli; echo \"\${COMPREPLY[*]}\"
   COMP_WORDS=(vornik-cli ex); COMP_CWORD=1; _vornik_cli; echo \"\${COMPREPLY[*]}\""
   OUTPUT_VARIABLE completions RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT completions STREQUAL "--unknown\nkeep stop\nexport-dialogue\n")
+if(NOT rc EQUAL 0 OR NOT completions STREQUAL "--unknown\nkeep stop\nexport-dialogue export-strings\n")
   message(FATAL_ERROR "bash completion gave:\n${completions}")
 endif()

@@ -52,13 +52,6 @@ TEST(TextCase, FoldsTheWholeWindows1252Alphabet) {
     EXPECT_EQ(L.upper('\xF7'), '\xF7');  // the division sign
 }
 
-// A UTF-8 literal as bytes of a code page.
-Bytes inPage(CodePage page, std::string_view utf8) {
-    Bytes out;
-    EXPECT_FALSE(appendFromUtf8(page, utf8, out).has_value()) << utf8;
-    return out;
-}
-
 TEST(Cleanup, CapitalizesTheLettersOfEachCodePage) {
     struct Case {
         CodePage page;

@@ -13,13 +13,6 @@ namespace vornik {
 namespace {
 using namespace test;
 
-// A UTF-8 literal as bytes of a code page.
-Bytes inPage(CodePage page, std::string_view utf8) {
-    Bytes out;
-    EXPECT_FALSE(appendFromUtf8(page, utf8, out).has_value()) << utf8;
-    return out;
-}
-
 Bytes npc(std::string_view id, std::string_view name) {
     return record("NPC_", {sub("NAME", z(id)), sub("FNAM", z(name)), sub("RNAM", z("Dark Elf")),
                            sub("CNAM", z("Guard")), sub("ANAM", z("")),

@@ -96,6 +96,22 @@ CommandResult exportDialogueTo(Session& s, const std::string& path) {
     return CommandResult::Done;
 }
 
+OverLongQuestion::OverLongQuestion(Session& session, OverLongPolicy policy)
+    // Leaving an over-long text is the question's Cancel: trimmed, as every later one.
+    : s_(session), decided_(policy == OverLongPolicy::Leave ? std::optional<Answer>(Answer::Cancel) : std::nullopt) {}
+
+Bytes OverLongQuestion::operator()(const INFORecord& response, Bytes text) {
+    if (noToAll_) return text;
+    Answer a = ask(s_.platform().messages, decided_,
+                   messages::importOverLongQuestion(shortenedForMessage(response->inam.text)), messages::kWarningTitle,
+                   Buttons::YesNoCancel, Icon::Information);
+    if (a == Answer::Yes) {
+        return editResponse(s_, response, std::move(text));
+    }
+    if (a == Answer::Cancel) noToAll_ = true;
+    return text;
+}
+
 std::string editResponse(Session& s, const INFORecord& response, std::string text) {
     platform::ResponseEditor* editor = s.platform().responseEditor;
     if (!editor) return text;
@@ -125,9 +141,6 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
     auto& messages = s.platform().messages;
     bool removeLineBreaks = ask(messages, answerOf(request.removeLineBreaks), messages::kRemoveLineBreaksQuestion,
                                 kTitle, Buttons::YesNo, Icon::None) == Answer::Yes;
-    // Leaving an over-long text is the question's Cancel: trimmed, as every later one.
-    const std::optional<Answer> overLong =
-        request.overLong == OverLongPolicy::Leave ? std::optional<Answer>(Answer::Cancel) : std::nullopt;
 
     // The texts before the import, when someone looks at the changes; the success line then
     // waits for the review.
@@ -192,17 +205,9 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
                 utf8 = {};
             }
         }
-        bool noToAll = false;
+        OverLongQuestion question(s, request.overLong);
         ImportHandlers handlers;
-        handlers.overLong = [&](INFORecord& response, Bytes text) -> Bytes {
-            if (noToAll) return text;
-            Answer a = ask(messages, overLong,
-                           messages::importOverLongQuestion(shortenedForMessage(response->inam.text)),
-                           messages::kWarningTitle, Buttons::YesNoCancel, Icon::Information);
-            if (a == Answer::Yes) return editResponse(s, response, std::move(text));
-            if (a == Answer::Cancel) noToAll = true;
-            return text;
-        };
+        handlers.overLong = [&](INFORecord& response, Bytes text) { return question(response, std::move(text)); };
         handlers.beforeChanges = [&] {
             textChanged = textChanged || file.changed();
             return !textChanged && !s.inputChanged();

@@ -4,6 +4,7 @@
 // runs to completion against the session and reports through its log and services; the result
 // tells the command line how it ended.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,21 @@ struct ImportRequest {
 CommandResult importDialogueFrom(Session& session, const ImportRequest& request);
 // The same, asking every question.
 CommandResult importDialogueFrom(Session& session, const std::string& path);
+
+// The over-long question of an import, put for one response after another: "The response ... is
+// bigger than 512 characters" with Yes (the response editor), No (trimmed) and Cancel (No to all),
+// or the answer the policy decided (Leave: Cancel). Gives the text to store, which the caller
+// cuts to 512 characters when it is still longer.
+class OverLongQuestion {
+public:
+    OverLongQuestion(Session& session, OverLongPolicy policy);
+    Bytes operator()(const INFORecord& response, Bytes text);
+
+private:
+    Session& s_;
+    std::optional<platform::Answer> decided_;
+    bool noToAll_ = false;
+};
 
 // Edit response: shows the response editor with the response's speaker (or that it is a journal
 // entry) and topic and the text, and returns the text it gives back. Without an editor the text

@@ -155,6 +155,41 @@ inline constexpr const char* kCleanupOverLongQuestion =
     "One of the responses has become more than 511 characters after clean up. Do you want to edit it by hand? "
     "Otherwise original text will be used.\r\n\r\nCancel is \"No to all\"";
 
+// Strings
+inline constexpr const char* kNothingImported = " Nothing has been imported.";
+inline constexpr const char* kNothingExported = " Nothing has been exported.";
+// A strings CSV that is none: the line and what is wrong there.
+inline std::string csvLineMessage(std::string_view file, std::size_t line, std::string_view what) {
+    return "Line " + std::to_string(line) + " of \"" + std::string(file) + "\": " + std::string(what) + ".";
+}
+inline std::string cannotReadMessage(std::string_view file, std::string_view reason) {
+    return "\"" + std::string(file) + "\" could not be read: " + std::string(reason) + ".";
+}
+// A translation the code page cannot hold: the row as a spreadsheet numbers it, the character in
+// UTF-8 and by its number, the code page's name.
+inline std::string unheldInRowMessage(std::string_view file, std::size_t row, std::string_view character,
+                                      std::string_view number, std::string_view charset) {
+    return "Row " + std::to_string(row) + " of \"" + std::string(file) + "\" holds the character \"" +
+           std::string(character) + "\" (" + std::string(number) + "), which " + std::string(charset) +
+           " cannot hold.";
+}
+inline std::string notUtf8InRowMessage(std::string_view file, std::size_t row) {
+    return "Row " + std::to_string(row) + " of \"" + std::string(file) + "\" holds bytes that are not UTF-8.";
+}
+inline std::string savegameStringsMessage(std::string_view file) {
+    return "\"" + std::string(file) +
+           "\" is a savegame: strings are imported into the plugin or master they come from.";
+}
+// After an import some of whose rows were not applied as they stand, or have notes (a renamed
+// topic, an over-long response).
+inline std::string stringsNotesMessage(std::string_view file, std::size_t notApplied) {
+    if (notApplied == 0)
+        return "Every row of \"" + std::string(file) + "\" was applied; the details have notes on some of them.";
+    return std::to_string(notApplied) + (notApplied == 1 ? " row" : " rows") + " of \"" + std::string(file) +
+           "\" could not be applied as " + (notApplied == 1 ? "it stands" : "they stand") +
+           ": each is named in the details.";
+}
+
 // NPC list
 inline constexpr const char* kNoCells = "No cells found in current file.";
 inline constexpr const char* kNoNpcs = "No NPCs found in current file.";

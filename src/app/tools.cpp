@@ -5,6 +5,7 @@
 #include "app/header_command.hpp"
 #include "app/npc_list_command.hpp"
 #include "app/session.hpp"
+#include "app/strings_commands.hpp"
 
 namespace vornik {
 
@@ -18,6 +19,8 @@ void runTool(ToolCommand command, Session& session) {
         case ToolCommand::CleanupOptions: showCleanupOptions(session); break;
         case ToolCommand::NpcList: listNpcs(session, session.npcList); break;
         case ToolCommand::EditHeader: editHeader(session); break;
+        case ToolCommand::ExportStrings: exportStrings(session); break;
+        case ToolCommand::ImportStrings: importStrings(session); break;
     }
 }
 

@@ -15,6 +15,8 @@ enum class ToolCommand {
     CleanupOptions,  // cmdOptions, mnuOptions, Ctrl+P (also with no file loaded)
     NpcList,         // cmdList, mnuList, Ctrl+L
     EditHeader,      // mnuHeader: File, "Header..."
+    ExportStrings,   // mnuExportStrings: Translation, "Export Strings..."
+    ImportStrings,   // mnuImportStrings: Translation, "Import Strings..."
 };
 
 // Runs one tool command to completion.

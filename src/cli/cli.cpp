@@ -148,6 +148,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd
     addNpcListCommand(app, action);
     addHeaderCommand(app, action);
     addDumpCommand(app, action);
+    addStringsCommands(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

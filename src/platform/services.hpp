@@ -19,6 +19,15 @@ class MessageBoxService {
 public:
     virtual ~MessageBoxService() = default;
     virtual Answer show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) = 0;
+    // A message with a longer part kept out of the way: the window shows it under "Details";
+    // elsewhere it follows the text after an empty line.
+    virtual Answer showWithDetails(std::string_view text, std::string_view details, std::string_view title,
+                                   Buttons buttons, Icon icon) {
+        std::string all(text);
+        all += "\r\n\r\n";
+        all += details;
+        return show(all, title, buttons, icon);
+    }
 };
 
 class InputBoxService {

@@ -58,4 +58,12 @@ void forEachInSaveOrder(const RecordStore& store, F&& f, Responses responses = R
         store, [&](ArrayId id, std::size_t i, const auto& records) { f(id, i, records[i]); }, responses);
 }
 
+// For each topic ID, the topic record after which Save writes the responses of that ID: the
+// first topic of the ID, compared exactly. The IDs view the topics' texts.
+inline std::unordered_map<std::string_view, std::size_t> topicsTakingResponses(const RecordStore& store) {
+    std::unordered_map<std::string_view, std::size_t> first;
+    for (std::size_t d = 0; d < store.DIAL.size(); ++d) first.try_emplace(store.DIAL[d].name.text.str(), d);
+    return first;
+}
+
 }  // namespace vornik

@@ -97,6 +97,12 @@ constexpr ToolMenuSpec kEditMenu[] = {
     {"mnuOptions", "Morrowindization O&ptions", ToolCommand::CleanupOptions, "Ctrl+P"},
 };
 
+// The Translation menu: the strings the player sees, to a spreadsheet and back.
+constexpr ToolMenuSpec kTranslationMenu[] = {
+    {"mnuExportStrings", "&Export Strings...", ToolCommand::ExportStrings, ""},
+    {"mnuImportStrings", "&Import Strings...", ToolCommand::ImportStrings, ""},
+};
+
 // Where the count panel puts a label pair: Left of the name, Left of the count, Top, and the
 // widths of name and count (the height is 375 in the grid, 255 for Unknown and Total).
 struct CountCell {
@@ -349,6 +355,14 @@ void frmMain::buildMenus() {
         QAction* a = action(edit, row.name, row.caption, row.keys);
         ToolCommand command = row.command;
         connect(a, &QAction::triggered, this, [this, command] { runTool(command); });
+        fileActions_.push_back(a);
+    }
+
+    QMenu* translation = menuBar()->addMenu(QStringLiteral("&Translation"));
+    translation->setObjectName(QStringLiteral("mnuTranslation"));
+    for (const ToolMenuSpec& row : kTranslationMenu) {
+        QAction* a = action(translation, row.name, row.caption);
+        connect(a, &QAction::triggered, this, [this, command = row.command] { runTool(command); });
         fileActions_.push_back(a);
     }
 

@@ -82,6 +82,11 @@ void showUnheldCharacter(QWidget* owner, QChar c, CodePage page) {
 }
 
 Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) {
+    return showWithDetails(text, {}, title, buttons, icon);
+}
+
+Answer QtMessageBox::showWithDetails(std::string_view text, std::string_view details, std::string_view title,
+                                     Buttons buttons, Icon icon) {
     QMessageBox::Icon qIcon = QMessageBox::NoIcon;
     switch (icon) {
         case Icon::None: break;
@@ -102,6 +107,7 @@ Answer QtMessageBox::show(std::string_view text, std::string_view title, Buttons
     QMessageBox box(qIcon, displayText(title, page), displayText(text, page), qButtons, owner_);
     box.setObjectName(QStringLiteral("msgBox"));
     box.setTextFormat(Qt::PlainText);
+    if (!details.empty()) box.setDetailedText(displayText(details, page));
     // As on Windows, the first button is the default one.
     box.setDefaultButton(buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? QMessageBox::Yes
                          : buttons == Buttons::SaveDiscardCancel                   ? QMessageBox::Save

@@ -49,6 +49,9 @@ public:
     void setOwner(QWidget* owner) { owner_ = owner; }
     void setCodePage(const CodePage* page) { page_ = page; }
     Answer show(std::string_view text, std::string_view title, Buttons buttons, Icon icon) override;
+    // The details under the box's "Show Details..." button.
+    Answer showWithDetails(std::string_view text, std::string_view details, std::string_view title, Buttons buttons,
+                           Icon icon) override;
 
 private:
     QWidget* owner_;

@@ -45,11 +45,12 @@ const Bytes kUnknown = record("ZZZZ", {sub("DATA", "x")});
 const Bytes kLand = record("LAND", {sub("INTV", u32(0) + u32(0))});
 const Bytes kJournal = record("JOUR", {sub("NAME", "entry")});
 
-// The commands that need a loaded file: the fifteen of the window's design and the header.
+// The commands that need a loaded file: the fifteen of the window's design, the header and the
+// strings.
 const QStringList kFileDependent = {"cmdExport", "cmdImport", "cmdList",   "cmdSpellCheck", "cmdOptions",
                                     "cmdLoops",  "mnuClose",  "mnuSave",   "mnuSaveAs",     "mnuList",
                                     "mnuExport", "mnuImport", "mnuClean",  "mnuOptions",    "mnuLoops",
-                                    "mnuHeader"};
+                                    "mnuHeader", "mnuExportStrings", "mnuImportStrings"};
 const QStringList kAlwaysEnabled = {"mnuOpen", "mnuExit", "mnuAbout", "optPure", "optHTML", "optPHP", "chkClones"};
 
 bool enabled(const WindowHarness& h, const QString& name) {
@@ -282,6 +283,9 @@ void MainWindowTest::menus() {
           {"mnuJunk2", "-"},
           {"mnuClean", "&Morrowindize Dialogue", "Ctrl+M"},
           {"mnuOptions", "Morrowindization O&ptions", "Ctrl+P"}}},
+        {"mnuTranslation",
+         "&Translation",
+         {{"mnuExportStrings", "&Export Strings..."}, {"mnuImportStrings", "&Import Strings..."}}},
         {"mnuHelp", "&Help", {{"mnuAbout", "&About", "Ctrl+A"}}},
     };
     QList<QAction*> bar = h.window.menuBar()->actions();
@@ -551,6 +555,7 @@ void MainWindowTest::buttonsAndMenusRunTheTools() {
         {"mnuList", ToolCommand::NpcList},          {"mnuLoops", ToolCommand::DetectLoops},
         {"mnuClean", ToolCommand::Morrowindize},    {"mnuOptions", ToolCommand::CleanupOptions},
         {"mnuHeader", ToolCommand::EditHeader},
+        {"mnuExportStrings", ToolCommand::ExportStrings}, {"mnuImportStrings", ToolCommand::ImportStrings},
     };
     for (auto [name, command] : items) {
         h.tools.clear();

@@ -1,11 +1,13 @@
 // The Qt platform services: the Windows-1252 conversions, and the shared file dialog set up from
-// its persistent settings and shown for real on the offscreen platform.
+// its persistent settings and shown for real on the offscreen platform, and a message box with
+// details.
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -85,6 +87,7 @@ private slots:
     void cancelGivesAnEmptyName();
     void saveAddsTheDefaultExtension();
     void eachCommandSuggestsItsOwnKindOfFile();
+    void aMessagesDetailsAreFoldedAway();
 };
 
 void QtServicesTest::windows1252() {
@@ -240,6 +243,22 @@ void QtServicesTest::eachCommandSuggestsItsOwnKindOfFile() {
     listed = answerDialog([&] { s.open(); }, [](QFileDialog& d) { type(d, QStringLiteral("saved_plugin.esp")); });
     QCOMPARE(listed, QStringList({"a.esp", "master.esm", "saved_plugin.esp"}));
     QCOMPARE(s.CurrentFile, dir.at("saved_plugin.esp"));
+}
+
+void QtServicesTest::aMessagesDetailsAreFoldedAway() {
+    QtMessageBox box;
+    QString text, details;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown) return;
+        text = shown->text();
+        details = shown->detailedText();
+        shown->accept();
+    });
+    box.showWithDetails("2 rows could not be applied.", "row 3: unmatched\r\nrow 7: \xD0\xB4\xD0\xB0", "Vornik",
+                        Buttons::OK, Icon::Information);
+    QCOMPARE(text, QStringLiteral("2 rows could not be applied."));
+    QCOMPARE(details, QString::fromUtf8("row 3: unmatched\nrow 7: \xD0\xB4\xD0\xB0"));
 }
 
 QTEST_MAIN(QtServicesTest)
