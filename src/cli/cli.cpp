@@ -102,6 +102,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd
     addNpcListCommand(app, action);
     addHeaderCommand(app, action);
     addDumpCommand(app, action);
+    addDiffCommand(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

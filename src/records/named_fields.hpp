@@ -119,20 +119,36 @@ Bytes recordId(const T& r) {
     else return {};
 }
 
-// A typed record: flags and header word, the subrecords its writer puts (given ctx) named
-// through its family's table, then its tail. Throws WriteError when the record cannot be written.
+// The subrecords a typed record's writer puts (given ctx), into out, which is cleared first: what
+// walkFields names. Throws WriteError when the record cannot be written.
 template <class T>
-void walkFields(const T& rec, const WriteContext& ctx, FieldVisitor& v) {
-    visitHeaderWords(rec.flags, rec.headerWord, v);
-    Bytes written;
-    RecordWriter w(written);
+void writeSubrecords(const T& rec, const WriteContext& ctx, Bytes& out) {
+    out.clear();
+    RecordWriter w(out);
     writeRecord(w, rec, ctx);
+}
+
+// A typed record's fields named from the subrecords writeSubrecords put: flags and header word,
+// the subrecords through its family's table, then its tail. The values view written and the
+// record's tail, so they stay valid as long as both do.
+template <class T>
+void walkWrittenFields(const T& rec, std::string_view written, FieldVisitor& v) {
+    visitHeaderWords(rec.flags, rec.headerWord, v);
     walkWritten(fieldSpecs(rec), written, v);
     if (!rec.tail.empty()) {
         FieldValue tail;
         tail.bytes = rec.tail.str();
         v.field({FieldName::Of::Tail}, tail);
     }
+}
+
+// A typed record: flags and header word, the subrecords its writer puts (given ctx) named
+// through its family's table, then its tail. Throws WriteError when the record cannot be written.
+template <class T>
+void walkFields(const T& rec, const WriteContext& ctx, FieldVisitor& v) {
+    Bytes written;
+    writeSubrecords(rec, ctx, written);
+    walkWrittenFields(rec, written, v);
 }
 
 }  // namespace vornik

@@ -1,0 +1,502 @@
+#include "tools/diff.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "format/text_out.hpp"
+#include "records/named_fields.hpp"
+#include "records/subrecord_tags.hpp"
+#include "store/save_order.hpp"
+#include "tools/dump.hpp"
+
+namespace vornik {
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// Pairs the items of two sequences by key, the k-th item of a key in before with the k-th of the
+// same key in after, and calls f(b, a) for every item, kNone standing for the missing side: in
+// after's order, each item of before that has no partner given just before the first pair that
+// follows it in before. Sequences whose keys stand in the same order pair at once.
+template <class F>
+void pairInOrder(const std::vector<std::string_view>& before, const std::vector<std::string_view>& after, F&& f) {
+    std::size_t start = 0;
+    for (; start < before.size() && start < after.size() && before[start] == after[start]; ++start) f(start, start);
+    if (start == before.size() && start == after.size()) return;
+    struct Waiting {
+        std::vector<std::size_t> at;
+        std::size_t next = 0;
+    };
+    std::unordered_map<std::string_view, Waiting> byKey;
+    for (std::size_t b = start; b < before.size(); ++b) byKey[before[b]].at.push_back(b);
+    std::vector<std::size_t> partner(after.size() - start, kNone);
+    std::vector<bool> paired(before.size() - start, false);
+    for (std::size_t a = start; a < after.size(); ++a) {
+        auto it = byKey.find(after[a]);
+        if (it == byKey.end() || it->second.next == it->second.at.size()) continue;
+        const std::size_t b = it->second.at[it->second.next++];
+        partner[a - start] = b;
+        paired[b - start] = true;
+    }
+    std::size_t next = start;  // the first item of before not yet passed
+    auto unpairedUpTo = [&](std::size_t end) {
+        for (; next < end; ++next)
+            if (!paired[next - start]) f(next, kNone);
+    };
+    for (std::size_t a = start; a < after.size(); ++a) {
+        const std::size_t b = partner[a - start];
+        if (b != kNone && b >= next) {
+            unpairedUpTo(b);
+            next = b + 1;
+        }
+        f(b, a);
+    }
+    unpairedUpTo(before.size());
+}
+
+// A record of one side as it is paired: its array and tag, the record, and its key, as it is
+// compared (letters in lower case, the escapes applied, a kind so that no two kinds of key meet)
+// and as it is shown.
+struct Entry {
+    ArrayId id = ArrayId::Unknown;
+    Tag tag = 0;
+    const void* record = nullptr;
+    std::string match;
+    std::string shown;
+};
+
+// Makes keys: names with "/" and "\" escaped, shown as escaped UTF-8.
+class KeyMaker {
+public:
+    explicit KeyMaker(CodePage page) : page_(page), letters_(lettersOf(page)) {}
+
+    static void begin(Entry& e, char kind) {
+        e.match.assign(tagText(e.tag));
+        e.match += kind;
+        e.shown.clear();
+    }
+    void name(std::string_view raw, Entry& e) const {
+        for (char c : raw) {
+            const char l = letters_.lower(c);
+            if (l == '/' || l == '\\') e.match += '\\';
+            e.match += l;
+        }
+        shown_.clear();
+        appendEscaped(page_, raw, shown_);
+        for (char c : shown_) {
+            if (c == '/') e.shown += '\\';
+            e.shown += c;
+        }
+    }
+    static void literal(std::string_view text, Entry& e) {
+        e.match += text;
+        e.shown += text;
+    }
+    static void separator(Entry& e) { literal("/", e); }
+
+private:
+    CodePage page_;
+    const Letters& letters_;
+    mutable std::string shown_;
+};
+
+std::string gridText(std::int64_t x, std::int64_t y) { return std::to_string(x) + ',' + std::to_string(y); }
+
+// The fields a cell's or a path grid's key is made of: its name, its grid and its flags.
+class GridFields : public FieldVisitor {
+public:
+    std::string name;
+    std::int64_t flags = 0, x = 0, y = 0;
+
+    void field(const FieldName& n, const FieldValue& v) override {
+        if (n.of != FieldName::Of::Subrecord || n.index >= 0) return;
+        if (n.tag == subrecords::NAME && n.members.empty() && v.kind == FieldValue::Kind::Text) {
+            name.assign(v.text());
+        } else if (n.tag == subrecords::DATA && n.members.size() == 1 && v.kind == FieldValue::Kind::Integer) {
+            const std::string_view m = n.members.front().name;
+            if (m == "flags") flags = v.integer;
+            else if (m == "gridX") x = v.integer;
+            else if (m == "gridY") y = v.integer;
+        }
+    }
+};
+
+// A landscape's grid: the two numbers of its INTV.
+class LandGrid : public FieldVisitor {
+public:
+    std::optional<std::pair<std::int32_t, std::int32_t>> grid;
+    void field(const FieldName& n, const FieldValue& v) override {
+        if (n.of != FieldName::Of::Subrecord || n.tag != subrecords::INTV || v.bytes.size() != 8 || grid) return;
+        std::int32_t x = 0, y = 0;
+        std::memcpy(&x, v.bytes.data(), 4);
+        std::memcpy(&y, v.bytes.data() + 4, 4);
+        grid.emplace(x, y);
+    }
+};
+
+constexpr std::uint32_t kInteriorCell = 0x01;  // DATA.flags of an interior cell
+
+// A record that Save could not write, and the side it belongs to.
+struct SideError {
+    WriteError error;
+    bool inNew;
+};
+
+// The subrecords Save writes for a record, for one side.
+template <class T>
+void writeFor(const T& rec, const WriteContext& ctx, bool inNew, Bytes& out) {
+    try {
+        writeSubrecords(rec, ctx, out);
+    } catch (const WriteError& e) {
+        throw SideError{e, inNew};
+    }
+}
+
+// One side of the comparison: its records in save order with their keys, and the context Save
+// writes it with.
+class Side {
+public:
+    Side(const DiffSide& side, const DiffOptions& o, bool isNew)
+        : store(side.store), inNew(isNew), options_(o), keys_(o.page) {
+        ctx.fileType = side.fileType;
+        ctx.savegame = side.fileType == 32;
+        collect();
+        // What Save counts into the header: the records read less the responses it leaves out.
+        const std::uint64_t dropped = store.INFO.size() - responsesWritten_;
+        ctx.total = side.recordsRead > dropped ? side.recordsRead - dropped : 0;
+    }
+
+    const RecordStore& store;
+    const bool inNew;
+    WriteContext ctx;
+    std::vector<Entry> entries;
+
+private:
+    bool wanted(Tag tag) const {
+        return options_.types.empty() || std::find(options_.types.begin(), options_.types.end(), tag) != options_.types.end();
+    }
+
+    void collect() {
+        const bool cellKeys = wanted(arrayTag(ArrayId::CELL)) || wanted(arrayTag(ArrayId::PGRD));
+        forEachInSaveOrder(store, [&](ArrayId id, std::size_t, const auto& record) {
+            using T = std::decay_t<decltype(record)>;
+            Entry e;
+            e.id = id;
+            e.tag = arrayTag(id);
+            e.record = &record;
+            if constexpr (std::is_same_v<T, RawRecord>) e.tag = record.tag;
+            if constexpr (std::is_same_v<T, INFORecord>) ++responsesWritten_;
+            if constexpr (std::is_same_v<T, DIALRecord>) topic_ = recordId(record);
+            if constexpr (std::is_same_v<T, CELLRecord>) {
+                if (!cellKeys) return;
+                cellKey(record, e);
+            }
+            if (!wanted(e.tag)) return;
+            if constexpr (std::is_same_v<T, RawRecord>) {
+                rawKey(record, e);
+            } else if constexpr (std::is_same_v<T, INFORecord>) {
+                KeyMaker::begin(e, 'n');
+                keys_.name(topic_, e);
+                KeyMaker::separator(e);
+                keys_.name(recordId(record), e);
+            } else if constexpr (std::is_same_v<T, PGRDRecord>) {
+                gridKey(record, e);
+            } else if constexpr (std::is_same_v<T, TES3Record>) {
+                KeyMaker::begin(e, 'n');
+            } else if constexpr (!std::is_same_v<T, CELLRecord>) {
+                const Bytes name = recordId(record);
+                if (name.empty()) keyless(e);
+                else {
+                    KeyMaker::begin(e, 'n');
+                    keys_.name(name, e);
+                }
+            }
+            entries.push_back(std::move(e));
+        });
+    }
+
+    // A cell by its name when interior, by its grid when exterior; the interior names and whether
+    // the exterior cell 0,0 stands in the file are kept for the path grids.
+    void cellKey(const CELLRecord& rec, Entry& e) {
+        GridFields f;
+        writeFor(rec, ctx, inNew, written_);
+        walkWrittenFields(rec, written_, f);
+        if ((static_cast<std::uint64_t>(f.flags) & kInteriorCell) != 0) {
+            KeyMaker::begin(e, 'i');
+            keys_.name(f.name, e);
+            interiors_.insert(e.match.substr(5));
+        } else {
+            KeyMaker::begin(e, 'x');
+            KeyMaker::literal(gridText(f.x, f.y), e);
+            if (f.x == 0 && f.y == 0) exterior00_ = true;
+        }
+    }
+
+    // A path grid by its cell: the grid of an exterior cell, or the name of an interior one,
+    // whose grid is 0,0. A grid of 0,0 is taken for the interior of its name when the file holds
+    // that interior, or holds no exterior cell 0,0 (a plugin's path grid of one interior among
+    // hundreds, rather than of the one exterior cell there).
+    void gridKey(const PGRDRecord& rec, Entry& e) {
+        GridFields f;
+        writeFor(rec, ctx, inNew, written_);
+        walkWrittenFields(rec, written_, f);
+        Entry probe;
+        probe.tag = arrayTag(ArrayId::CELL);
+        KeyMaker::begin(probe, 'i');
+        keys_.name(f.name, probe);
+        const bool interior = f.x == 0 && f.y == 0 && !f.name.empty() &&
+                              (interiors_.count(probe.match.substr(5)) != 0 || !exterior00_);
+        if (interior) {
+            KeyMaker::begin(e, 'i');
+            keys_.name(f.name, e);
+        } else {
+            KeyMaker::begin(e, 'x');
+            KeyMaker::literal(gridText(f.x, f.y), e);
+        }
+    }
+
+    void rawKey(const RawRecord& rec, Entry& e) {
+        if (rec.tag == arrayTag(ArrayId::LAND)) {
+            LandGrid g;
+            walkRawFields(rec, g);
+            if (g.grid) {
+                KeyMaker::begin(e, 'x');
+                KeyMaker::literal(gridText(g.grid->first, g.grid->second), e);
+                return;
+            }
+        }
+        keyless(e);
+    }
+
+    // By its place among the records of its tag that have no key.
+    void keyless(Entry& e) {
+        KeyMaker::begin(e, 'p');
+        KeyMaker::literal(std::to_string(keyless_[e.tag]++), e);
+    }
+
+    const DiffOptions& options_;
+    KeyMaker keys_;
+    Bytes topic_;  // the ID of the topic the responses that follow belong to
+    std::size_t responsesWritten_ = 0;
+    std::unordered_map<Tag, std::size_t> keyless_;
+    std::unordered_set<std::string> interiors_;  // the interior cells' names, as compared
+    bool exterior00_ = false;
+    Bytes written_;
+};
+
+// One named value of a record, for the comparison: its name as the dump shows it, what it is
+// paired by (the name; for a reference's field, the name without the reference's place) and its
+// value, which views the written subrecords or the record's bytes.
+struct Field {
+    std::string name;
+    std::string match;
+    FieldValue value;
+    FieldName::Of of = FieldName::Of::Subrecord;
+};
+
+// One reference of a cell: its fields and its number (FRMR; MVRF for a moved reference whose
+// FRMR is missing).
+struct Reference {
+    std::vector<Field> fields;
+    std::optional<std::uint32_t> number, movedNumber;
+};
+
+// Collects a record's fields, a cell's references apart, each by its place among them.
+class Fields : public FieldVisitor {
+public:
+    std::vector<Field> own;
+    std::vector<Reference> references;
+
+    void field(const FieldName& n, const FieldValue& v) override {
+        if (n.of == FieldName::Of::Subrecord && n.field == kReferencesField && n.index >= 0) {
+            const auto at = static_cast<std::size_t>(n.index);
+            if (references.size() <= at) references.resize(at + 1);
+            Reference& r = references[at];
+            FieldName inReference = n;
+            inReference.index = -1;
+            r.fields.push_back({dumpName(n), dumpName(inReference), v, n.of});
+            if (v.kind == FieldValue::Kind::Integer && n.members.empty()) {
+                if (n.tag == subrecords::FRMR && !r.number) r.number = static_cast<std::uint32_t>(v.integer);
+                if (n.tag == subrecords::MVRF && !r.movedNumber) r.movedNumber = static_cast<std::uint32_t>(v.integer);
+            }
+            return;
+        }
+        std::string name = dumpName(n);
+        own.push_back({name, name, v, n.of});
+    }
+};
+
+// "M:N": a reference's master index (the number's high byte) and its reference number.
+std::string referenceKey(const Reference& r) {
+    const std::optional<std::uint32_t> n = r.number ? r.number : r.movedNumber;
+    if (!n) return "?";
+    return std::to_string(*n >> 24) + ':' + std::to_string(*n & 0xFFFFFFu);
+}
+
+class Comparison {
+public:
+    Comparison(const Side& before, const Side& after, const DiffOptions& o,
+               const std::function<bool(std::string_view)>& out)
+        : before_(before), after_(after), o_(o), letters_(lettersOf(o.page)), out_(out) {}
+
+    DiffResult run() {
+        std::vector<std::string_view> b, a;
+        b.reserve(before_.entries.size());
+        a.reserve(after_.entries.size());
+        for (const Entry& e : before_.entries) b.push_back(e.match);
+        for (const Entry& e : after_.entries) a.push_back(e.match);
+        pairInOrder(b, a, [&](std::size_t i, std::size_t j) {
+            if (!result_.written) return;
+            if (j == kNone) whole("removed", before_, before_.entries[i]);
+            else if (i == kNone) whole("added", after_, after_.entries[j]);
+            else compare(before_.entries[i], after_.entries[j]);
+        });
+        if (result_.written && !pending_.empty()) result_.written = out_(pending_);
+        return result_;
+    }
+
+private:
+    // An added or removed record: one line. It is written all the same, as Save would.
+    void whole(std::string_view status, const Side& side, const Entry& e) {
+        side.store.visit(e.id, [&](const auto& records) {
+            using T = typename std::decay_t<decltype(records)>::value_type;
+            if constexpr (!std::is_same_v<T, RawRecord>)
+                writeFor(*static_cast<const T*>(e.record), side.ctx, side.inNew, bufferBefore_);
+        });
+        line(status, e.tag, e.shown, {}, nullptr, nullptr);
+    }
+
+    void compare(const Entry& b, const Entry& a) {
+        before_.store.visit(b.id, [&](const auto& records) {
+            using T = typename std::decay_t<decltype(records)>::value_type;
+            compareRecords(*static_cast<const T*>(b.record), *static_cast<const T*>(a.record), a);
+        });
+    }
+
+    template <class T>
+    void compareRecords(const T& b, const T& a, const Entry& e) {
+        Fields fb, fa;
+        if constexpr (std::is_same_v<T, RawRecord>) {
+            if (b.flags == a.flags && b.headerWord == a.headerWord && b.data == a.data) return;
+            walkRawFields(b, fb);
+            walkRawFields(a, fa);
+        } else {
+            writeFor(b, before_.ctx, before_.inNew, bufferBefore_);
+            writeFor(a, after_.ctx, after_.inNew, bufferAfter_);
+            if (b.flags == a.flags && b.headerWord == a.headerWord && bufferBefore_ == bufferAfter_ &&
+                b.tail.str() == a.tail.str())
+                return;
+            walkWrittenFields(b, bufferBefore_, fb);
+            walkWrittenFields(a, bufferAfter_, fa);
+        }
+        compareFields(e.tag, e.shown, fb.own, fa.own);
+        if (fb.references.empty() && fa.references.empty()) return;
+        std::vector<std::string> kb, ka;
+        for (const Reference& r : fb.references) kb.push_back(referenceKey(r));
+        for (const Reference& r : fa.references) ka.push_back(referenceKey(r));
+        const std::vector<std::string_view> vb(kb.begin(), kb.end()), va(ka.begin(), ka.end());
+        pairInOrder(vb, va, [&](std::size_t i, std::size_t j) {
+            const std::string& number = j == kNone ? kb[i] : ka[j];
+            std::string key = e.shown;
+            key += '/';
+            key += number;
+            if (j == kNone) line("removed", e.tag, key, {}, nullptr, nullptr);
+            else if (i == kNone) line("added", e.tag, key, {}, nullptr, nullptr);
+            else compareFields(e.tag, key, fb.references[i].fields, fa.references[j].fields);
+        });
+    }
+
+    void compareFields(Tag tag, std::string_view key, const std::vector<Field>& b, const std::vector<Field>& a) {
+        std::vector<std::string_view> mb, ma;
+        mb.reserve(b.size());
+        ma.reserve(a.size());
+        for (const Field& f : b) mb.push_back(f.match);
+        for (const Field& f : a) ma.push_back(f.match);
+        pairInOrder(mb, ma, [&](std::size_t i, std::size_t j) {
+            const Field* fb = i == kNone ? nullptr : &b[i];
+            const Field* fa = j == kNone ? nullptr : &a[j];
+            if (fb && fa && same(fb->value, fa->value)) return;
+            line("changed", tag, key, fa ? fa->name : fb->name, fb, fa);
+        });
+    }
+
+    bool same(const FieldValue& b, const FieldValue& a) const {
+        if (b.kind != a.kind) return false;
+        switch (b.kind) {
+            case FieldValue::Kind::Text:
+                return o_.ignoreCase ? letters_.equalIgnoringCase(b.text(), a.text()) : b.text() == a.text();
+            case FieldValue::Kind::Integer: return b.integer == a.integer;
+            case FieldValue::Kind::Float: return b.floatBits == a.floatBits;
+            case FieldValue::Kind::Raw: return b.bytes == a.bytes;
+        }
+        return false;
+    }
+
+    // A value as the dump shows it; a side without the field shows nothing, except for the
+    // header word, which is zero there.
+    void value(const Field* f, const Field* other) {
+        if (!f) {
+            if (other && other->of == FieldName::Of::HeaderWord) pending_ += wordText(0);
+            return;
+        }
+        if (f->of == FieldName::Of::Flags || f->of == FieldName::Of::HeaderWord)
+            pending_ += wordText(static_cast<std::uint32_t>(f->value.integer));
+        else
+            appendDumpValue(f->value, o_.page, pending_);
+    }
+
+    void line(std::string_view status, Tag tag, std::string_view key, std::string_view field, const Field* b,
+              const Field* a) {
+        if (!result_.written) return;
+        pending_ += status;
+        pending_ += '\t';
+        pending_ += tagText(tag);
+        pending_ += '\t';
+        pending_ += key;
+        pending_ += '\t';
+        pending_ += field;
+        pending_ += '\t';
+        value(b, a);
+        pending_ += '\t';
+        value(a, b);
+        pending_ += '\n';
+        ++result_.differences;
+        if (pending_.size() >= kPiece) {
+            result_.written = out_(pending_);
+            pending_.clear();
+        }
+    }
+
+    static constexpr std::size_t kPiece = 1 << 20;
+    const Side& before_;
+    const Side& after_;
+    const DiffOptions& o_;
+    const Letters& letters_;
+    const std::function<bool(std::string_view)>& out_;
+    DiffResult result_;
+    std::string pending_;
+    Bytes bufferBefore_, bufferAfter_;
+};
+
+}  // namespace
+
+DiffResult diffStores(const DiffSide& before, const DiffSide& after, const DiffOptions& options,
+                      const std::function<bool(std::string_view)>& out) {
+    try {
+        const Side b(before, options, false);
+        const Side a(after, options, true);
+        return Comparison(b, a, options, out).run();
+    } catch (const SideError& e) {
+        DiffResult r;
+        r.error = e.error;
+        r.errorInNew = e.inNew;
+        return r;
+    }
+}
+
+}  // namespace vornik
