@@ -112,19 +112,41 @@ class GridFields : public FieldVisitor {
 public:
     std::string name;
     std::int64_t flags = 0, x = 0, y = 0;
+    bool named = false, placed = false;
 
+    bool done() const { return named && placed; }
     void field(const FieldName& n, const FieldValue& v) override {
         if (n.of != FieldName::Of::Subrecord || n.index >= 0) return;
         if (n.tag == subrecords::NAME && n.members.empty() && v.kind == FieldValue::Kind::Text) {
             name.assign(v.text());
+            named = true;
         } else if (n.tag == subrecords::DATA && n.members.size() == 1 && v.kind == FieldValue::Kind::Integer) {
             const std::string_view m = n.members.front().name;
             if (m == "flags") flags = v.integer;
             else if (m == "gridX") x = v.integer;
             else if (m == "gridY") y = v.integer;
+            placed = true;
         }
     }
 };
+
+// The leading fields of a record, named as the walk over its fields names them: its subrecords
+// from the first, each of an entry that stands once, until the key is complete or a subrecord of
+// another kind comes. A cell's name and grid stand before its references, which are not named.
+template <class T>
+void keyFields(const T& rec, std::string_view written, GridFields& v) {
+    const FieldSpecs specs = fieldSpecs(rec);
+    SubrecordWalk walk(written);
+    Tag tag = 0;
+    std::string_view value;
+    while (!v.done() && walk.next(tag, value)) {
+        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const FieldSpec& s) {
+            return s.count == FieldSpec::Count::Single && s.first.tag == tag;
+        });
+        if (spec == specs.end()) return;
+        visitShaped({FieldName::Of::Subrecord, spec->name, tag}, spec->first.shape, value, v);
+    }
+}
 
 // A landscape's grid: the two numbers of its INTV.
 class LandGrid : public FieldVisitor {
@@ -225,7 +247,7 @@ private:
     void cellKey(const CELLRecord& rec, Entry& e) {
         GridFields f;
         writeFor(rec, ctx, inNew, written_);
-        walkWrittenFields(rec, written_, f);
+        keyFields(rec, written_, f);
         if ((static_cast<std::uint64_t>(f.flags) & kInteriorCell) != 0) {
             KeyMaker::begin(e, 'i');
             keys_.name(f.name, e);
@@ -244,7 +266,7 @@ private:
     void gridKey(const PGRDRecord& rec, Entry& e) {
         GridFields f;
         writeFor(rec, ctx, inNew, written_);
-        walkWrittenFields(rec, written_, f);
+        keyFields(rec, written_, f);
         Entry probe;
         probe.tag = arrayTag(ArrayId::CELL);
         KeyMaker::begin(probe, 'i');
@@ -289,12 +311,12 @@ private:
     Bytes written_;
 };
 
-// One named value of a record, for the comparison: its name as the dump shows it, what it is
-// paired by (the name; for a reference's field, the name without the reference's place) and its
-// value, which views the written subrecords or the record's bytes.
+// One named value of a record, for the comparison: its name as the dump shows it and what it is
+// paired by (the name; for a reference's field, the name without the reference's place), both held
+// in the names of the record's fields, and its value, which views the written subrecords or the
+// record's bytes.
 struct Field {
-    std::string name;
-    std::string match;
+    std::uint32_t name = 0, nameSize = 0, match = 0, matchSize = 0;
     FieldValue value;
     FieldName::Of of = FieldName::Of::Subrecord;
 };
@@ -312,23 +334,44 @@ public:
     std::vector<Field> own;
     std::vector<Reference> references;
 
+    void clear() {
+        names_.clear();
+        own.clear();
+        references.clear();
+    }
+    std::string_view name(const Field& f) const { return std::string_view(names_).substr(f.name, f.nameSize); }
+    std::string_view match(const Field& f) const { return std::string_view(names_).substr(f.match, f.matchSize); }
+
     void field(const FieldName& n, const FieldValue& v) override {
-        if (n.of == FieldName::Of::Subrecord && n.field == kReferencesField && n.index >= 0) {
-            const auto at = static_cast<std::size_t>(n.index);
-            if (references.size() <= at) references.resize(at + 1);
-            Reference& r = references[at];
-            FieldName inReference = n;
-            inReference.index = -1;
-            r.fields.push_back({dumpName(n), dumpName(inReference), v, n.of});
-            if (v.kind == FieldValue::Kind::Integer && n.members.empty()) {
-                if (n.tag == subrecords::FRMR && !r.number) r.number = static_cast<std::uint32_t>(v.integer);
-                if (n.tag == subrecords::MVRF && !r.movedNumber) r.movedNumber = static_cast<std::uint32_t>(v.integer);
-            }
+        Field f;
+        f.value = v;
+        f.of = n.of;
+        f.name = static_cast<std::uint32_t>(names_.size());
+        appendDumpName(n, names_);
+        f.nameSize = static_cast<std::uint32_t>(names_.size()) - f.name;
+        f.match = f.name;
+        f.matchSize = f.nameSize;
+        if (n.of != FieldName::Of::Subrecord || n.field != kReferencesField || n.index < 0) {
+            own.push_back(f);
             return;
         }
-        std::string name = dumpName(n);
-        own.push_back({name, name, v, n.of});
+        const auto at = static_cast<std::size_t>(n.index);
+        if (references.size() <= at) references.resize(at + 1);
+        Reference& r = references[at];
+        FieldName inReference = n;
+        inReference.index = -1;
+        f.match = static_cast<std::uint32_t>(names_.size());
+        appendDumpName(inReference, names_);
+        f.matchSize = static_cast<std::uint32_t>(names_.size()) - f.match;
+        r.fields.push_back(f);
+        if (v.kind == FieldValue::Kind::Integer && n.members.empty()) {
+            if (n.tag == subrecords::FRMR && !r.number) r.number = static_cast<std::uint32_t>(v.integer);
+            if (n.tag == subrecords::MVRF && !r.movedNumber) r.movedNumber = static_cast<std::uint32_t>(v.integer);
+        }
     }
+
+private:
+    std::string names_;
 };
 
 // "M:N": a reference's master index (the number's high byte) and its reference number.
@@ -380,7 +423,10 @@ private:
 
     template <class T>
     void compareRecords(const T& b, const T& a, const Entry& e) {
-        Fields fb, fa;
+        Fields& fb = fieldsBefore_;
+        Fields& fa = fieldsAfter_;
+        fb.clear();
+        fa.clear();
         if constexpr (std::is_same_v<T, RawRecord>) {
             if (b.flags == a.flags && b.headerWord == a.headerWord && b.data == a.data) return;
             walkRawFields(b, fb);
@@ -397,14 +443,16 @@ private:
         compareFields(e.tag, e.shown, fb.own, fa.own);
         if (fb.references.empty() && fa.references.empty()) return;
         std::vector<std::string> kb, ka;
+        kb.reserve(fb.references.size());
+        ka.reserve(fa.references.size());
         for (const Reference& r : fb.references) kb.push_back(referenceKey(r));
         for (const Reference& r : fa.references) ka.push_back(referenceKey(r));
         const std::vector<std::string_view> vb(kb.begin(), kb.end()), va(ka.begin(), ka.end());
+        std::string key;
         pairInOrder(vb, va, [&](std::size_t i, std::size_t j) {
-            const std::string& number = j == kNone ? kb[i] : ka[j];
-            std::string key = e.shown;
+            key.assign(e.shown);
             key += '/';
-            key += number;
+            key += j == kNone ? kb[i] : ka[j];
             if (j == kNone) line("removed", e.tag, key, {}, nullptr, nullptr);
             else if (i == kNone) line("added", e.tag, key, {}, nullptr, nullptr);
             else compareFields(e.tag, key, fb.references[i].fields, fa.references[j].fields);
@@ -412,16 +460,15 @@ private:
     }
 
     void compareFields(Tag tag, std::string_view key, const std::vector<Field>& b, const std::vector<Field>& a) {
-        std::vector<std::string_view> mb, ma;
-        mb.reserve(b.size());
-        ma.reserve(a.size());
-        for (const Field& f : b) mb.push_back(f.match);
-        for (const Field& f : a) ma.push_back(f.match);
-        pairInOrder(mb, ma, [&](std::size_t i, std::size_t j) {
+        matchesBefore_.clear();
+        matchesAfter_.clear();
+        for (const Field& f : b) matchesBefore_.push_back(fieldsBefore_.match(f));
+        for (const Field& f : a) matchesAfter_.push_back(fieldsAfter_.match(f));
+        pairInOrder(matchesBefore_, matchesAfter_, [&](std::size_t i, std::size_t j) {
             const Field* fb = i == kNone ? nullptr : &b[i];
             const Field* fa = j == kNone ? nullptr : &a[j];
             if (fb && fa && same(fb->value, fa->value)) return;
-            line("changed", tag, key, fa ? fa->name : fb->name, fb, fa);
+            line("changed", tag, key, fa ? fieldsAfter_.name(*fa) : fieldsBefore_.name(*fb), fb, fa);
         });
     }
 
@@ -481,6 +528,8 @@ private:
     DiffResult result_;
     std::string pending_;
     Bytes bufferBefore_, bufferAfter_;
+    Fields fieldsBefore_, fieldsAfter_;
+    std::vector<std::string_view> matchesBefore_, matchesAfter_;
 };
 
 }  // namespace
