@@ -1,7 +1,9 @@
 #include "app/cleanup_command.hpp"
 
 #include <new>
+#include <optional>
 
+#include "app/review.hpp"
 #include "app/session.hpp"
 #include "tools/cleanup.hpp"
 #include "tools/dialogue_import.hpp"
@@ -54,7 +56,7 @@ private:
 
 }  // namespace
 
-CommandResult morrowindize(Session& s, OverLongPolicy overLong) {
+CommandResult morrowindize(Session& s, OverLongPolicy overLong, std::vector<ResponseChange>* changesMade) {
     platform::ResponseEditor* editor = s.platform().responseEditor;
     if (editor) editor->load();
     auto unload = [editor] {
@@ -68,6 +70,9 @@ CommandResult morrowindize(Session& s, OverLongPolicy overLong) {
     try {
         s.log.append("-Morrowindizing " + std::to_string(responses.size()) + " responses from " + name + "...");
         s.log.repaint();
+        // The texts before the run, when someone looks at the changes.
+        std::optional<ResponseTexts> before;
+        if (changesMade || s.platform().reviewWindow) before.emplace(responses);
         CleanupPass pass(s, overLong);
         const Letters& letters = lettersOf(s.codePage);
         std::size_t changed = 0;
@@ -79,6 +84,25 @@ CommandResult morrowindize(Session& s, OverLongPolicy overLong) {
             if (!letters.equalIgnoringCase(response->name.text, saved)) ++changed;
         }
         current = nullptr;
+        if (before) {
+            std::vector<ResponseChange> changes = before->changes(responses);
+            const std::string heading = "Morrowindize has changed " + std::to_string(changes.size()) + " of the " +
+                                        std::to_string(responses.size()) + " responses in " + name + ".";
+            const ReviewOutcome review = reviewChanges(s, heading, changes);
+            if (review.shown) {
+                // The closing line counts what was kept, as the run counts: not a change of case alone.
+                changed = 0;
+                for (const ResponseChange& c : changes)
+                    if (!letters.equalIgnoringCase(responses[c.response]->name.text, c.before)) ++changed;
+            }
+            if (changesMade) *changesMade = std::move(changes);
+            if (review.shown && review.kept == 0) {
+                s.log.append(undoneLine(name));
+                s.log.repaint();
+                unload();
+                return CommandResult::Done;
+            }
+        }
         if (changed == 0)
             s.log.append("-All dialogues in " + name + " are already Morrowindish.");
         else
