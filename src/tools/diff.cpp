@@ -59,13 +59,14 @@ void pairInOrder(const std::vector<std::string_view>& before, const std::vector<
     unpairedUpTo(before.size());
 }
 
-// A record of one side as it is paired: its array and tag, the record, and its key, as it is
-// compared (letters in lower case, the escapes applied, a kind so that no two kinds of key meet)
-// and as it is shown.
+// A record of one side as it is paired: its array and tag, its place in the array, and its key,
+// as it is compared (letters in lower case, the escapes applied, a kind so that no two kinds of key
+// meet) and as it is shown.
 struct Entry {
     ArrayId id = ArrayId::Unknown;
     Tag tag = 0;
-    const void* record = nullptr;
+    const void* array = nullptr;  // the store's array of the record's tag
+    std::size_t index = 0;
     std::string match;
     std::string shown;
 };
@@ -169,14 +170,28 @@ struct SideError {
     bool inNew;
 };
 
-// The subrecords Save writes for a record, for one side.
+// A typed record as Save writes it: the subrecords its writer puts, then its undecoded tail.
+struct Saved {
+    std::string_view subrecords;
+    std::string_view tail;
+};
+
+// Record i of an array as Save writes it, for one side: a record in its written form as it was
+// read (Save writes those bytes), any other as its writer puts it (into scratch).
 template <class T>
-void writeFor(const T& rec, const WriteContext& ctx, bool inNew, Bytes& out) {
+Saved savedForm(const RecordArray<T>& records, std::size_t i, const WriteContext& ctx, bool inNew, Bytes& scratch) {
+    if (records.writtenAsRead(i)) {
+        const std::string_view bytes = records.asRead(i)->bytes();
+        const std::size_t decoded = records.asRead(i)->decodedSize;
+        return {bytes.substr(0, decoded), bytes.substr(decoded)};
+    }
+    const T& rec = records[i];
     try {
-        writeSubrecords(rec, ctx, out);
+        writeSubrecords(rec, ctx, scratch);
     } catch (const WriteError& e) {
         throw SideError{e, inNew};
     }
+    return {scratch, rec.tail.str()};
 }
 
 // One side of the comparison: its records in save order with their keys, and the context Save
@@ -204,21 +219,31 @@ private:
     }
 
     void collect() {
-        const bool cellKeys = wanted(arrayTag(ArrayId::CELL)) || wanted(arrayTag(ArrayId::PGRD));
-        forEachInSaveOrder(store, [&](ArrayId id, std::size_t, const auto& record) {
-            using T = std::decay_t<decltype(record)>;
+        const Tag cellTag = arrayTag(ArrayId::CELL);
+        const bool cellKeys = wanted(cellTag) || wanted(arrayTag(ArrayId::PGRD));
+        // The written forms checked on the machine's cores first, as Save checks them; arrays of
+        // no tag compared are neither checked nor decoded.
+        for (ArrayId id : writerOrder())
+            store.visit(id, [&](const auto& records) {
+                if constexpr (requires { records.checkAll(); })
+                    if (wanted(arrayTag(id)) || (cellKeys && arrayTag(id) == cellTag)) records.checkAll();
+            });
+        forEachIndexInSaveOrder(store, [&](ArrayId id, std::size_t index, const auto& records) {
+            using T = typename std::decay_t<decltype(records)>::value_type;
             Entry e;
             e.id = id;
             e.tag = arrayTag(id);
-            e.record = &record;
-            if constexpr (std::is_same_v<T, RawRecord>) e.tag = record.tag;
+            e.array = &records;
+            e.index = index;
+            if constexpr (std::is_same_v<T, RawRecord>) e.tag = records[index].tag;
             if constexpr (std::is_same_v<T, INFORecord>) ++responsesWritten_;
-            if constexpr (std::is_same_v<T, DIALRecord>) topic_ = recordId(record);
+            if constexpr (std::is_same_v<T, DIALRecord>) topic_ = recordId(records[index]);
             if constexpr (std::is_same_v<T, CELLRecord>) {
                 if (!cellKeys) return;
-                cellKey(record, e);
+                cellKey(records, e);
             }
             if (!wanted(e.tag)) return;
+            const T& record = records[index];
             if constexpr (std::is_same_v<T, RawRecord>) {
                 rawKey(record, e);
             } else if constexpr (std::is_same_v<T, INFORecord>) {
@@ -227,7 +252,7 @@ private:
                 KeyMaker::separator(e);
                 keys_.name(recordId(record), e);
             } else if constexpr (std::is_same_v<T, PGRDRecord>) {
-                gridKey(record, e);
+                gridKey(records, e);
             } else if constexpr (std::is_same_v<T, TES3Record>) {
                 KeyMaker::begin(e, 'n');
             } else if constexpr (!std::is_same_v<T, CELLRecord>) {
@@ -244,10 +269,9 @@ private:
 
     // A cell by its name when interior, by its grid when exterior; the interior names and whether
     // the exterior cell 0,0 stands in the file are kept for the path grids.
-    void cellKey(const CELLRecord& rec, Entry& e) {
+    void cellKey(const RecordArray<CELLRecord>& records, Entry& e) {
         GridFields f;
-        writeFor(rec, ctx, inNew, written_);
-        keyFields(rec, written_, f);
+        keyFields(records[e.index], savedForm(records, e.index, ctx, inNew, written_).subrecords, f);
         if ((static_cast<std::uint64_t>(f.flags) & kInteriorCell) != 0) {
             KeyMaker::begin(e, 'i');
             keys_.name(f.name, e);
@@ -263,10 +287,9 @@ private:
     // whose grid is 0,0. A grid of 0,0 is taken for the interior of its name when the file holds
     // that interior, or holds no exterior cell 0,0 (a plugin's path grid of one interior among
     // hundreds, rather than of the one exterior cell there).
-    void gridKey(const PGRDRecord& rec, Entry& e) {
+    void gridKey(const RecordArray<PGRDRecord>& records, Entry& e) {
         GridFields f;
-        writeFor(rec, ctx, inNew, written_);
-        keyFields(rec, written_, f);
+        keyFields(records[e.index], savedForm(records, e.index, ctx, inNew, written_).subrecords, f);
         Entry probe;
         probe.tag = arrayTag(ArrayId::CELL);
         KeyMaker::begin(probe, 'i');
@@ -408,21 +431,23 @@ private:
     void whole(std::string_view status, const Side& side, const Entry& e) {
         side.store.visit(e.id, [&](const auto& records) {
             using T = typename std::decay_t<decltype(records)>::value_type;
-            if constexpr (!std::is_same_v<T, RawRecord>)
-                writeFor(*static_cast<const T*>(e.record), side.ctx, side.inNew, bufferBefore_);
+            if constexpr (!std::is_same_v<T, RawRecord>) savedForm(records, e.index, side.ctx, side.inNew, bufferBefore_);
         });
         line(status, e.tag, e.shown, {}, nullptr, nullptr);
     }
 
     void compare(const Entry& b, const Entry& a) {
         before_.store.visit(b.id, [&](const auto& records) {
-            using T = typename std::decay_t<decltype(records)>::value_type;
-            compareRecords(*static_cast<const T*>(b.record), *static_cast<const T*>(a.record), a);
+            using Array = std::decay_t<decltype(records)>;
+            compareRecords(records, b.index, *static_cast<const Array*>(a.array), a.index, a);
         });
     }
 
-    template <class T>
-    void compareRecords(const T& b, const T& a, const Entry& e) {
+    template <class Array>
+    void compareRecords(const Array& before, std::size_t ib, const Array& after, std::size_t ia, const Entry& e) {
+        using T = typename Array::value_type;
+        const T& b = before[ib];
+        const T& a = after[ia];
         Fields& fb = fieldsBefore_;
         Fields& fa = fieldsAfter_;
         fb.clear();
@@ -432,13 +457,12 @@ private:
             walkRawFields(b, fb);
             walkRawFields(a, fa);
         } else {
-            writeFor(b, before_.ctx, before_.inNew, bufferBefore_);
-            writeFor(a, after_.ctx, after_.inNew, bufferAfter_);
-            if (b.flags == a.flags && b.headerWord == a.headerWord && bufferBefore_ == bufferAfter_ &&
-                b.tail.str() == a.tail.str())
+            const Saved sb = savedForm(before, ib, before_.ctx, before_.inNew, bufferBefore_);
+            const Saved sa = savedForm(after, ia, after_.ctx, after_.inNew, bufferAfter_);
+            if (b.flags == a.flags && b.headerWord == a.headerWord && sb.subrecords == sa.subrecords && sb.tail == sa.tail)
                 return;
-            walkWrittenFields(b, bufferBefore_, fb);
-            walkWrittenFields(a, bufferAfter_, fa);
+            walkWrittenFields(b, sb.subrecords, fb);
+            walkWrittenFields(a, sa.subrecords, fa);
         }
         compareFields(e.tag, e.shown, fb.own, fa.own);
         if (fb.references.empty() && fa.references.empty()) return;
