@@ -13,6 +13,7 @@
 #include "app/version.hpp"
 #include "platform/files.hpp"
 #include "platform/memory.hpp"
+#include "store/parallel.hpp"
 #include "platform/native.hpp"
 
 namespace vornik::cli {
@@ -24,6 +25,7 @@ Console::Console(std::ostream& o, std::ostream& e)
 
 void applyCommon(Console& c, const CommonOptions& o) {
     c.session.codePage = codePageNamed(o.encoding).value_or(kDefaultCodePage);
+    setWorkerCount(o.jobs);
 }
 
 OpenRequest openRequest(const CommonOptions& o, const std::string& path, const ArraySet& decoded) {
@@ -40,6 +42,10 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
                    "Answer to the unknown-record prompt: keep (Yes To All, the default) or stop (No)")
         ->check(CLI::IsMember({"keep", "stop"}));
     addEncodingOption(cmd, o.encoding);
+    cmd.add_option("--jobs", o.jobs,
+                   "How many threads share the work of decoding, checking and cleaning up records (the default: "
+                   "one for each of the machine's cores)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1024}));
 }
 
 void addEncodingOption(CLI::App& cmd, std::string& encoding) {

@@ -32,6 +32,7 @@ struct CommonOptions {
     bool yes = false;             // Yes to the savegame warning; without it No
     std::string unknown = "keep"; // keep every unknown record (Yes To All), or stop reading at the first
     std::string encoding = "win1252";  // the code page of the file's texts
+    std::size_t jobs = 0;              // threads that share the work; 0: the machine's cores
 };
 
 // Sets the session's code page from the common options.

@@ -6,6 +6,7 @@
 // Tools visit fields by name here and never reach into a family's structure for them.
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -119,6 +120,34 @@ Bytes recordId(const T& r) {
     else return {};
 }
 
+// The same from the decoded part of a record's data in its written form (the subrecords its writer
+// would put): the value of the subrecord that holds the ID, up to a zero byte. A cell's ID is the
+// NAME before its references.
+template <class T>
+Bytes recordIdOfWritten(std::type_identity<T>, std::string_view written) {
+    auto untilZero = [](std::string_view s) { return Bytes(s.substr(0, s.find('\0'))); };
+    SubrecordWalk walk(written);
+    Tag tag = 0;
+    std::string_view value;
+    while (walk.next(tag, value)) {
+        if constexpr (requires(const T& r) { r->inam; }) {
+            if (tag == fourcc("INAM")) return untilZero(value);
+        } else if constexpr (requires(const T& r) { r.header.value.name; }) {
+            if (tag == fourcc("SCHD")) return untilZero(value.substr(0, 32));
+        } else if constexpr (requires(const T& r) { r.name.text; }) {
+            if (tag == fourcc("FRMR") || tag == fourcc("MVRF") || tag == fourcc("NAM0")) break;
+            if (tag == fourcc("NAME")) return untilZero(value);
+        } else if constexpr (requires(const T& r) { r.index.value; }) {
+            if (tag == fourcc("INDX") && value.size() == 4) {
+                std::int32_t index = 0;
+                std::memcpy(&index, value.data(), 4);
+                return std::to_string(index);
+            }
+        }
+    }
+    return {};
+}
+
 // The subrecords a typed record's writer puts (given ctx), into out, which is cleared first: what
 // walkFields names. Throws WriteError when the record cannot be written.
 template <class T>
@@ -128,19 +157,11 @@ void writeSubrecords(const T& rec, const WriteContext& ctx, Bytes& out) {
     writeRecord(w, rec, ctx);
 }
 
-// A typed record's fields named from the subrecords writeSubrecords put: flags and header word,
-// the subrecords through its family's table, then its tail. The values view written and the
-// record's tail, so they stay valid as long as both do.
-template <class T>
-void walkWrittenFields(const T& rec, std::string_view written, FieldVisitor& v) {
-    visitHeaderWords(rec.flags, rec.headerWord, v);
-    walkWritten(fieldSpecs(rec), written, v);
-    if (!rec.tail.empty()) {
-        FieldValue tail;
-        tail.bytes = rec.tail.str();
-        v.field({FieldName::Of::Tail}, tail);
-    }
-}
+// A typed record's fields from its parts as Save writes them: the flags word and header word, the
+// subrecords its writer puts named through specs, then its undecoded tail (none when empty). The
+// values view written and tail.
+void walkFieldsOf(std::uint32_t flags, std::uint32_t headerWord, FieldSpecs specs, std::string_view written,
+                  std::string_view tail, FieldVisitor& v);
 
 // A typed record: flags and header word, the subrecords its writer puts (given ctx) named
 // through its family's table, then its tail. Throws WriteError when the record cannot be written.
@@ -148,7 +169,7 @@ template <class T>
 void walkFields(const T& rec, const WriteContext& ctx, FieldVisitor& v) {
     Bytes written;
     writeSubrecords(rec, ctx, written);
-    walkWrittenFields(rec, written, v);
+    walkFieldsOf(rec.flags, rec.headerWord, fieldSpecs(rec), written, rec.tail.str(), v);
 }
 
 }  // namespace vornik

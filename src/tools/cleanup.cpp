@@ -1,5 +1,7 @@
 #include "tools/cleanup.hpp"
 
+#include "store/parallel.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -444,6 +446,34 @@ Bytes cleanupResponse(std::string_view text, const CleanupOptions& o, CleanupRun
     if (o.RemoveSlang) tables.slang.apply(tt);          // 26
     if (o.CapitalizeSentences) capitalizeSentences(t, o.CapitalizeAfterEllipsis, page, L);  // 27
     return t;
+}
+
+std::vector<Bytes> cleanupResponses(std::span<const std::string_view> texts, const CleanupOptions& o,
+                                    CleanupRun& run, CodePage page) {
+    std::vector<Bytes> cleaned(texts.size());
+    // Whether each response, cleaned as if a quote were to open next, flipped that expectation: the
+    // number of quotes it pairs does not depend on where it starts.
+    std::vector<char> flips(texts.size(), 0);
+    parallelFor(texts.size(), 256, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            CleanupRun guess;
+            cleaned[i] = cleanupResponse(texts[i], o, guess, page);
+            flips[i] = guess.openingQuoteExpected ? 0 : 1;
+        }
+    });
+    if (!o.FixQuoteSpaces) return cleaned;
+    std::vector<std::size_t> again;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!run.openingQuoteExpected) again.push_back(i);
+        if (flips[i] != 0) run.openingQuoteExpected = !run.openingQuoteExpected;
+    }
+    parallelFor(again.size(), 256, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            CleanupRun closing{false};
+            cleaned[again[k]] = cleanupResponse(texts[again[k]], o, closing, page);
+        }
+    });
+    return cleaned;
 }
 
 }  // namespace vornik

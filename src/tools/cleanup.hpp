@@ -10,7 +10,9 @@
 // anywhere, also inside a word, except in the lore-name table, whose rows are names: there it
 // matches whole words only (TableMatch::WholeWords).
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "format/bytes.hpp"
 #include "format/code_page.hpp"
@@ -31,6 +33,13 @@ struct CleanupRun {
 // the cleaned text. Updates the run's quote expectation when FixQuoteSpaces is set. The English
 // tables act on the Latin letters of every code page; nothing outside a match changes.
 Bytes cleanupResponse(std::string_view text, const CleanupOptions& options, CleanupRun& run, CodePage page);
+
+// The same for consecutive responses of one run, cleaned on the machine's cores: the results, and
+// the run's state after them, are those of cleanupResponse called on each in turn. A response
+// takes its quote expectation from the quotes of those before it, so one that starts other than
+// guessed is cleaned again with the state it really starts with.
+std::vector<Bytes> cleanupResponses(std::span<const std::string_view> texts, const CleanupOptions& options,
+                                    CleanupRun& run, CodePage page);
 
 // Where a table's find texts match.
 enum class TableMatch {

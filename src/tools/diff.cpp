@@ -11,6 +11,7 @@
 #include "format/text_out.hpp"
 #include "records/named_fields.hpp"
 #include "records/subrecord_tags.hpp"
+#include "store/record_fields.hpp"
 #include "store/save_order.hpp"
 #include "tools/dump.hpp"
 
@@ -134,9 +135,7 @@ public:
 // The leading fields of a record, named as the walk over its fields names them: its subrecords
 // from the first, each of an entry that stands once, until the key is complete or a subrecord of
 // another kind comes. A cell's name and grid stand before its references, which are not named.
-template <class T>
-void keyFields(const T& rec, std::string_view written, GridFields& v) {
-    const FieldSpecs specs = fieldSpecs(rec);
+void keyFields(FieldSpecs specs, std::string_view written, GridFields& v) {
     SubrecordWalk walk(written);
     Tag tag = 0;
     std::string_view value;
@@ -170,28 +169,41 @@ struct SideError {
     bool inNew;
 };
 
-// A typed record as Save writes it: the subrecords its writer puts, then its undecoded tail.
+// A typed record as Save writes it: its flags and header word, the subrecords its writer puts
+// (named through specs), then its undecoded tail.
 struct Saved {
-    std::string_view subrecords;
-    std::string_view tail;
+    std::uint32_t flags = 0, headerWord = 0;
+    FieldSpecs specs;
+    std::string_view subrecords, tail;
+
+    bool operator==(const Saved& o) const {
+        return flags == o.flags && headerWord == o.headerWord && subrecords == o.subrecords && tail == o.tail;
+    }
+    void walk(FieldVisitor& v) const { walkFieldsOf(flags, headerWord, specs, subrecords, tail, v); }
 };
 
-// Record i of an array as Save writes it, for one side: a record in its written form as it was
-// read (Save writes those bytes), any other as its writer puts it (into scratch).
+// Record i of an array as Save writes it, for one side, without decoding what need not be: a
+// record kept as read in its written form as it was read (Save writes those bytes back), any other
+// as its writer puts it (into written), decoded into decoded first when it is kept as read. The
+// result views the file's image, written and decoded.
 template <class T>
-Saved savedForm(const RecordArray<T>& records, std::size_t i, const WriteContext& ctx, bool inNew, Bytes& scratch) {
-    if (records.writtenAsRead(i)) {
-        const std::string_view bytes = records.asRead(i)->bytes();
-        const std::size_t decoded = records.asRead(i)->decodedSize;
-        return {bytes.substr(0, decoded), bytes.substr(decoded)};
+Saved savedForm(const RecordArray<T>& records, std::size_t i, const WriteContext& ctx, bool inNew, T& decoded,
+                Bytes& written) {
+    const T* rec = &decoded;
+    if (!records.pending()) {
+        rec = &records[i];
+    } else if (const RecordAsRead& a = *records.asRead(i); a.written) {
+        const std::string_view data = a.bytes();
+        return {a.flags, a.headerWord, fieldSpecsOf<T>(), data.substr(0, a.decodedSize), data.substr(a.decodedSize)};
+    } else {
+        records.decodeInto(i, decoded);
     }
-    const T& rec = records[i];
     try {
-        writeSubrecords(rec, ctx, scratch);
+        writeSubrecords(*rec, ctx, written);
     } catch (const WriteError& e) {
         throw SideError{e, inNew};
     }
-    return {scratch, rec.tail.str()};
+    return {rec->flags, rec->headerWord, fieldSpecs(*rec), written, rec->tail.str()};
 }
 
 // One side of the comparison: its records in save order with their keys, and the context Save
@@ -237,26 +249,25 @@ private:
             e.index = index;
             if constexpr (std::is_same_v<T, RawRecord>) e.tag = records[index].tag;
             if constexpr (std::is_same_v<T, INFORecord>) ++responsesWritten_;
-            if constexpr (std::is_same_v<T, DIALRecord>) topic_ = recordId(records[index]);
             if constexpr (std::is_same_v<T, CELLRecord>) {
                 if (!cellKeys) return;
                 cellKey(records, e);
             }
             if (!wanted(e.tag)) return;
-            const T& record = records[index];
             if constexpr (std::is_same_v<T, RawRecord>) {
-                rawKey(record, e);
+                rawKey(records[index], e);
             } else if constexpr (std::is_same_v<T, INFORecord>) {
+                // Each response follows its topic in save order, and holds that topic's ID.
                 KeyMaker::begin(e, 'n');
-                keys_.name(topic_, e);
+                keys_.name(records.topicOf(index).str(), e);
                 KeyMaker::separator(e);
-                keys_.name(recordId(record), e);
+                keys_.name(recordIdAt(records, index), e);
             } else if constexpr (std::is_same_v<T, PGRDRecord>) {
                 gridKey(records, e);
             } else if constexpr (std::is_same_v<T, TES3Record>) {
                 KeyMaker::begin(e, 'n');
             } else if constexpr (!std::is_same_v<T, CELLRecord>) {
-                const Bytes name = recordId(record);
+                const Bytes name = recordIdAt(records, index);
                 if (name.empty()) keyless(e);
                 else {
                     KeyMaker::begin(e, 'n');
@@ -271,7 +282,9 @@ private:
     // the exterior cell 0,0 stands in the file are kept for the path grids.
     void cellKey(const RecordArray<CELLRecord>& records, Entry& e) {
         GridFields f;
-        keyFields(records[e.index], savedForm(records, e.index, ctx, inNew, written_).subrecords, f);
+        CELLRecord decoded;
+        const Saved saved = savedForm(records, e.index, ctx, inNew, decoded, written_);
+        keyFields(saved.specs, saved.subrecords, f);
         if ((static_cast<std::uint64_t>(f.flags) & kInteriorCell) != 0) {
             KeyMaker::begin(e, 'i');
             keys_.name(f.name, e);
@@ -289,7 +302,9 @@ private:
     // hundreds, rather than of the one exterior cell there).
     void gridKey(const RecordArray<PGRDRecord>& records, Entry& e) {
         GridFields f;
-        keyFields(records[e.index], savedForm(records, e.index, ctx, inNew, written_).subrecords, f);
+        PGRDRecord decoded;
+        const Saved saved = savedForm(records, e.index, ctx, inNew, decoded, written_);
+        keyFields(saved.specs, saved.subrecords, f);
         Entry probe;
         probe.tag = arrayTag(ArrayId::CELL);
         KeyMaker::begin(probe, 'i');
@@ -326,7 +341,6 @@ private:
 
     const DiffOptions& options_;
     KeyMaker keys_;
-    Bytes topic_;  // the ID of the topic the responses that follow belong to
     std::size_t responsesWritten_ = 0;
     std::unordered_map<Tag, std::size_t> keyless_;
     std::unordered_set<std::string> interiors_;  // the interior cells' names, as compared
@@ -431,7 +445,10 @@ private:
     void whole(std::string_view status, const Side& side, const Entry& e) {
         side.store.visit(e.id, [&](const auto& records) {
             using T = typename std::decay_t<decltype(records)>::value_type;
-            if constexpr (!std::is_same_v<T, RawRecord>) savedForm(records, e.index, side.ctx, side.inNew, bufferBefore_);
+            if constexpr (!std::is_same_v<T, RawRecord>) {
+                T decoded;
+                savedForm(records, e.index, side.ctx, side.inNew, decoded, bufferBefore_);
+            }
         });
         line(status, e.tag, e.shown, {}, nullptr, nullptr);
     }
@@ -446,24 +463,31 @@ private:
     template <class Array>
     void compareRecords(const Array& before, std::size_t ib, const Array& after, std::size_t ia, const Entry& e) {
         using T = typename Array::value_type;
-        const T& b = before[ib];
-        const T& a = after[ia];
         Fields& fb = fieldsBefore_;
         Fields& fa = fieldsAfter_;
         fb.clear();
         fa.clear();
         if constexpr (std::is_same_v<T, RawRecord>) {
+            const RawRecord& b = before[ib];
+            const RawRecord& a = after[ia];
             if (b.flags == a.flags && b.headerWord == a.headerWord && b.data == a.data) return;
             walkRawFields(b, fb);
             walkRawFields(a, fa);
         } else {
-            const Saved sb = savedForm(before, ib, before_.ctx, before_.inNew, bufferBefore_);
-            const Saved sa = savedForm(after, ia, after_.ctx, after_.inNew, bufferAfter_);
-            if (b.flags == a.flags && b.headerWord == a.headerWord && sb.subrecords == sa.subrecords && sb.tail == sa.tail)
-                return;
-            walkWrittenFields(b, sb.subrecords, fb);
-            walkWrittenFields(a, sa.subrecords, fa);
+            T decodedBefore, decodedAfter;
+            const Saved sb = savedForm(before, ib, before_.ctx, before_.inNew, decodedBefore, bufferBefore_);
+            const Saved sa = savedForm(after, ia, after_.ctx, after_.inNew, decodedAfter, bufferAfter_);
+            if (sb == sa) return;
+            sb.walk(fb);
+            sa.walk(fa);
+            compareAll(e, fb, fa);
+            return;
         }
+        compareAll(e, fb, fa);
+    }
+
+    // The record's own fields, then its references one by one.
+    void compareAll(const Entry& e, const Fields& fb, const Fields& fa) {
         compareFields(e.tag, e.shown, fb.own, fa.own);
         if (fb.references.empty() && fa.references.empty()) return;
         std::vector<std::string> kb, ka;
