@@ -24,16 +24,17 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // same key in after, and calls f(b, a) for every item, kNone standing for the missing side: in
 // after's order, each item of before that has no partner given just before the first pair that
 // follows it in before. Sequences whose keys stand in the same order pair at once.
-template <class F>
-void pairInOrder(const std::vector<std::string_view>& before, const std::vector<std::string_view>& after, F&& f) {
+template <class F, class Hash = std::hash<std::string_view>, class Equal = std::equal_to<std::string_view>>
+void pairInOrder(const std::vector<std::string_view>& before, const std::vector<std::string_view>& after, F&& f,
+                 Hash hash = {}, Equal equal = {}) {
     std::size_t start = 0;
-    for (; start < before.size() && start < after.size() && before[start] == after[start]; ++start) f(start, start);
+    for (; start < before.size() && start < after.size() && equal(before[start], after[start]); ++start) f(start, start);
     if (start == before.size() && start == after.size()) return;
     struct Waiting {
         std::vector<std::size_t> at;
         std::size_t next = 0;
     };
-    std::unordered_map<std::string_view, Waiting> byKey;
+    std::unordered_map<std::string_view, Waiting, Hash, Equal> byKey(before.size() - start, hash, equal);
     for (std::size_t b = start; b < before.size(); ++b) byKey[before[b]].at.push_back(b);
     std::vector<std::size_t> partner(after.size() - start, kNone);
     std::vector<bool> paired(before.size() - start, false);
@@ -60,52 +61,72 @@ void pairInOrder(const std::vector<std::string_view>& before, const std::vector<
     unpairedUpTo(before.size());
 }
 
-// A record of one side as it is paired: its array and tag, its place in the array, and its key,
-// as it is compared (letters in lower case, the escapes applied, a kind so that no two kinds of key
-// meet) and as it is shown.
+// Keys compared as the game compares IDs: letters without regard to case, in the code page.
+struct SameLetters {
+    const Letters* letters;
+    bool operator()(std::string_view a, std::string_view b) const { return letters->equalIgnoringCase(a, b); }
+};
+struct LetterHash {
+    const Letters* letters;
+    std::size_t operator()(std::string_view key) const {
+        std::size_t h = 14695981039346656037u;
+        for (char c : key) h = (h ^ static_cast<unsigned char>(letters->lower(c))) * 1099511628211u;
+        return h;
+    }
+};
+
+// A record of one side as it is paired: its array and tag, its place in the array, and where its
+// key stands in its side's keys.
 struct Entry {
     ArrayId id = ArrayId::Unknown;
     Tag tag = 0;
     const void* array = nullptr;  // the store's array of the record's tag
     std::size_t index = 0;
-    std::string match;
-    std::string shown;
+    std::uint32_t key = 0, keySize = 0;
 };
 
-// Makes keys: names with "/" and "\" escaped, shown as escaped UTF-8.
-class KeyMaker {
+// The keys of one side's records, one after another, each as its tag, a letter for its kind (so
+// that no two kinds of key meet: an interior named "1,2" and the exterior cell 1,2) and its text:
+// names in the file's code page with "/" and "\" escaped as "\/" and "\\", parts separated by
+// "/". Letter case is kept; keys are compared without regard to it.
+class Keys {
 public:
-    explicit KeyMaker(CodePage page) : page_(page), letters_(lettersOf(page)) {}
+    static constexpr std::size_t kPrefix = 5;
 
-    static void begin(Entry& e, char kind) {
-        e.match.assign(tagText(e.tag));
-        e.match += kind;
-        e.shown.clear();
+    void begin(Entry& e, char kind) {
+        e.key = static_cast<std::uint32_t>(text_.size());
+        text_ += tagText(e.tag);
+        text_ += kind;
     }
-    void name(std::string_view raw, Entry& e) const {
+    void name(std::string_view raw) {
         for (char c : raw) {
-            const char l = letters_.lower(c);
-            if (l == '/' || l == '\\') e.match += '\\';
-            e.match += l;
-        }
-        shown_.clear();
-        appendEscaped(page_, raw, shown_);
-        for (char c : shown_) {
-            if (c == '/') e.shown += '\\';
-            e.shown += c;
+            if (c == '/' || c == '\\') text_ += '\\';
+            text_ += c;
         }
     }
-    static void literal(std::string_view text, Entry& e) {
-        e.match += text;
-        e.shown += text;
-    }
-    static void separator(Entry& e) { literal("/", e); }
+    void literal(std::string_view text) { text_ += text; }
+    void end(Entry& e) { e.keySize = static_cast<std::uint32_t>(text_.size()) - e.key; }
+    std::string_view of(const Entry& e) const { return std::string_view(text_).substr(e.key, e.keySize); }
 
 private:
-    CodePage page_;
-    const Letters& letters_;
-    mutable std::string shown_;
+    std::string text_;
 };
+
+// A key as it is shown: its text (without tag and kind) as escaped UTF-8, the escapes of "/" and
+// "\" kept.
+void appendKey(CodePage page, std::string_view key, std::string& out) {
+    const std::string_view text = key.substr(Keys::kPrefix);
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '/' && c != '\\') continue;
+        appendEscaped(page, text.substr(run, i - run), out);
+        out += c;
+        if (c == '\\' && i + 1 < text.size()) out += text[++i];
+        run = i + 1;
+    }
+    appendEscaped(page, text.substr(run), out);
+}
 
 std::string gridText(std::int64_t x, std::int64_t y) { return std::to_string(x) + ',' + std::to_string(y); }
 
@@ -211,7 +232,7 @@ Saved savedForm(const RecordArray<T>& records, std::size_t i, const WriteContext
 class Side {
 public:
     Side(const DiffSide& side, const DiffOptions& o, bool isNew)
-        : store(side.store), inNew(isNew), options_(o), keys_(o.page) {
+        : store(side.store), inNew(isNew), options_(o), letters_(lettersOf(o.page)) {
         ctx.fileType = side.fileType;
         ctx.savegame = side.fileType == 32;
         collect();
@@ -224,6 +245,7 @@ public:
     const bool inNew;
     WriteContext ctx;
     std::vector<Entry> entries;
+    Keys keys;
 
 private:
     bool wanted(Tag tag) const {
@@ -235,11 +257,14 @@ private:
         const bool cellKeys = wanted(cellTag) || wanted(arrayTag(ArrayId::PGRD));
         // The written forms checked on the machine's cores first, as Save checks them; arrays of
         // no tag compared are neither checked nor decoded.
+        std::size_t count = 0;
         for (ArrayId id : writerOrder())
             store.visit(id, [&](const auto& records) {
+                count += records.size();
                 if constexpr (requires { records.checkAll(); })
                     if (wanted(arrayTag(id)) || (cellKeys && arrayTag(id) == cellTag)) records.checkAll();
             });
+        entries.reserve(count);
         forEachIndexInSaveOrder(store, [&](ArrayId id, std::size_t index, const auto& records) {
             using T = typename std::decay_t<decltype(records)>::value_type;
             Entry e;
@@ -250,50 +275,59 @@ private:
             if constexpr (std::is_same_v<T, RawRecord>) e.tag = records[index].tag;
             if constexpr (std::is_same_v<T, INFORecord>) ++responsesWritten_;
             if constexpr (std::is_same_v<T, CELLRecord>) {
-                if (!cellKeys) return;
-                cellKey(records, e);
+                if (cellKeys) cellKey(records, e, wanted(e.tag));
+                return;
             }
             if (!wanted(e.tag)) return;
             if constexpr (std::is_same_v<T, RawRecord>) {
                 rawKey(records[index], e);
             } else if constexpr (std::is_same_v<T, INFORecord>) {
                 // Each response follows its topic in save order, and holds that topic's ID.
-                KeyMaker::begin(e, 'n');
-                keys_.name(records.topicOf(index).str(), e);
-                KeyMaker::separator(e);
-                keys_.name(recordIdAt(records, index), e);
+                keys.begin(e, 'n');
+                keys.name(records.topicOf(index).str());
+                keys.literal("/");
+                keys.name(recordIdAt(records, index));
             } else if constexpr (std::is_same_v<T, PGRDRecord>) {
                 gridKey(records, e);
             } else if constexpr (std::is_same_v<T, TES3Record>) {
-                KeyMaker::begin(e, 'n');
-            } else if constexpr (!std::is_same_v<T, CELLRecord>) {
+                keys.begin(e, 'n');
+            } else {
                 const Bytes name = recordIdAt(records, index);
-                if (name.empty()) keyless(e);
-                else {
-                    KeyMaker::begin(e, 'n');
-                    keys_.name(name, e);
+                if (name.empty()) {
+                    keyless(e);
+                } else {
+                    keys.begin(e, 'n');
+                    keys.name(name);
                 }
             }
-            entries.push_back(std::move(e));
+            add(e);
         });
+    }
+
+    void add(Entry& e) {
+        keys.end(e);
+        entries.push_back(e);
     }
 
     // A cell by its name when interior, by its grid when exterior; the interior names and whether
     // the exterior cell 0,0 stands in the file are kept for the path grids.
-    void cellKey(const RecordArray<CELLRecord>& records, Entry& e) {
+    void cellKey(const RecordArray<CELLRecord>& records, Entry& e, bool compared) {
         GridFields f;
         CELLRecord decoded;
         const Saved saved = savedForm(records, e.index, ctx, inNew, decoded, written_);
         keyFields(saved.specs, saved.subrecords, f);
-        if ((static_cast<std::uint64_t>(f.flags) & kInteriorCell) != 0) {
-            KeyMaker::begin(e, 'i');
-            keys_.name(f.name, e);
-            interiors_.insert(e.match.substr(5));
+        const bool interior = (static_cast<std::uint64_t>(f.flags) & kInteriorCell) != 0;
+        if (interior) interiors_.insert(letters_.lowerCase(f.name));
+        else if (f.x == 0 && f.y == 0) exterior00_ = true;
+        if (!compared) return;
+        if (interior) {
+            keys.begin(e, 'i');
+            keys.name(f.name);
         } else {
-            KeyMaker::begin(e, 'x');
-            KeyMaker::literal(gridText(f.x, f.y), e);
-            if (f.x == 0 && f.y == 0) exterior00_ = true;
+            keys.begin(e, 'x');
+            keys.literal(gridText(f.x, f.y));
         }
+        add(e);
     }
 
     // A path grid by its cell: the grid of an exterior cell, or the name of an interior one,
@@ -305,18 +339,14 @@ private:
         PGRDRecord decoded;
         const Saved saved = savedForm(records, e.index, ctx, inNew, decoded, written_);
         keyFields(saved.specs, saved.subrecords, f);
-        Entry probe;
-        probe.tag = arrayTag(ArrayId::CELL);
-        KeyMaker::begin(probe, 'i');
-        keys_.name(f.name, probe);
         const bool interior = f.x == 0 && f.y == 0 && !f.name.empty() &&
-                              (interiors_.count(probe.match.substr(5)) != 0 || !exterior00_);
+                              (interiors_.count(letters_.lowerCase(f.name)) != 0 || !exterior00_);
         if (interior) {
-            KeyMaker::begin(e, 'i');
-            keys_.name(f.name, e);
+            keys.begin(e, 'i');
+            keys.name(f.name);
         } else {
-            KeyMaker::begin(e, 'x');
-            KeyMaker::literal(gridText(f.x, f.y), e);
+            keys.begin(e, 'x');
+            keys.literal(gridText(f.x, f.y));
         }
     }
 
@@ -325,8 +355,8 @@ private:
             LandGrid g;
             walkRawFields(rec, g);
             if (g.grid) {
-                KeyMaker::begin(e, 'x');
-                KeyMaker::literal(gridText(g.grid->first, g.grid->second), e);
+                keys.begin(e, 'x');
+                keys.literal(gridText(g.grid->first, g.grid->second));
                 return;
             }
         }
@@ -335,15 +365,15 @@ private:
 
     // By its place among the records of its tag that have no key.
     void keyless(Entry& e) {
-        KeyMaker::begin(e, 'p');
-        KeyMaker::literal(std::to_string(keyless_[e.tag]++), e);
+        keys.begin(e, 'p');
+        keys.literal(std::to_string(keyless_[e.tag]++));
     }
 
     const DiffOptions& options_;
-    KeyMaker keys_;
+    const Letters& letters_;
     std::size_t responsesWritten_ = 0;
     std::unordered_map<Tag, std::size_t> keyless_;
-    std::unordered_set<std::string> interiors_;  // the interior cells' names, as compared
+    std::unordered_set<std::string> interiors_;  // the interior cells' names, in lower case
     bool exterior00_ = false;
     Bytes written_;
 };
@@ -428,14 +458,17 @@ public:
         std::vector<std::string_view> b, a;
         b.reserve(before_.entries.size());
         a.reserve(after_.entries.size());
-        for (const Entry& e : before_.entries) b.push_back(e.match);
-        for (const Entry& e : after_.entries) a.push_back(e.match);
-        pairInOrder(b, a, [&](std::size_t i, std::size_t j) {
-            if (!result_.written) return;
-            if (j == kNone) whole("removed", before_, before_.entries[i]);
-            else if (i == kNone) whole("added", after_, after_.entries[j]);
-            else compare(before_.entries[i], after_.entries[j]);
-        });
+        for (const Entry& e : before_.entries) b.push_back(before_.keys.of(e));
+        for (const Entry& e : after_.entries) a.push_back(after_.keys.of(e));
+        pairInOrder(
+            b, a,
+            [&](std::size_t i, std::size_t j) {
+                if (!result_.written) return;
+                if (j == kNone) whole("removed", before_, before_.entries[i]);
+                else if (i == kNone) whole("added", after_, after_.entries[j]);
+                else compare(before_.entries[i], after_.entries[j]);
+            },
+            LetterHash{&letters_}, SameLetters{&letters_});
         if (result_.written && !pending_.empty()) result_.written = out_(pending_);
         return result_;
     }
@@ -450,7 +483,8 @@ private:
                 savedForm(records, e.index, side.ctx, side.inNew, decoded, bufferBefore_);
             }
         });
-        line(status, e.tag, e.shown, {}, nullptr, nullptr);
+        shownKey(side, e);
+        line(status, e.tag, key_, {}, nullptr, nullptr);
     }
 
     void compare(const Entry& b, const Entry& a) {
@@ -473,7 +507,9 @@ private:
             if (b.flags == a.flags && b.headerWord == a.headerWord && b.data == a.data) return;
             walkRawFields(b, fb);
             walkRawFields(a, fa);
+            compareAll(e, fb, fa);
         } else {
+            // The fields view the decoded records' texts: they stay while these do.
             T decodedBefore, decodedAfter;
             const Saved sb = savedForm(before, ib, before_.ctx, before_.inNew, decodedBefore, bufferBefore_);
             const Saved sa = savedForm(after, ia, after_.ctx, after_.inNew, decodedAfter, bufferAfter_);
@@ -481,14 +517,13 @@ private:
             sb.walk(fb);
             sa.walk(fa);
             compareAll(e, fb, fa);
-            return;
         }
-        compareAll(e, fb, fa);
     }
 
     // The record's own fields, then its references one by one.
     void compareAll(const Entry& e, const Fields& fb, const Fields& fa) {
-        compareFields(e.tag, e.shown, fb.own, fa.own);
+        shownKey(after_, e);
+        compareFields(e.tag, key_, fb.own, fa.own);
         if (fb.references.empty() && fa.references.empty()) return;
         std::vector<std::string> kb, ka;
         kb.reserve(fb.references.size());
@@ -496,9 +531,10 @@ private:
         for (const Reference& r : fb.references) kb.push_back(referenceKey(r));
         for (const Reference& r : fa.references) ka.push_back(referenceKey(r));
         const std::vector<std::string_view> vb(kb.begin(), kb.end()), va(ka.begin(), ka.end());
+        const std::string cell = key_;
         std::string key;
         pairInOrder(vb, va, [&](std::size_t i, std::size_t j) {
-            key.assign(e.shown);
+            key.assign(cell);
             key += '/';
             key += j == kNone ? kb[i] : ka[j];
             if (j == kNone) line("removed", e.tag, key, {}, nullptr, nullptr);
@@ -518,6 +554,12 @@ private:
             if (fb && fa && same(fb->value, fa->value)) return;
             line("changed", tag, key, fa ? fieldsAfter_.name(*fa) : fieldsBefore_.name(*fb), fb, fa);
         });
+    }
+
+    // The KEY of a record as it is shown (NEW's spelling for a pair), into key_.
+    void shownKey(const Side& side, const Entry& e) {
+        key_.clear();
+        appendKey(o_.page, side.keys.of(e), key_);
     }
 
     bool same(const FieldValue& b, const FieldValue& a) const {
@@ -575,6 +617,7 @@ private:
     const std::function<bool(std::string_view)>& out_;
     DiffResult result_;
     std::string pending_;
+    std::string key_;
     Bytes bufferBefore_, bufferAfter_;
     Fields fieldsBefore_, fieldsAfter_;
     std::vector<std::string_view> matchesBefore_, matchesAfter_;
