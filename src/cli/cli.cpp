@@ -149,6 +149,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err, AtEnd atEnd
     addHeaderCommand(app, action);
     addDumpCommand(app, action);
     addStringsCommands(app, action);
+    addDiffCommand(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -82,6 +82,7 @@ void addNpcListCommand(CLI::App& app, Action& action);
 void addHeaderCommand(CLI::App& app, Action& action);
 void addDumpCommand(CLI::App& app, Action& action);
 void addStringsCommands(CLI::App& app, Action& action);
+void addDiffCommand(CLI::App& app, Action& action);
 
 // What run does once the command is done: return, taking the session and its store down; or,
 // for a process that ends there, flush the output and end the process at once, since taking

@@ -282,7 +282,7 @@ void walkReferences(SubrecordWalk& walk, FieldVisitor& v) {
         }
         if (tag == MVRF || (tag == FRMR && !moving)) ++index;
         if (tag == MVRF) moving = true;
-        visitShaped({FieldName::Of::Subrecord, "references", tag, index}, referenceShape(tag, moving), value, v);
+        visitShaped({FieldName::Of::Subrecord, kReferencesField, tag, index}, referenceShape(tag, moving), value, v);
         if (tag == FRMR) moving = false;
     }
 }
@@ -505,7 +505,7 @@ constexpr std::tuple kCellTable{
     Cell::ReadOnly{NAM0, takeTemporaryCount, fitsReferences},
     Cell::ReadOnly{FRMR, takeReference, fitsReferences},
     Cell::ReadOnly{MVRF, takeMovedReference, fitsReferences},
-    Cell::Custom{{"references", FieldSpec::Count::ByHand, {}, {}, 0, walkReferences}, nullptr, putReferences, kept}};
+    Cell::Custom{{kReferencesField, FieldSpec::Count::ByHand, {}, {}, 0, walkReferences}, nullptr, putReferences, kept}};
 constexpr auto kCellSpecs = specsOf(kCellTable);
 
 }  // namespace

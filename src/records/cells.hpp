@@ -182,5 +182,9 @@ void keepReferencesAsRead(CELLRecord& rec, const Text& decoded);
 void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const CELLRecord& rec);
 WrittenForm writtenForm(std::type_identity<CELLRecord>, std::string_view data, std::uint32_t flags);
+// The field name every subrecord of a cell's references carries in the walk over its fields
+// (FieldName::field), each with its reference's place in written order as its index: a tool that
+// takes references one by one (diff) groups them by it.
+inline constexpr std::string_view kReferencesField = "references";
 
 }  // namespace vornik

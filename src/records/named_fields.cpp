@@ -309,6 +309,16 @@ void visitHeaderWords(std::uint32_t flags, std::uint32_t headerWord, FieldVisito
     v.field({FieldName::Of::HeaderWord}, f);
 }
 
+void walkFieldsOf(std::uint32_t flags, std::uint32_t headerWord, FieldSpecs specs, std::string_view written,
+                  std::string_view tail, FieldVisitor& v) {
+    visitHeaderWords(flags, headerWord, v);
+    walkWritten(specs, written, v);
+    if (tail.empty()) return;
+    FieldValue value;
+    value.bytes = tail;
+    v.field({FieldName::Of::Tail}, value);
+}
+
 void walkRawFields(const RawRecord& rec, FieldVisitor& v) {
     visitHeaderWords(rec.flags, rec.headerWord, v);
     const std::string_view data = rec.data;

@@ -148,20 +148,28 @@ Bytes recordIdOfWritten(std::type_identity<T>, std::string_view written) {
     return {};
 }
 
+// The subrecords a typed record's writer puts (given ctx), into out, which is cleared first: what
+// walkFields names. Throws WriteError when the record cannot be written.
+template <class T>
+void writeSubrecords(const T& rec, const WriteContext& ctx, Bytes& out) {
+    out.clear();
+    RecordWriter w(out);
+    writeRecord(w, rec, ctx);
+}
+
+// A typed record's fields from its parts as Save writes them: the flags word and header word, the
+// subrecords its writer puts named through specs, then its undecoded tail (none when empty). The
+// values view written and tail.
+void walkFieldsOf(std::uint32_t flags, std::uint32_t headerWord, FieldSpecs specs, std::string_view written,
+                  std::string_view tail, FieldVisitor& v);
+
 // A typed record: flags and header word, the subrecords its writer puts (given ctx) named
 // through its family's table, then its tail. Throws WriteError when the record cannot be written.
 template <class T>
 void walkFields(const T& rec, const WriteContext& ctx, FieldVisitor& v) {
-    visitHeaderWords(rec.flags, rec.headerWord, v);
     Bytes written;
-    RecordWriter w(written);
-    writeRecord(w, rec, ctx);
-    walkWritten(fieldSpecs(rec), written, v);
-    if (!rec.tail.empty()) {
-        FieldValue tail;
-        tail.bytes = rec.tail.str();
-        v.field({FieldName::Of::Tail}, tail);
-    }
+    writeSubrecords(rec, ctx, written);
+    walkFieldsOf(rec.flags, rec.headerWord, fieldSpecs(rec), written, rec.tail.str(), v);
 }
 
 }  // namespace vornik

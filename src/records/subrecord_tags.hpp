@@ -1,6 +1,7 @@
 #pragma once
 // Every subrecord tag the record families know, declared once. Included by the families' sources
-// only (TEXT is also a macro of the Windows headers, which no source here includes).
+// and by the tools that pick a field by its tag, never by a header (TEXT is also a macro of the
+// Windows headers, which no source here includes).
 
 #include "format/bytes.hpp"
 

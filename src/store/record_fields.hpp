@@ -25,14 +25,9 @@ void walkFieldsAt(const RecordArray<T>& records, std::size_t i, const WriteConte
     if (records.pending()) {
         const RecordAsRead* a = records.asRead(i);
         if (a->written) {
-            visitHeaderWords(a->flags, a->headerWord, v);
             const std::string_view data = a->bytes();
-            walkWritten(fieldSpecsOf<T>(), data.substr(0, a->decodedSize), v);
-            if (a->decodedSize < data.size()) {
-                FieldValue tail;
-                tail.bytes = data.substr(a->decodedSize);
-                v.field({FieldName::Of::Tail}, tail);
-            }
+            walkFieldsOf(a->flags, a->headerWord, fieldSpecsOf<T>(), data.substr(0, a->decodedSize),
+                         data.substr(a->decodedSize), v);
             return;
         }
         T rec;
