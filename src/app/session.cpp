@@ -43,7 +43,8 @@ std::string readFailureMessage(const ReadResult& r, const std::string& fileName)
         case ReadResult::Status::CannotRead: return messages::kCannotRead;
         case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage, fileName);
         case ReadResult::Status::OutOfMemory: return messages::kNoMemoryToRead;
-        case ReadResult::Status::NotDataFile: return messages::kCannotRead;
+        case ReadResult::Status::NotDataFile:
+        case ReadResult::Status::Refused: return messages::kCannotRead;
         default: return {};
     }
 }
@@ -58,6 +59,7 @@ std::string readFailureReason(const ReadResult& r, const std::string& path) {
         case ReadResult::Status::NotDataFile:
             return path + ": This is not a Morrowind data file: it does not begin with a TES3 record.";
         case ReadResult::Status::Damaged: return path + ": The file is damaged.";
+        case ReadResult::Status::Refused: return path + ": " + r.refusal + ".";
         default: return {};
     }
 }
@@ -252,7 +254,8 @@ bool Session::openPath(const OpenRequest& request) {
         if (a == platform::Answer::No) return UnknownRecord::Stop;
         return a == platform::Answer::Cancel ? UnknownRecord::KeepAll : UnknownRecord::Keep;
     };
-    ReadResult r = readFile(path, store, options, platform_.imageMemory);
+    ReadResult r = request.read ? request.read(path, store, options, platform_.imageMemory)
+                                : readFile(path, store, options, platform_.imageMemory);
     if (r.status != ReadResult::Status::InvalidName) keepHeaderType_ = false;
     const std::int64_t elapsed = platform_.ticks.now() - start - waited;
     if (r.status == ReadResult::Status::InvalidName)
@@ -285,7 +288,7 @@ bool Session::openPath(const OpenRequest& request) {
     dialog().filter.clear();
     fileLoaded_ = true;
     zeroCounts();
-    showCounts(n);
+    showCounts(r.total.value_or(n));
     store.trim();
     return true;
 }

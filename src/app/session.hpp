@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory_resource>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "app/options_window.hpp"
 #include "app/header_window.hpp"
 #include "platform/services.hpp"
+#include "store/file_reader.hpp"
 #include "store/store.hpp"
 
 namespace vornik {
@@ -48,10 +50,15 @@ std::string countLabelCaption(std::size_t index);
 std::array<std::size_t, kCountLabels> panelOrder();
 
 // Open: the file, the arrays to decode (see below) and the answer to the unknown-record question.
+// How a file is read into the store: the name check, then every record (as readFile does).
+using FileReader = std::function<ReadResult(const std::string& path, RecordStore& store, const ReadOptions& options,
+                                            std::pmr::memory_resource* memory)>;
+
 struct OpenRequest {
     std::string path;
     ArraySet decoded = everyArray();
     UnknownRecordAnswer unknownRecords = UnknownRecordAnswer::Ask;
+    FileReader read = {};  // empty: the file is a data file (readFile); another form has a reader of its own
 };
 
 // Save and Save As: the target (Save As) and the answer to the savegame warning.

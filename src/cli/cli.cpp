@@ -69,9 +69,14 @@ std::optional<std::string> argumentInCodePage(const std::string& argument, CodeP
 }
 
 bool openToSave(Console& c, const CommonOptions& o, const std::string& path) {
-    if (!c.session.openPath(openRequest(o, path))) return false;
+    const OpenRequest request = openRequest(o, path);
+    return openToSave(c, request, [&] { return c.session.openPath(request); });
+}
+
+bool openToSave(Console& c, const OpenRequest& request, const std::function<bool()>& open) {
+    if (!open()) return false;
     if (c.session.fileLoaded()) return true;
-    c.session.log.append("-Nothing has been read from \"" + Session::fileNameOnDisk(path) +
+    c.session.log.append("-Nothing has been read from \"" + Session::fileNameOnDisk(request.path) +
                          "\": it holds no records. Nothing has been written.");
     return false;
 }

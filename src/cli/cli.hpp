@@ -55,6 +55,8 @@ std::optional<std::string> argumentInCodePage(const std::string& argument, CodeP
 // Opens a data file for a command that saves: false (logged) when it could not be read, or when
 // it yielded no records, so that no empty file takes the place of OUT.
 bool openToSave(Console& c, const CommonOptions& o, const std::string& path);
+// The same for an Open of the request's file that open() runs (the JSON form has one of its own).
+bool openToSave(Console& c, const OpenRequest& request, const std::function<bool()>& open);
 // Flushes the standard output; false, with a message, when it could not be written (a full disk).
 bool outputWritten(Console& c);
 

@@ -269,6 +269,53 @@ Shape referenceShape(Tag tag, bool moving) {
     }
 }
 
+// The counterpart of the walk below: how a subrecord of the references part is shaped, given the
+// subrecords of its reference before it, and whether it can stand there as the reader takes it. A
+// reference begins with FRMR, or with MVRF and its CNDT or CNAM before FRMR; NAM0 stands alone.
+bool referencePartShape(std::span<const Tag> before, Tag tag, Shape& shape) {
+    if (before.empty()) {
+        if (tag == NAM0) shape = numberShape(Scalar::U32);
+        else if (tag == FRMR || tag == MVRF) shape = numberShape(Scalar::U32);
+        else return false;
+        return true;
+    }
+    if (before.front() == NAM0 || tag == NAM0 || tag == MVRF) return false;
+    const bool moving = before.front() == MVRF && std::find(before.begin(), before.end(), FRMR) == before.end();
+    if (moving) {
+        // MVRF, then the cell it moved to, then its FRMR.
+        const bool target = tag == CNDT || tag == CNAM;
+        if (before.size() == 1 ? !target : tag != FRMR) return false;
+    } else {
+        switch (tag) {
+            case FRMR:
+            case CNDT: return false;
+            case NAME:
+            case DNAM:
+            case KNAM:
+            case TNAM:
+            case ANAM:
+            case CNAM:
+            case BNAM:
+            case XSOL:
+            case XCHG:
+            case FLTV:
+            case INDX:
+            case UNAM:
+            case DODT:
+            case XSCL:
+            case INTV:
+            case NAM9:
+            case DATA:
+            case ZNAM:
+            case DELE: break;
+            default:
+                if (!isSavedTag(tag)) return false;
+        }
+    }
+    shape = referenceShape(tag, moving);
+    return true;
+}
+
 void walkReferences(SubrecordWalk& walk, FieldVisitor& v) {
     std::int32_t index = -1;
     bool moving = false;  // between a moved reference's MVRF and its FRMR
@@ -385,7 +432,7 @@ constexpr std::tuple kCellTable{
     Cell::ReadOnly{NAM0, takeTemporaryCount},
     Cell::ReadOnly{FRMR, takeReference},
     Cell::ReadOnly{MVRF, takeMovedReference},
-    Cell::Custom{{"references", FieldSpec::Count::ByHand, {}, {}, 0, walkReferences}, nullptr, putReferences, kept}};
+    Cell::Custom{{"references", FieldSpec::Count::ByHand, {}, {}, 0, walkReferences, referencePartShape}, nullptr, putReferences, kept}};
 constexpr auto kCellSpecs = specsOf(kCellTable);
 
 }  // namespace

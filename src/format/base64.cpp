@@ -1,0 +1,76 @@
+#include "format/base64.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace vornik {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The value of each character of the alphabet; -1 for any other.
+constexpr std::array<std::int8_t, 256> kValues = [] {
+    std::array<std::int8_t, 256> v{};
+    v.fill(-1);
+    for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    return v;
+}();
+
+}  // namespace
+
+void appendBase64(std::string_view bytes, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + (bytes.size() + 2) / 3 * 4);
+    char* p = out.data() + start;
+    const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
+        *p++ = kAlphabet[v >> 18];
+        *p++ = kAlphabet[(v >> 12) & 0x3F];
+        *p++ = kAlphabet[(v >> 6) & 0x3F];
+        *p++ = kAlphabet[v & 0x3F];
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest == 0) return;
+    const std::uint32_t v = at(i) << 16 | (rest == 2 ? at(i + 1) << 8 : 0);
+    *p++ = kAlphabet[v >> 18];
+    *p++ = kAlphabet[(v >> 12) & 0x3F];
+    *p++ = rest == 2 ? kAlphabet[(v >> 6) & 0x3F] : '=';
+    *p = '=';
+}
+
+std::string base64Text(std::string_view bytes) {
+    std::string out;
+    appendBase64(bytes, out);
+    return out;
+}
+
+std::optional<std::size_t> appendFromBase64(std::string_view text, std::string& out) {
+    if (text.size() % 4 != 0) return text.size();
+    const std::size_t start = out.size();
+    out.resize(start + text.size() / 4 * 3);
+    char* p = out.data() + start;
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        // Padding: "xx==" or "xxx=" in the last group only.
+        std::size_t pad = 0;
+        if (last && text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4 - pad; ++k) {
+            const std::int8_t d = kValues[static_cast<unsigned char>(text[i + k])];
+            if (d < 0) {
+                out.resize(static_cast<std::size_t>(p - out.data()));
+                return i + k;
+            }
+            v |= static_cast<std::uint32_t>(d) << (18 - 6 * k);
+        }
+        *p++ = static_cast<char>(v >> 16);
+        if (pad < 2) *p++ = static_cast<char>((v >> 8) & 0xFF);
+        if (pad < 1) *p++ = static_cast<char>(v & 0xFF);
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    return std::nullopt;
+}
+
+}  // namespace vornik
