@@ -489,7 +489,8 @@ public:
             }
             if (s.index >= 0) path_.push(Level::at(s.index));
         }
-        put(value, name.members.empty());
+        put(value, name.members.empty() || (name.members.size() == 1 && name.members[0].name.empty() &&
+                                            name.members[0].index < 0));
     }
 
 private:
@@ -612,7 +613,7 @@ private:
                     j_.text(page_, shown);
                     return;
                 }
-                j_.beginObject();
+                j_.beginObject(true);
                 j_.key(kBytesKey);
                 j_.text(page_, stored);
                 j_.end();
@@ -1368,12 +1369,16 @@ public:
     CodePage page() const { return encoder_.page(); }
 
     bool Default() { return refuseHere("expected a value"); }
-    bool Null() { return add(Node::Kind::Null); }
-    bool Bool(bool b) { return add(b ? Node::Kind::True : Node::Kind::False); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool) { return add(Node::Kind::Number, {s, n}); }
-    bool String(const char* s, rapidjson::SizeType n, bool) { return add(Node::Kind::String, {s, n}); }
+    bool Null() { return add(Node::Kind::Null, {}, after(4)); }
+    bool Bool(bool b) { return add(b ? Node::Kind::True : Node::Kind::False, {}, after(b ? 4 : 5)); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        return add(Node::Kind::Number, {s, n}, token([](char c) { return c == '-' || (c >= '0' && c <= '9'); }));
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool) {
+        return add(Node::Kind::String, {s, n}, token([](char c) { return c == '"'; }));
+    }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
-        keyAt_ = startHere();
+        keyAt_ = token([](char c) { return c == '"'; });
         key_ = static_cast<std::uint32_t>(arena_.size());
         keySize_ = n;
         arena_.append(s, n);
@@ -1391,7 +1396,18 @@ private:
         std::uint32_t last = 0;  // its last member or element so far
     };
 
-    // The offset of the token the parser has just read: past the separators after the one before.
+    // Where the token the parser has just read began. The parser reads a string or a number on a
+    // copy of the stream and hands it over before it moves the stream on: the stream then stands
+    // at the token's first character. Failing that, the token begins past the separators after
+    // the one before.
+    template <class Starts>
+    std::size_t token(Starts starts) const {
+        const std::size_t at = in_.Tell();
+        return at < json_.size() && starts(json_[at]) ? at : startHere();
+    }
+    // Where a token of n characters that the stream has moved past began.
+    std::size_t after(std::size_t n) const { return in_.Tell() - n; }
+    // The offset of the next token: past the separators after the one read before.
     std::size_t startHere() const {
         std::size_t i = end_;
         while (i < json_.size() && (json_[i] == ' ' || json_[i] == '\n' || json_[i] == '\r' || json_[i] == '\t' ||
@@ -1400,15 +1416,15 @@ private:
         return i;
     }
     void ended() { end_ = in_.Tell(); }
-    bool refuseHere(std::string message) {
-        refusal = Refusal{startHere(), std::move(message)};
+    bool refuseHere(std::string message) { return refuseAt(startHere(), std::move(message)); }
+    bool refuseAt(std::size_t at, std::string message) {
+        refusal = Refusal{at, std::move(message)};
         return false;
     }
 
-    bool add(Node::Kind kind, std::string_view s = {}) {
-        if (depth_ == 0) return refuseHere("expected an array of records");
-        if (depth_ == 1) return refuseHere("expected a record: an object with its \"type\"");
-        const std::size_t at = startHere();
+    bool add(Node::Kind kind, std::string_view s, std::size_t at) {
+        if (depth_ == 0) return refuseAt(at, "expected an array of records");
+        if (depth_ == 1) return refuseAt(at, "expected a record: an object with its \"type\"");
         ended();
         const auto index = static_cast<std::uint32_t>(nodes_.size());
         Node& n = nodes_.emplace_back();
@@ -1432,15 +1448,15 @@ private:
     }
 
     bool open(Node::Kind kind) {
+        const std::size_t at = after(1);
         if (depth_ == 0) {
-            if (kind != Node::Kind::Array) return refuseHere("expected an array of records");
+            if (kind != Node::Kind::Array) return refuseAt(at, "expected an array of records");
             ended();
             depth_ = 1;
             return true;
         }
         if (depth_ == 1) {
-            if (kind != Node::Kind::Object) return refuseHere("expected a record: an object with its \"type\"");
-            const std::size_t at = startHere();
+            if (kind != Node::Kind::Object) return refuseAt(at, "expected a record: an object with its \"type\"");
             ended();
             nodes_.clear();
             arena_.clear();
@@ -1451,7 +1467,7 @@ private:
             depth_ = 2;
             return true;
         }
-        if (!add(kind)) return false;
+        if (!add(kind, {}, at)) return false;
         open_.push_back({static_cast<std::uint32_t>(nodes_.size() - 1)});
         ++depth_;
         return true;
