@@ -2,11 +2,19 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace vornik {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The two characters of each 12 bits: half of three bytes.
+constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
+    std::array<std::array<char, 2>, 4096> p{};
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] = {kAlphabet[i >> 6], kAlphabet[i & 0x3F]};
+    return p;
+}();
 
 // The value of each character of the alphabet; -1 for any other.
 constexpr std::array<std::int8_t, 256> kValues = [] {
@@ -20,16 +28,18 @@ constexpr std::array<std::int8_t, 256> kValues = [] {
 
 void appendBase64(std::string_view bytes, std::string& out) {
     const std::size_t start = out.size();
-    out.resize(start + (bytes.size() + 2) / 3 * 4);
-    char* p = out.data() + start;
+    out.resize(start + base64Size(bytes.size()));
+    putBase64(bytes, out.data() + start);
+}
+
+void putBase64(std::string_view bytes, char* p) {
     const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-        *p++ = kAlphabet[v >> 18];
-        *p++ = kAlphabet[(v >> 12) & 0x3F];
-        *p++ = kAlphabet[(v >> 6) & 0x3F];
-        *p++ = kAlphabet[v & 0x3F];
+        std::memcpy(p, kPairs[v >> 12].data(), 2);
+        std::memcpy(p + 2, kPairs[v & 0xFFF].data(), 2);
+        p += 4;
     }
     const std::size_t rest = bytes.size() - i;
     if (rest == 0) return;
@@ -51,7 +61,18 @@ std::optional<std::size_t> appendFromBase64(std::string_view text, std::string& 
     const std::size_t start = out.size();
     out.resize(start + text.size() / 4 * 3);
     char* p = out.data() + start;
-    for (std::size_t i = 0; i < text.size(); i += 4) {
+    const auto value = [&](std::size_t k) { return kValues[static_cast<unsigned char>(text[k])]; };
+    // The groups before the last hold no padding.
+    std::size_t i = 0;
+    for (; i + 4 < text.size(); i += 4) {
+        const std::int32_t a = value(i), b = value(i + 1), c = value(i + 2), d = value(i + 3);
+        if ((a | b | c | d) < 0) break;  // the loop below names the place
+        const auto v = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
+        *p++ = static_cast<char>(v >> 16);
+        *p++ = static_cast<char>((v >> 8) & 0xFF);
+        *p++ = static_cast<char>(v & 0xFF);
+    }
+    for (; i < text.size(); i += 4) {
         const bool last = i + 4 == text.size();
         // Padding: "xx==" or "xxx=" in the last group only.
         std::size_t pad = 0;

@@ -11,6 +11,9 @@ namespace vornik {
 
 // Bytes as base64, appended to out.
 void appendBase64(std::string_view bytes, std::string& out);
+// The length of n bytes as base64, and the base64 put at out, which has room for it.
+constexpr std::size_t base64Size(std::size_t n) { return (n + 2) / 3 * 4; }
+void putBase64(std::string_view bytes, char* out);
 std::string base64Text(std::string_view bytes);
 
 // Base64 text back to bytes, appended to out. Nothing on success; on failure the offset in the

@@ -100,45 +100,48 @@ constexpr std::string_view kNanPrefix = "nan:0x";
 
 // JSON text: objects and arrays, one member or element per line, two spaces of indentation for
 // each level; compact, every record on one line. A container opened inline keeps everything in it
-// on its line.
+// on its line. Written into a buffer of its own, each piece into room made for it beforehand.
 class JsonText {
 public:
-    JsonText(std::string& out, bool compact) : out_(out), compact_(compact) {}
+    explicit JsonText(bool compact) : compact_(compact) { buf_.resize(kRoom); }
+
+    std::string_view text() const { return {buf_.data(), used_}; }
+    void clear() { used_ = 0; }
 
     // A key that is one of the form's own names or a record's tag, which need no escapes.
     void key(std::string_view k) {
-        separator();
-        const std::size_t at = out_.size();
-        out_.resize(at + k.size() + 4);
-        char* p = out_.data() + at;
+        char* p = separator(room(k.size() + 4 + kDeepestIndent + 2));
         *p++ = '"';
-        std::memcpy(p, k.data(), k.size());
-        p += k.size();
+        for (const char c : k) *p++ = c;  // a few characters
         *p++ = '"';
         *p++ = ':';
-        if (compact_) out_.pop_back();
-        else *p = ' ';
+        if (!compact_) *p++ = ' ';
+        done(p);
         afterKey_ = true;
     }
     void beginObject(bool inlined = false) { begin('{', true, inlined); }
     void beginArray(bool inlined = false) { begin('[', false, inlined); }
     void end() {
-        const Open o = open_.back();
-        open_.pop_back();
-        if (!o.empty && !o.inlined && (!compact_ || open_.empty())) newline(open_.size());
-        out_ += o.object ? '}' : ']';
+        const Open o = open_[--depth_];
+        char* p = room(kDeepestIndent + 2);
+        if (!o.empty && !o.inlined && (!compact_ || depth_ == 0)) p = newline(p, depth_, false);
+        *p++ = o.object ? '}' : ']';
+        done(p);
     }
     // A number or a literal, as it is written.
     void literal(std::string_view s) {
-        value();
-        out_ += s;
+        char* p = value(room(s.size() + kDeepestIndent + 2));
+        for (const char c : s) *p++ = c;  // a number's few characters
+        done(p);
     }
     // A text that is UTF-8 already.
     void string(std::string_view utf8) {
-        value();
-        out_ += '"';
-        appendEscaped(utf8);
-        out_ += '"';
+        // Every byte escaped takes six at most.
+        char* p = value(room(utf8.size() * 6 + 2 + kDeepestIndent + 2));
+        *p++ = '"';
+        p = escaped(utf8, p);
+        *p++ = '"';
+        done(p);
     }
     // Bytes of a code page as a text.
     void text(CodePage page, std::string_view bytes) {
@@ -151,10 +154,13 @@ public:
         string(scratch_);
     }
     void base64(std::string_view bytes) {
-        value();
-        out_ += '"';
-        appendBase64(bytes, out_);
-        out_ += '"';
+        const std::size_t n = base64Size(bytes.size());
+        char* p = value(room(n + 2 + kDeepestIndent + 2));
+        *p++ = '"';
+        putBase64(bytes, p);
+        p += n;
+        *p++ = '"';
+        done(p);
     }
 
     // Where the text stands, to go back to when a record is written again.
@@ -162,80 +168,109 @@ public:
         std::size_t size, depth;
         bool empty;
     };
-    Mark mark() const { return {out_.size(), open_.size(), open_.back().empty}; }
+    Mark mark() const { return {used_, depth_, open_[depth_ - 1].empty}; }
     void rewind(const Mark& m) {
-        out_.resize(m.size);
-        open_.resize(m.depth);
-        open_.back().empty = m.empty;
+        used_ = m.size;
+        depth_ = m.depth;
+        open_[depth_ - 1].empty = m.empty;
         afterKey_ = false;
     }
 
 private:
+    static constexpr std::size_t kRoom = (1 << 20) + (1 << 18);
+    static constexpr std::size_t kDeepestIndent = 64;
+    static constexpr std::string_view kBreaks =
+        ",\n                                                                ";
+    static_assert(kBreaks.size() == kDeepestIndent + 2);
+
     struct Open {
         bool object;
         bool empty;
         bool inlined;
     };
+    // Room for n more bytes; where they go.
+    char* room(std::size_t n) {
+        if (buf_.size() - used_ < n) buf_.resize(std::max(buf_.size() * 2, used_ + n));
+        return buf_.data() + used_;
+    }
+    void done(const char* p) { used_ = static_cast<std::size_t>(p - buf_.data()); }
+
     void begin(char c, bool object, bool inlined) {
-        value();
-        out_ += c;
-        open_.push_back({object, true, inlined || (!open_.empty() && open_.back().inlined)});
+        char* p = value(room(kDeepestIndent + 3));
+        *p++ = c;
+        done(p);
+        if (depth_ == open_.size()) throw std::length_error("a value nested too deep for the JSON form");
+        open_[depth_] = {object, true, inlined || (depth_ != 0 && open_[depth_ - 1].inlined)};
+        ++depth_;
     }
-    // A line break and the indentation of depth, after a comma when comma is set.
-    void newline(std::size_t depth, bool comma = false) {
+    // A line break and the indentation of depth, after a comma when comma is set. The room made
+    // holds the deepest, which is copied whole (a copy of a size known here is a few moves).
+    char* newline(char* p, std::size_t depth, bool comma) const {
         const std::size_t indent = compact_ ? 0 : std::min(kDeepestIndent, depth * 2);
-        out_.append(kBreaks.data() + (comma ? 0 : 1), (comma ? 2 : 1) + indent);
+        if (comma) {
+            std::memcpy(p, kBreaks.data(), kBreaks.size());
+            return p + 2 + indent;
+        }
+        std::memcpy(p, kBreaks.data() + 1, kBreaks.size() - 1);
+        return p + 1 + indent;
     }
-    static constexpr std::size_t kDeepestIndent = 64;
-    static constexpr std::string_view kBreaks =
-        ",\n                                                                ";
-    // Before a member or an element: the comma after the one before, and its line.
-    void separator() {
-        Open& o = open_.back();
+    // Before a member or an element: the comma after the one before, and its line. Room has been
+    // made for them.
+    char* separator(char* p) {
+        Open& o = open_[depth_ - 1];
         const bool comma = !o.empty;
         o.empty = false;
         if (o.inlined) {
-            if (comma) out_.append(compact_ ? std::string_view(",") : std::string_view(", "));
-        } else if (!compact_ || open_.size() == 1) {
-            newline(open_.size(), comma);
+            if (comma) {
+                *p++ = ',';
+                if (!compact_) *p++ = ' ';
+            }
+        } else if (!compact_ || depth_ == 1) {
+            p = newline(p, depth_, comma);
         } else if (comma) {
-            out_ += ',';
+            *p++ = ',';
         }
+        return p;
     }
-    void value() {
+    char* value(char* p) {
         if (afterKey_) {
             afterKey_ = false;
-        } else if (!open_.empty()) {
-            separator();
+            return p;
         }
+        return depth_ != 0 ? separator(p) : p;
     }
-    void appendEscaped(std::string_view s) {
+    static char* escaped(std::string_view s, char* p) {
         constexpr char hex[] = "0123456789abcdef";
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const auto c = static_cast<unsigned char>(s[i]);
-            if (c >= 0x20 && c != '"' && c != '\\') continue;
-            out_.append(s, run, i - run);
-            run = i + 1;
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *p++ = ch;
+                continue;
+            }
+            *p++ = '\\';
             switch (c) {
-                case '"': out_ += "\\\""; break;
-                case '\\': out_ += "\\\\"; break;
-                case '\n': out_ += "\\n"; break;
-                case '\r': out_ += "\\r"; break;
-                case '\t': out_ += "\\t"; break;
+                case '"': *p++ = '"'; break;
+                case '\\': *p++ = '\\'; break;
+                case '\n': *p++ = 'n'; break;
+                case '\r': *p++ = 'r'; break;
+                case '\t': *p++ = 't'; break;
                 default:
-                    out_ += "\\u00";
-                    out_ += hex[c >> 4];
-                    out_ += hex[c & 0xF];
+                    *p++ = 'u';
+                    *p++ = '0';
+                    *p++ = '0';
+                    *p++ = hex[c >> 4];
+                    *p++ = hex[c & 0xF];
             }
         }
-        out_.append(s, run, s.size() - run);
+        return p;
     }
 
-    std::string& out_;
+    std::string buf_;
+    std::size_t used_ = 0;
     bool compact_;
     bool afterKey_ = false;
-    std::vector<Open> open_;
+    std::array<Open, 64> open_{};
+    std::size_t depth_ = 0;
     std::string scratch_;
 };
 
@@ -243,20 +278,26 @@ private:
 // layout's name, a member named by a subrecord's tag, or an element of an array.
 struct Level {
     enum class Kind : std::uint8_t { Name, Tag, Index };
-    Kind kind = Kind::Name;
+    std::uint64_t place = 0;     // the kind, and the tag or the index
+    const char* name = nullptr;  // with Name
+    std::uint32_t size = 0;
     bool inlined = false;  // the container opened here is written on one line
-    Tag tag = 0;
-    std::int32_t index = 0;
-    std::string_view name;
-    static Level named(std::string_view n) { return {Kind::Name, false, 0, 0, n}; }
-    static Level tagged(Tag t) { return {Kind::Tag, false, t, 0, {}}; }
-    static Level at(std::int32_t i, bool inl = false) { return {Kind::Index, inl, 0, i, {}}; }
+
+    Kind kind() const { return static_cast<Kind>(place >> 56); }
+    Tag tag() const { return static_cast<Tag>(place); }
+    std::string_view text() const { return {name, size}; }
+    static Level named(std::string_view n) {
+        return {std::uint64_t{static_cast<std::uint8_t>(Kind::Name)} << 56, n.data(),
+                static_cast<std::uint32_t>(n.size()), false};
+    }
+    static Level tagged(Tag t) { return {std::uint64_t{static_cast<std::uint8_t>(Kind::Tag)} << 56 | t}; }
+    static Level at(std::int32_t i, bool inl = false) {
+        return {std::uint64_t{static_cast<std::uint8_t>(Kind::Index)} << 56 | static_cast<std::uint32_t>(i), nullptr, 0,
+                inl};
+    }
     // The same place: the names of one place are the same characters (a layout's member, the
     // form's own names), so they are compared by where they stand.
-    bool operator==(const Level& o) const {
-        return kind == o.kind && tag == o.tag && index == o.index && name.data() == o.name.data() &&
-               name.size() == o.name.size();
-    }
+    bool operator==(const Level& o) const { return place == o.place && name == o.name; }
 };
 
 // The levels of one value: a few at most (references[3].DATA.position[0]).
@@ -306,10 +347,17 @@ public:
         }
         for (std::size_t k = p; k < path.size(); ++k) {
             const Level& l = path[k];
-            if (l.kind == Level::Kind::Name) j_.key(l.name);
-            else if (l.kind == Level::Kind::Tag) j_.key(tagBytes(l.tag));
+            switch (l.kind()) {
+                case Level::Kind::Name: j_.key(l.text()); break;
+                case Level::Kind::Tag: {
+                    const Tag tag = l.tag();
+                    j_.key(tagBytes(tag));
+                    break;
+                }
+                case Level::Kind::Index: break;
+            }
             if (k + 1 == path.size()) break;
-            if (path[k + 1].kind == Level::Kind::Index) j_.beginArray(l.inlined);
+            if (path[k + 1].kind() == Level::Kind::Index) j_.beginArray(l.inlined);
             else j_.beginObject(l.inlined);
             open_.push(l);
         }
@@ -326,30 +374,38 @@ private:
     Path open_;
 };
 
-void appendFloatJson(std::uint32_t bits, std::string& out, bool& isString) {
+// A float as JSON puts it, at out (room for 32 characters): the shortest decimal that reads back to
+// the same bits, or the spelling of an infinity or a NaN (a string). Returns the length.
+std::size_t floatJson(std::uint32_t bits, char* out, bool& isString) {
     const float f = std::bit_cast<float>(bits);
     isString = !std::isfinite(f);
-    if (bits == kInfinity) out += "inf";
-    else if (bits == kMinusInfinity) out += "-inf";
-    else if (bits == kQuietNan) out += "nan";
-    else if (isString) {
+    auto spelled = [&](std::string_view s) {
+        std::memcpy(out, s.data(), s.size());
+        return s.size();
+    };
+    if (bits == kInfinity) return spelled("inf");
+    if (bits == kMinusInfinity) return spelled("-inf");
+    if (bits == kQuietNan) return spelled("nan");
+    if (isString) {
         constexpr char hex[] = "0123456789abcdef";
-        out += kNanPrefix;
-        for (int i = 7; i >= 0; --i) out += hex[(bits >> (4 * i)) & 0xF];
-    } else {
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-        (void)ec;  // 32 characters hold every float
-        out.append(buf, end);
+        std::size_t n = spelled(kNanPrefix);
+        for (int i = 7; i >= 0; --i) out[n++] = hex[(bits >> (4 * i)) & 0xF];
+        return n;
     }
-}
-
-template <class T>
-void appendInteger(T v, std::string& out) {
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    (void)ec;
-    out.append(buf, end);
+    // A whole number (a position on the grid, a count) as its digits, as the general algorithm
+    // would put it, at a fraction of its cost: below 2^24 every whole number is a float of its
+    // own, so its shortest decimal is its digits; those are taken unless the exponent form is
+    // shorter ("1e+05").
+    if (std::fabs(f) < 16777216.0f && f == std::nearbyint(f) && !(f == 0 && std::signbit(f))) {
+        const auto v = static_cast<std::int32_t>(f);
+        const std::size_t n = static_cast<std::size_t>(std::to_chars(out, out + 32, v).ptr - out);
+        const std::size_t digits = n - (v < 0 ? 1 : 0);
+        std::size_t zeros = 0;
+        for (std::int32_t a = v < 0 ? -v : v; a != 0 && a % 10 == 0; a /= 10) ++zeros;
+        const std::size_t significant = digits - zeros;
+        if (digits <= significant + (significant > 1 ? 1 : 0) + 4) return n;
+    }
+    return static_cast<std::size_t>(std::to_chars(out, out + 32, f).ptr - out);
 }
 
 // A text's JSON form: a string, or the object of the bytes it stores when a string would not give
@@ -545,6 +601,12 @@ private:
     // numbers on one line, and a size variant whose first form is one number, which any other
     // form of one number must not be taken for.
     void lookAtShape(const Shape* shape) {
+        // Most subrecords have the shape of the one before (a cell's references).
+        const void* layouts = shape == nullptr ? nullptr
+                              : shape->kind == Shape::Kind::Variant ? static_cast<const void*>(shape->variants.data())
+                                                                    : static_cast<const void*>(shape->layout);
+        if (shape != nullptr && layouts != nullptr && layouts == lookedAt_) return;
+        lookedAt_ = layouts;
         inlineNames_.clear();
         variantScalar_.reset();
         if (shape == nullptr) return;
@@ -570,9 +632,9 @@ private:
     void integerAt(std::string_view key, const FieldValue& value) {
         path_.assign({Level::named(key)});
         places_.go(path_.view());
-        number_.clear();
-        appendInteger(static_cast<std::uint32_t>(value.integer), number_);
-        j_.literal(number_);
+        char buf[24];
+        j_.literal({buf, static_cast<std::size_t>(
+                             std::to_chars(buf, buf + sizeof buf, static_cast<std::uint32_t>(value.integer)).ptr - buf)});
     }
 
     // A subrecord whose value named nothing: an empty list.
@@ -587,24 +649,26 @@ private:
 
     void put(const FieldValue& v, bool whole) {
         places_.go(path_.view());
-        number_.clear();
+        char buf[32];
         switch (v.kind) {
-            case FieldValue::Kind::Integer:
+            case FieldValue::Kind::Integer: {
                 if (whole && variantScalar_ && v.scalar != *variantScalar_) {
                     // A form of one number that the variant's first would be taken for: its bytes.
                     const auto bits = static_cast<std::uint64_t>(v.integer);
                     j_.base64(std::string_view(reinterpret_cast<const char*>(&bits), scalarWidth(v.scalar)));
                     return;
                 }
-                if (v.scalar == Scalar::U64) appendInteger(static_cast<std::uint64_t>(v.integer), number_);
-                else appendInteger(v.integer, number_);
-                j_.literal(number_);
+                const char* end = v.scalar == Scalar::U64
+                                      ? std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(v.integer)).ptr
+                                      : std::to_chars(buf, buf + sizeof buf, v.integer).ptr;
+                j_.literal({buf, static_cast<std::size_t>(end - buf)});
                 return;
+            }
             case FieldValue::Kind::Float: {
                 bool isString = false;
-                appendFloatJson(v.floatBits, number_, isString);
-                if (isString) j_.string(number_);
-                else j_.literal(number_);
+                const std::string_view text(buf, floatJson(v.floatBits, buf, isString));
+                if (isString) j_.string(text);
+                else j_.literal(text);
                 return;
             }
             case FieldValue::Kind::Text: {
@@ -635,6 +699,7 @@ private:
     Path prefix_, path_;
     std::vector<const char*> inlineNames_;
     std::optional<Scalar> variantScalar_;
+    const void* lookedAt_ = nullptr;  // the layouts inlineNames_ and variantScalar_ were found in
     Shape shapeCopy_;
     // The group named by hand being written.
     std::int32_t group_ = -1;
@@ -646,7 +711,6 @@ private:
     bool retry_ = false;
     std::int32_t rawSubrecords_ = 0;
     bool rawData_ = false;
-    std::string number_;
 };
 
 }  // namespace
@@ -655,9 +719,7 @@ std::optional<std::size_t> writeJson(const RecordStore& store, const WriteContex
                                      const JsonWriteOptions& options,
                                      const std::function<bool(std::string_view)>& out) {
     constexpr std::size_t kPiece = 1 << 20;
-    std::string text;
-    text.reserve(kPiece + kPiece / 4);
-    JsonText j(text, options.compact);
+    JsonText j(options.compact);
     RecordJson fields(j, options.page);
     std::size_t written = 0;
     bool ok = true;
@@ -695,16 +757,16 @@ std::optional<std::size_t> writeJson(const RecordStore& store, const WriteContex
                 if (again) pairGroups = fields.pairGroups();
             }
             ++written;
-            if (text.size() >= kPiece) {
-                ok = out(text);
-                text.clear();
+            if (j.text().size() >= kPiece) {
+                ok = out(j.text());
+                j.clear();
             }
         },
         Responses::Written);
     if (!ok) return std::nullopt;
     j.end();
-    text += '\n';
-    if (!out(text)) return std::nullopt;
+    j.literal("\n");
+    if (!out(j.text())) return std::nullopt;
     return written;
 }
 
@@ -797,7 +859,10 @@ public:
         Tag tag = undecoded ? fourcc("LAND") : arrayTag(id);
         bool tagGiven = false;
         std::uint32_t flags = 0, headerWord = 0;
-        data_.clear();
+        // The record goes straight into the image: its header, filled in at the end, then its data.
+        const std::size_t headerAt = image_.size();
+        image_.append(sizeof(RecordHeader), '\0');
+        const std::size_t dataAt = image_.size();
         segments_.clear();
         tail_.clear();
         bool tailGiven = false, subrecordsGiven = false, dataGiven = false, flagsGiven = false, hdrGiven = false;
@@ -827,7 +892,7 @@ public:
                 once(k == "data" ? dataGiven : subrecordsGiven);
                 if (dataGiven && subrecordsGiven)
                     refuse(m->keyAt, "expected \"subrecords\" or \"data\", not both");
-                if (k == "data") base64(*m, data_);
+                if (k == "data") base64(*m, image_);
                 else rawSubrecords(*m);
             } else if (!undecoded && k == kTailKey) {
                 once(tailGiven);
@@ -843,21 +908,19 @@ public:
         if (raw && !tagGiven) refuse(root.at, "expected the \"tag\" of a Raw record");
 
         // The subrecords in the table's order, whatever the order of their keys.
-        std::stable_sort(segments_.begin(), segments_.end(),
-                         [](const Segment& a, const Segment& b) { return a.spec < b.spec; });
-        std::size_t size = tail_.size();
-        for (const Segment& s : segments_) size += s.end - s.begin;
-        if (undecoded) size = data_.size();
+        auto byEntry = [](const Segment& a, const Segment& b) { return a.spec < b.spec; };
+        if (!std::is_sorted(segments_.begin(), segments_.end(), byEntry)) {
+            std::stable_sort(segments_.begin(), segments_.end(), byEntry);
+            scratch_.assign(image_, dataAt);
+            image_.resize(dataAt);
+            for (const Segment& s : segments_) image_.append(scratch_, s.begin - dataAt, s.end - s.begin);
+        }
+        image_ += tail_;
+        const std::size_t size = image_.size() - dataAt;
         if (size > std::numeric_limits<std::uint32_t>::max())
             refuse(root.at, "a record of more than 4 GB cannot be written");
-        RecordHeader h{tag, static_cast<std::uint32_t>(size), headerWord, flags};
-        image_.append(reinterpret_cast<const char*>(&h), sizeof h);
-        if (undecoded) {
-            image_ += data_;
-            return;
-        }
-        for (const Segment& s : segments_) image_.append(data_, s.begin, s.end - s.begin);
-        image_ += tail_;
+        const RecordHeader h{tag, static_cast<std::uint32_t>(size), headerWord, flags};
+        std::memcpy(image_.data() + headerAt, &h, sizeof h);
     }
 
 private:
@@ -921,17 +984,17 @@ private:
         for (const Segment& s : segments_)
             if (s.spec == index) refuse(m.keyAt, quoted(k) + " stands twice in this record");
         const FieldSpec& spec = specs[index];
-        const std::size_t begin = data_.size();
+        const std::size_t begin = image_.size();
         switch (spec.count) {
-            case FieldSpec::Count::Single: subrecord(spec.first.tag, spec.first.shape, m, data_); break;
+            case FieldSpec::Count::Single: subrecord(spec.first.tag, spec.first.shape, m, image_); break;
             case FieldSpec::Count::List:
                 if (m.kind != Node::Kind::Array) expected(m, "an array of " + tagText(spec.first.tag) + " values");
-                for (const Node* e = child(m); e != nullptr; e = next(*e)) subrecord(spec.first.tag, spec.first.shape, *e, data_);
+                for (const Node* e = child(m); e != nullptr; e = next(*e)) subrecord(spec.first.tag, spec.first.shape, *e, image_);
                 break;
             case FieldSpec::Count::Group: group(spec, m); break;
             case FieldSpec::Count::ByHand: byHand(spec, m); break;
         }
-        segments_.push_back({index, begin, data_.size()});
+        segments_.push_back({index, begin, image_.size()});
     }
 
     void array(const Node& n, std::string_view what) const {
@@ -947,7 +1010,7 @@ private:
             if (e->kind != Node::Kind::Object) expected(*e, "an object with its " + quoted(first));
             const Node* head = member(*e, first);
             if (head == nullptr) refuse(*e, "expected " + quoted(first) + " in each element of " + quoted(first));
-            subrecord(spec.first.tag, spec.first.shape, *head, data_);
+            subrecord(spec.first.tag, spec.first.shape, *head, image_);
             Tag seen[4] = {};
             std::size_t n = 0;
             for (const Node* c = child(*e); c != nullptr; c = next(*c)) {
@@ -963,7 +1026,7 @@ private:
                     refuse(c->keyAt, "expected one each of " + may + " in this group, found " + quoted(k));
                 }
                 if (n < std::size(seen)) seen[n++] = s->tag;
-                subrecord(s->tag, s->shape, *c, data_);
+                subrecord(s->tag, s->shape, *c, image_);
             }
         }
     }
@@ -979,7 +1042,7 @@ private:
                 Shape shape;
                 if (spec.shapeIn == nullptr || !spec.shapeIn(before, tag, shape))
                     refuse(at, quoted(shown) + " cannot stand here in " + quoted(spec.name));
-                subrecord(tag, shape, value, data_);
+                subrecord(tag, shape, value, image_);
                 before.push_back(tag);
             };
             if (e->kind == Node::Kind::Object) {
@@ -1009,9 +1072,9 @@ private:
             if (p->kind != Node::Kind::Array || p->count != 2 || t->kind != Node::Kind::String)
                 expected(*p, "a [tag, base64] pair");
             const Tag tag = tagOf(*t);
-            const std::size_t at = data_.size();
-            data_.append(sizeof(SubrecordHeader), '\0');
-            base64(*next(*t), data_);
+            const std::size_t at = image_.size();
+            image_.append(sizeof(SubrecordHeader), '\0');
+            base64(*next(*t), image_);
             header(tag, at, *p);
         }
     }
@@ -1039,7 +1102,7 @@ private:
         const SubrecordHeader h{tag, static_cast<std::uint32_t>(size)};
         std::memcpy(out.data() + at, &h, sizeof h);
     }
-    void header(Tag tag, std::size_t at, const Node& n) { header(tag, at, n, data_); }
+    void header(Tag tag, std::size_t at, const Node& n) { header(tag, at, n, image_); }
 
     void value(const Shape& shape, const Node& n, Bytes& out) {
         switch (shape.kind) {
@@ -1350,7 +1413,7 @@ private:
     std::optional<CodePage> pageNamed_;
     Bytes& image_;
     std::size_t records_ = 0;
-    Bytes data_, tail_;
+    Bytes tail_;
     std::vector<Segment> segments_;
     std::vector<Tag> before_;
     Bytes scratch_;
@@ -1527,6 +1590,9 @@ JsonDataFile readJson(const std::string& text, const JsonReadOptions& options) {
     if (json.starts_with(kUtf8ByteOrderMark)) json.remove_prefix(kUtf8ByteOrderMark.size());
     JsonDataFile result;
     result.page = options.page;
+    // A data file takes less room than its JSON: room for that much is made once (what is not
+    // written into is not taken from the system).
+    result.image.reserve(json.size());
     // The strings' UTF-8 is checked where they are converted or compared, so the parser need not.
     Stream in(json.data());
     Builder builder(json, in, options, result.image);
