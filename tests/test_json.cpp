@@ -8,6 +8,7 @@
 
 #include "cli_runner.hpp"
 #include "fixture.hpp"
+#include "format/base64.hpp"
 #include "store/file_writer.hpp"
 #include "tools/json.hpp"
 
@@ -110,6 +111,41 @@ TEST(Json, EveryKindOfValueIsWrittenSoThatItComesBack) {
         EXPECT_TRUE(imageOf(json) == converted(c.image)) << json;
         // The JSON of what it describes is itself.
         EXPECT_EQ(jsonOf(imageOf(json)), json);
+    }
+}
+
+TEST(Json, FieldsAndMembersMayStandInAnyOrder) {
+    const Bytes image = withHeader(record("NPC_", {sub("NAME", z("a")), sub("FNAM", z("A")),
+                                                   sub("NPCO", i32(3) + fixed("b", 32))}));
+    std::string json = jsonOf(image);
+    const std::string npc = "\"NAME\": \"a\",\n    \"FNAM\": \"A\",";
+    ASSERT_NE(json.find(npc), std::string::npos) << json;
+    json.replace(json.find(npc), npc.size(), "\"FNAM\": \"A\",\n    \"NAME\": \"a\",");
+    const std::string item = "\"count\": 3,\n        \"item\": \"b\"";
+    ASSERT_NE(json.find(item), std::string::npos) << json;
+    json.replace(json.find(item), item.size(), "\"item\": \"b\", \"count\": 3");
+    EXPECT_TRUE(imageOf(json) == converted(image));
+}
+
+TEST(Json, BytesAreBase64BothWays) {
+    std::string long64;
+    for (int i = 0; i < 100; ++i) long64 += "/v7+";
+    const std::pair<Bytes, std::string> pairs[] = {{"", ""},         {"f", "Zg=="},     {"fo", "Zm8="},
+                                                   {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},
+                                                   {Bytes("\0\xFF\x10\xFB", 4), "AP8Q+w=="},
+                                                   {Bytes(300, '\xFE'), long64}};
+    for (const auto& [bytes, text] : pairs) {
+        EXPECT_EQ(base64Text(bytes), text);
+        Bytes back;
+        EXPECT_FALSE(appendFromBase64(text, back));
+        EXPECT_EQ(back, bytes);
+    }
+    // Where it stops being base64: a length of no four, a character outside the alphabet,
+    // padding before the last group.
+    const std::pair<std::string, std::size_t> refused[] = {{"Zg=", 3}, {"Zm9v!A==", 4}, {"Zg==Zg==", 2}, {"Z===", 1}};
+    for (const auto& [text, at] : refused) {
+        Bytes back;
+        EXPECT_EQ(appendFromBase64(text, back), at) << text;
     }
 }
 
