@@ -87,7 +87,7 @@ bool saveAsJson(Session& s, const std::string& path, bool compact) {
     ctx.total = s.counts()[kTotalLabel];
     platform::ReplacingFileSink replacing;
     FileSink& file = s.platform().sink != nullptr ? *s.platform().sink : replacing;
-    auto failed = [&](FileError failure) {
+    auto failed = [&](const FileError& failure) {
         file.abort();
         s.log.append("-Nothing has been written.");
         if (failure) s.log.append(writeFailureLine(failure));

@@ -16,11 +16,12 @@ constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
     return p;
 }();
 
-// The value of each character of the alphabet; -1 for any other.
-constexpr std::array<std::int8_t, 256> kValues = [] {
-    std::array<std::int8_t, 256> v{};
-    v.fill(-1);
-    for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+// The value of each character of the alphabet; kNone for any other.
+constexpr std::uint8_t kNone = 0x80;
+constexpr std::array<std::uint8_t, 256> kValues = [] {
+    std::array<std::uint8_t, 256> v{};
+    v.fill(kNone);
+    for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
     return v;
 }();
 
@@ -65,9 +66,9 @@ std::optional<std::size_t> appendFromBase64(std::string_view text, std::string& 
     // The groups before the last hold no padding.
     std::size_t i = 0;
     for (; i + 4 < text.size(); i += 4) {
-        const std::int32_t a = value(i), b = value(i + 1), c = value(i + 2), d = value(i + 3);
-        if ((a | b | c | d) < 0) break;  // the loop below names the place
-        const auto v = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
+        const std::uint32_t a = value(i), b = value(i + 1), c = value(i + 2), d = value(i + 3);
+        if (((a | b | c | d) & kNone) != 0) break;  // the loop below names the place
+        const std::uint32_t v = a << 18 | b << 12 | c << 6 | d;
         *p++ = static_cast<char>(v >> 16);
         *p++ = static_cast<char>((v >> 8) & 0xFF);
         *p++ = static_cast<char>(v & 0xFF);
@@ -79,8 +80,8 @@ std::optional<std::size_t> appendFromBase64(std::string_view text, std::string& 
         if (last && text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
         std::uint32_t v = 0;
         for (std::size_t k = 0; k < 4 - pad; ++k) {
-            const std::int8_t d = kValues[static_cast<unsigned char>(text[i + k])];
-            if (d < 0) {
+            const std::uint8_t d = value(i + k);
+            if (d == kNone) {
                 out.resize(static_cast<std::size_t>(p - out.data()));
                 return i + k;
             }
