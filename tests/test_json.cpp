@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <type_traits>
 
 #include "cli_runner.hpp"
 #include "fixture.hpp"
@@ -112,6 +114,50 @@ TEST(Json, EveryKindOfValueIsWrittenSoThatItComesBack) {
         // The JSON of what it describes is itself.
         EXPECT_EQ(jsonOf(imageOf(json)), json);
     }
+}
+
+// The JSON form keys a record's fields by tag and a value's parts by name: in every family's table
+// each key names one field, and each layout's parts have names of their own (or the layout is one
+// unnamed part, written bare).
+void expectNamedOnce(const Layout& l, const std::string& where) {
+    std::set<std::string_view> names;
+    std::size_t unnamed = 0, parts = 0;
+    for (const Member& m : l.members) {
+        if (m.kind == Member::Kind::Padding) continue;
+        ++parts;
+        if (m.name.empty()) ++unnamed;
+        else EXPECT_TRUE(names.insert(m.name).second) << where << ": " << m.name << " twice";
+        if (m.kind == Member::Kind::Nested) expectNamedOnce(*m.nested, where + "." + std::string(m.name));
+    }
+    EXPECT_TRUE(unnamed == 0 || parts == 1) << where << ": an unnamed part beside others";
+}
+void expectNamedOnce(const Shape& shape, const std::string& where) {
+    if (shape.layout) expectNamedOnce(*shape.layout, where);
+    for (const Layout* l : shape.variants) expectNamedOnce(*l, where);
+}
+template <class T>
+void expectKeysOfTheirOwn(const char* tag) {
+    if constexpr (!std::is_same_v<T, RawRecord>) {
+        SCOPED_TRACE(tag);
+        std::set<std::string> keys;
+        for (const FieldSpec& spec : fieldSpecs(T{})) {
+            if (spec.count == FieldSpec::Count::ByHand) {
+                EXPECT_TRUE(keys.insert(std::string(spec.name)).second) << spec.name;
+                EXPECT_NE(spec.shapeIn, nullptr) << spec.name;
+                continue;
+            }
+            if (spec.first.tag == 0) continue;  // writes nothing of its own
+            EXPECT_TRUE(keys.insert(tagText(spec.first.tag)).second) << tagText(spec.first.tag) << " twice";
+            expectNamedOnce(spec.first.shape, tagText(spec.first.tag));
+            for (std::uint8_t k = 0; k < spec.moreCount; ++k) expectNamedOnce(spec.more[k].shape, tagText(spec.more[k].tag));
+        }
+    }
+}
+
+TEST(Json, EveryFieldHasAKeyOfItsOwn) {
+#define VORNIK_KEYS(tag, type, ...) expectKeysOfTheirOwn<type>(#tag);
+    VORNIK_TAGGED_ARRAYS(VORNIK_KEYS)
+#undef VORNIK_KEYS
 }
 
 TEST(Json, FieldsAndMembersMayStandInAnyOrder) {
