@@ -33,8 +33,8 @@ void addFileCommands(CLI::App& app, Action& action) {
     auto conv = std::make_shared<Args>();
     CLI::App* convCmd = app.add_subcommand(
         "convert", "Open IN and save it as OUT; a .json IN or OUT is the data file's JSON form (for version control)");
-    convCmd->add_option("IN", conv->in, "The data file to read")->required();
-    convCmd->add_option("OUT", conv->out, "The data file to write")->required();
+    convCmd->add_option("IN", conv->in, "The data file to read, or its JSON form (IN.json)")->required();
+    convCmd->add_option("OUT", conv->out, "The data file to write, or its JSON form (OUT.json)")->required();
     convCmd->add_flag("--compact", conv->compact, "Write the JSON form without indentation, one record per line");
     addCommonOptions(*convCmd, conv->common);
     convCmd->callback([conv, convCmd, &action] {

@@ -969,11 +969,11 @@ private:
     // A field of a decoded record, by its tag (or, for a cell's references, its name).
     void field(FieldSpecs specs, std::string_view type, const Node& m) {
         const std::string_view k = key(m);
+        const Tag tag = k.size() == 4 ? tagOf(k) : 0;
         std::size_t index = specs.size();
         for (std::size_t i = 0; i < specs.size(); ++i) {
             const FieldSpec& s = specs[i];
-            if (s.count == FieldSpec::Count::ByHand ? s.name == k
-                                                    : (s.first.tag != 0 && k.size() == 4 && tagOf(k) == s.first.tag)) {
+            if (s.count == FieldSpec::Count::ByHand ? s.name == k : (s.first.tag != 0 && tag == s.first.tag)) {
                 index = i;
                 break;
             }
