@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <new>
+#include <utility>
 
 #include "platform/file_image.hpp"
 
@@ -51,8 +52,8 @@ ReadResult readJsonFile(const std::string& path, RecordStore& store, const JsonR
         o.unknown = {};
         ReadResult r = readImage(bytes, image->size(), store, o);
         if (!r.ok()) return fail(std::move(r));
-        if (!store.TES3.empty() && store.TES3.front().hedr.size != 0)
-            r.total = store.TES3.front().hedr.value.recordCount + 1;
+        const auto& headers = std::as_const(store).TES3;
+        if (!headers.empty() && headers.front().hedr.size != 0) r.total = headers.front().hedr.value.recordCount + 1;
         return r;
     } catch (const std::bad_alloc&) {
         ReadResult r = ReadResult::of(Status::OutOfMemory);

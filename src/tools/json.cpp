@@ -20,6 +20,7 @@
 
 #include "format/base64.hpp"
 #include "records/named_fields.hpp"
+#include "store/record_fields.hpp"
 #include "store/save_order.hpp"
 
 namespace vornik {
@@ -59,21 +60,12 @@ std::string_view typeName(ArrayId id) {
     return kRawType;
 }
 
-template <class T>
-FieldSpecs specsFor() {
-    if constexpr (std::is_same_v<T, RawRecord>) {
-        return {};
-    } else {
-        static const T blank{};
-        return fieldSpecs(blank);
-    }
-}
-
 // The field table of each decoded array, as the walk over fields sees it.
 FieldSpecs specsOf(ArrayId id) {
     static const std::array<FieldSpecs, kArrayCount> specs = [] {
         std::array<FieldSpecs, kArrayCount> s{};
-#define VORNIK_SPECS(tag, type, ...) s[static_cast<std::size_t>(ArrayId::tag)] = specsFor<type>();
+#define VORNIK_SPECS(tag, type, ...) \
+    if constexpr (!std::is_same_v<type, RawRecord>) s[static_cast<std::size_t>(ArrayId::tag)] = fieldSpecsOf<type>();
         VORNIK_TAGGED_ARRAYS(VORNIK_SPECS)
 #undef VORNIK_SPECS
         return s;
@@ -724,11 +716,17 @@ std::optional<std::size_t> writeJson(const RecordStore& store, const WriteContex
     std::size_t written = 0;
     bool ok = true;
     j.beginArray();
-    forEachInSaveOrder(
+    // The written forms of the records kept as read, checked on the machine's cores first, as the
+    // writer does: those in it are named straight from their bytes.
+    for (ArrayId id : writerOrder())
+        store.visit(id, [](const auto& records) {
+            if constexpr (requires { records.checkAll(); }) records.checkAll();
+        });
+    forEachIndexInSaveOrder(
         store,
-        [&](ArrayId id, std::size_t, const auto& record) {
+        [&](ArrayId id, std::size_t index, const auto& records) {
             if (!ok) return;
-            using T = std::decay_t<decltype(record)>;
+            using T = typename std::decay_t<decltype(records)>::value_type;
             const JsonText::Mark start = j.mark();
             std::vector<std::int32_t> pairGroups;
             for (bool again = true; again;) {
@@ -739,17 +737,17 @@ std::optional<std::size_t> writeJson(const RecordStore& store, const WriteContex
                 if constexpr (std::is_same_v<T, RawRecord>) {
                     if (id != ArrayId::LAND) {
                         j.key(kTagKey);
-                        j.text(options.page, tagBytes(record.tag));
+                        j.text(options.page, tagBytes(records[index].tag));
                     }
                     fields.begin({}, true);
-                    walkRawFields(record, fields);
+                    walkRawFields(records[index], fields);
                 } else {
                     if (id == ArrayId::TES3) {
                         j.key(kEncodingKey);
                         j.string(codePageName(options.page));
                     }
                     fields.begin(specsOf(id), false, pairGroups);
-                    walkFields(record, ctx, fields);
+                    walkFieldsAt(records, index, ctx, fields);
                 }
                 fields.finish();
                 j.end();
