@@ -11,15 +11,20 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "format/base64.hpp"
 #include "records/named_fields.hpp"
+#include "store/parallel.hpp"
 #include "store/record_fields.hpp"
 #include "store/save_order.hpp"
 
@@ -95,10 +100,31 @@ constexpr std::string_view kNanPrefix = "nan:0x";
 // on its line. Written into a buffer of its own, each piece into room made for it beforehand.
 class JsonText {
 public:
-    explicit JsonText(bool compact) : compact_(compact) { buf_.resize(kRoom); }
+    explicit JsonText(bool compact) : compact_(compact) {}
 
-    std::string_view text() const { return {buf_.data(), used_}; }
-    void clear() { used_ = 0; }
+    // Room for text, not cleared beforehand: what is written is the text.
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t room = 0;
+        std::size_t used = 0;
+        std::string_view text() const { return {bytes.get(), used}; }
+    };
+
+    std::string_view text() const { return buf_.text(); }
+    void clear() { buf_.used = 0; }
+    // Writes into a buffer handed over (one written into before), from its start.
+    void adopt(Buffer buffer) {
+        buf_ = std::move(buffer);
+        buf_.used = 0;
+    }
+    // The text, handed over with its buffer.
+    Buffer take() { return std::exchange(buf_, Buffer{}); }
+    // Goes on inside the top-level array, after the records before (none, when empty).
+    void continueArray(bool empty) {
+        depth_ = 1;
+        open_[0] = {false, empty, false};
+        afterKey_ = false;
+    }
 
     // A key that is one of the form's own names or a record's tag, which need no escapes.
     void key(std::string_view k) {
@@ -160,16 +186,15 @@ public:
         std::size_t size, depth;
         bool empty;
     };
-    Mark mark() const { return {used_, depth_, open_[depth_ - 1].empty}; }
+    Mark mark() const { return {buf_.used, depth_, open_[depth_ - 1].empty}; }
     void rewind(const Mark& m) {
-        used_ = m.size;
+        buf_.used = m.size;
         depth_ = m.depth;
         open_[depth_ - 1].empty = m.empty;
         afterKey_ = false;
     }
 
 private:
-    static constexpr std::size_t kRoom = (1 << 20) + (1 << 18);
     static constexpr std::size_t kDeepestIndent = 64;
     static constexpr std::string_view kBreaks =
         ",\n                                                                ";
@@ -182,10 +207,16 @@ private:
     };
     // Room for n more bytes; where they go.
     char* room(std::size_t n) {
-        if (buf_.size() - used_ < n) buf_.resize(std::max(buf_.size() * 2, used_ + n));
-        return buf_.data() + used_;
+        if (buf_.room - buf_.used < n) {
+            const std::size_t room = std::max({buf_.room * 2, buf_.used + n, std::size_t{1} << 16});
+            auto bytes = std::make_unique_for_overwrite<char[]>(room);
+            if (buf_.used != 0) std::memcpy(bytes.get(), buf_.bytes.get(), buf_.used);
+            buf_.bytes = std::move(bytes);
+            buf_.room = room;
+        }
+        return buf_.bytes.get() + buf_.used;
     }
-    void done(const char* p) { used_ = static_cast<std::size_t>(p - buf_.data()); }
+    void done(const char* p) { buf_.used = static_cast<std::size_t>(p - buf_.bytes.get()); }
 
     void begin(char c, bool object, bool inlined) {
         char* p = value(room(kDeepestIndent + 3));
@@ -257,8 +288,7 @@ private:
         return p;
     }
 
-    std::string buf_;
-    std::size_t used_ = 0;
+    Buffer buf_;
     bool compact_;
     bool afterKey_ = false;
     std::array<Open, 64> open_{};
@@ -707,65 +737,119 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The JSON of one record, into j (an element of the top-level array).
+template <class Records>
+void writeRecordJson(JsonText& j, RecordJson& fields, ArrayId id, std::size_t index, const Records& records,
+                     const WriteContext& ctx, CodePage page) {
+    using T = typename Records::value_type;
+    const JsonText::Mark start = j.mark();
+    std::vector<std::int32_t> pairGroups;
+    for (bool again = true; again;) {
+        j.rewind(start);
+        j.beginObject();
+        j.key(kTypeKey);
+        j.string(typeName(id));
+        if constexpr (std::is_same_v<T, RawRecord>) {
+            if (id != ArrayId::LAND) {
+                j.key(kTagKey);
+                j.text(page, tagBytes(records[index].tag));
+            }
+            fields.begin({}, true);
+            walkRawFields(records[index], fields);
+        } else {
+            if (id == ArrayId::TES3) {
+                j.key(kEncodingKey);
+                j.string(codePageName(page));
+            }
+            fields.begin(specsOf(id), false, pairGroups);
+            walkFieldsAt(records, index, ctx, fields);
+        }
+        fields.finish();
+        j.end();
+        again = fields.retry();
+        if (again) pairGroups = fields.pairGroups();
+    }
+}
+
+}  // namespace
+
 std::optional<std::size_t> writeJson(const RecordStore& store, const WriteContext& ctx,
                                      const JsonWriteOptions& options,
                                      const std::function<bool(std::string_view)>& out) {
-    constexpr std::size_t kPiece = 1 << 20;
-    JsonText j(options.compact);
-    RecordJson fields(j, options.page);
-    std::size_t written = 0;
-    bool ok = true;
-    j.beginArray();
     // The written forms of the records kept as read, checked on the machine's cores first, as the
     // writer does: those in it are named straight from their bytes.
     for (ArrayId id : writerOrder())
         store.visit(id, [](const auto& records) {
             if constexpr (requires { records.checkAll(); }) records.checkAll();
         });
+    struct Place {
+        ArrayId id;
+        std::uint32_t index;
+    };
+    std::vector<Place> order;
     forEachIndexInSaveOrder(
-        store,
-        [&](ArrayId id, std::size_t index, const auto& records) {
-            if (!ok) return;
-            using T = typename std::decay_t<decltype(records)>::value_type;
-            const JsonText::Mark start = j.mark();
-            std::vector<std::int32_t> pairGroups;
-            for (bool again = true; again;) {
-                j.rewind(start);
-                j.beginObject();
-                j.key(kTypeKey);
-                j.string(typeName(id));
-                if constexpr (std::is_same_v<T, RawRecord>) {
-                    if (id != ArrayId::LAND) {
-                        j.key(kTagKey);
-                        j.text(options.page, tagBytes(records[index].tag));
-                    }
-                    fields.begin({}, true);
-                    walkRawFields(records[index], fields);
-                } else {
-                    if (id == ArrayId::TES3) {
-                        j.key(kEncodingKey);
-                        j.string(codePageName(options.page));
-                    }
-                    fields.begin(specsOf(id), false, pairGroups);
-                    walkFieldsAt(records, index, ctx, fields);
-                }
-                fields.finish();
-                j.end();
-                again = fields.retry();
-                if (again) pairGroups = fields.pairGroups();
-            }
-            ++written;
-            if (j.text().size() >= kPiece) {
-                ok = out(j.text());
-                j.clear();
-            }
-        },
+        store, [&](ArrayId id, std::size_t index, const auto&) { order.push_back({id, static_cast<std::uint32_t>(index)}); },
         Responses::Written);
-    if (!ok) return std::nullopt;
-    j.end();
-    j.literal("\n");
-    if (!out(j.text())) return std::nullopt;
-    return written;
+
+    // The records are independent of one another: each batch of them is written on the machine's
+    // cores, each share into a text of its own, and the texts handed on in order.
+    constexpr std::size_t kBatch = 1024;  // records; a batch's text is held until it is handed on
+    constexpr std::size_t kShare = 64;
+    JsonText head(options.compact);
+    head.beginArray();
+    if (!out(head.text())) return std::nullopt;
+    struct Share {
+        std::size_t begin;
+        JsonText::Buffer text;
+        std::exception_ptr failure;
+    };
+    std::vector<Share> shares;
+    std::vector<JsonText::Buffer> buffers;  // the texts handed on, kept for the next batch to write into
+    std::mutex held;
+    for (std::size_t batch = 0; batch < order.size(); batch += kBatch) {
+        const std::size_t n = std::min(kBatch, order.size() - batch);
+        shares.clear();
+        parallelFor(n, kShare, [&](std::size_t begin, std::size_t end) {
+            JsonText j(options.compact);
+            {
+                const std::lock_guard<std::mutex> lock(held);
+                if (!buffers.empty()) {
+                    j.adopt(std::move(buffers.back()));
+                    buffers.pop_back();
+                }
+            }
+            j.continueArray(batch + begin == 0);
+            Share share{begin, {}, {}};
+            try {
+                RecordJson fields(j, options.page);
+                for (std::size_t k = batch + begin; k < batch + end; ++k) {
+                    const Place& at = order[k];
+                    store.visit(at.id, [&](const auto& records) {
+                        writeRecordJson(j, fields, at.id, at.index, records, ctx, options.page);
+                    });
+                }
+                share.text = j.take();
+            } catch (...) {
+                share.failure = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(held);
+            shares.push_back(std::move(share));
+        });
+        std::sort(shares.begin(), shares.end(), [](const Share& a, const Share& b) { return a.begin < b.begin; });
+        for (Share& share : shares) {
+            if (share.failure) std::rethrow_exception(share.failure);
+            if (!out(share.text.text())) return std::nullopt;
+            buffers.push_back(std::move(share.text));
+        }
+    }
+    JsonText tail(options.compact);
+    tail.continueArray(order.empty());
+    tail.end();
+    tail.literal("\n");
+    if (!out(tail.text())) return std::nullopt;
+    return order.size();
 }
 
 // ---------------------------------------------------------------------------------------------
