@@ -7,6 +7,7 @@
 #include "app/file_reading.hpp"
 #include "fixture.hpp"
 #include "store/file_writer.hpp"
+#include "store/parallel.hpp"
 #include "tools/json.hpp"
 
 namespace vornik {
@@ -39,6 +40,10 @@ TEST(JsonCorpus, EveryFileComesBackAsConvertWritesIt) {
         // convert X X.json, then X.json Y.
         const WriteContext ctx{fileType == 32, fileType, read.records};
         const std::string json = jsonOf(original, ctx, page);
+        // Written on one thread, the same JSON as on the machine's cores.
+        setWorkerCount(1);
+        EXPECT_TRUE(jsonOf(original, ctx, page) == json) << "the JSON depends on the threads that wrote it";
+        setWorkerCount(0);
         const JsonDataFile described = readJson(json, {page, true});
         ASSERT_FALSE(described.refusal) << described.refusal->describe();
         EXPECT_EQ(described.page, page);
