@@ -5,9 +5,22 @@
 #include <new>
 #include <string_view>
 
-#include "platform/file_image.hpp"
 
 namespace vornik {
+
+std::optional<ReadResult> loadForReading(const std::string& path, platform::FileImage& image,
+                                         std::pmr::memory_resource* memory) {
+    using Status = ReadResult::Status;
+    platform::ImageOptions imageOptions;
+    imageOptions.memory = memory;
+    const platform::ImageStatus loaded = platform::loadFileImage(path, image, imageOptions);
+    if (loaded == platform::ImageStatus::Loaded) return std::nullopt;
+    ReadResult r = ReadResult::of(image.error.number == ENOMEM ? Status::OutOfMemory
+                                  : loaded == platform::ImageStatus::CannotOpen ? Status::CannotOpen
+                                                                                : Status::CannotRead);
+    r.fileError = image.error;
+    return r;
+}
 
 ReadResult readFile(const std::string& path, RecordStore& store, const ReadOptions& options,
                     std::pmr::memory_resource* memory) {
@@ -23,16 +36,7 @@ ReadResult readFile(const std::string& path, RecordStore& store, const ReadOptio
 
     try {
         platform::FileImage image;
-        platform::ImageOptions imageOptions;
-        imageOptions.memory = memory;
-        const platform::ImageStatus loaded = platform::loadFileImage(path, image, imageOptions);
-        if (loaded != platform::ImageStatus::Loaded) {
-            ReadResult r = ReadResult::of(image.error.number == ENOMEM ? Status::OutOfMemory
-                                          : loaded == platform::ImageStatus::CannotOpen ? Status::CannotOpen
-                                                                                        : Status::CannotRead);
-            r.fileError = image.error;
-            return fail(std::move(r));
-        }
+        if (std::optional<ReadResult> failed = loadForReading(path, image, memory)) return fail(std::move(*failed));
         // Every data file of the game begins with its TES3 header: anything else (a text file
         // renamed, an archive) is not read record by record into nonsense.
         if (image.size > 0 && std::string_view(image.bytes.get(), std::min<std::size_t>(image.size, 4)) != "TES3")

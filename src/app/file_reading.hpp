@@ -3,8 +3,10 @@
 // record reader over it.
 
 #include <memory_resource>
+#include <optional>
 #include <string>
 
+#include "platform/file_image.hpp"
 #include "store/file_reader.hpp"
 
 namespace vornik {
@@ -15,5 +17,10 @@ namespace vornik {
 // nullptr, the heap.
 ReadResult readFile(const std::string& path, RecordStore& store, const ReadOptions& options = {},
                     std::pmr::memory_resource* memory = nullptr);
+
+// Loads the image of the file at path for a read (memory as for readFile); when it could not be
+// loaded, the result of the read that failed, saying why.
+std::optional<ReadResult> loadForReading(const std::string& path, platform::FileImage& image,
+                                         std::pmr::memory_resource* memory);
 
 }  // namespace vornik

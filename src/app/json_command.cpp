@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/file_image.hpp"
+#include "app/file_reading.hpp"
 
 namespace vornik {
 
@@ -25,16 +25,7 @@ ReadResult readJsonFile(const std::string& path, RecordStore& store, const JsonR
         JsonDataFile described;
         {
             platform::FileImage text;
-            platform::ImageOptions imageOptions;
-            imageOptions.memory = memory;
-            const platform::ImageStatus loaded = platform::loadFileImage(path, text, imageOptions);
-            if (loaded != platform::ImageStatus::Loaded) {
-                ReadResult r = ReadResult::of(text.error.number == ENOMEM ? Status::OutOfMemory
-                                              : loaded == platform::ImageStatus::CannotOpen ? Status::CannotOpen
-                                                                                            : Status::CannotRead);
-                r.fileError = text.error;
-                return fail(std::move(r));
-            }
+            if (std::optional<ReadResult> failed = loadForReading(path, text, memory)) return fail(std::move(*failed));
             // The parser reads a text ended by a zero byte: a copy of its own, the image let go.
             std::string copy = text.size != 0 ? std::string(text.bytes.get(), text.size) : std::string();
             text = {};

@@ -269,6 +269,11 @@ Shape referenceShape(Tag tag, bool moving) {
     }
 }
 
+// The writer's order of a reference's subrecords after its FRMR; the saved ones and the second DATA
+// stand at the zeros.
+constexpr Tag kReferenceOrder[] = {NAME, XSCL, DODT, DNAM, FLTV, KNAM, TNAM, ANAM, CNAM, UNAM, BNAM,
+                                   XCHG, INTV, NAM9, INDX, XSOL, ZNAM, 0 /* saved */, DATA, 0 /* second DATA */, DELE};
+
 // The counterpart of the walk below: how a subrecord of the references part is shaped, given the
 // subrecords of its reference before it, and whether it can stand there as the reader takes it. A
 // reference begins with FRMR, or with MVRF and its CNDT or CNAM before FRMR; NAM0 stands alone.
@@ -285,32 +290,9 @@ bool referencePartShape(std::span<const Tag> before, Tag tag, Shape& shape) {
         // MVRF, then the cell it moved to, then its FRMR.
         const bool target = tag == CNDT || tag == CNAM;
         if (before.size() == 1 ? !target : tag != FRMR) return false;
-    } else {
-        switch (tag) {
-            case FRMR:
-            case CNDT: return false;
-            case NAME:
-            case DNAM:
-            case KNAM:
-            case TNAM:
-            case ANAM:
-            case CNAM:
-            case BNAM:
-            case XSOL:
-            case XCHG:
-            case FLTV:
-            case INDX:
-            case UNAM:
-            case DODT:
-            case XSCL:
-            case INTV:
-            case NAM9:
-            case DATA:
-            case ZNAM:
-            case DELE: break;
-            default:
-                if (!isSavedTag(tag)) return false;
-        }
+    } else if (tag == 0 || (!isSavedTag(tag) && std::find(std::begin(kReferenceOrder), std::end(kReferenceOrder), tag) ==
+                                                     std::end(kReferenceOrder))) {
+        return false;
     }
     shape = referenceShape(tag, moving);
     return true;
@@ -420,9 +402,7 @@ void putReferences(RecordWriter& w, const CELLRecord& rec, const Put&) {
 // decoded part), ZNAM and DELE with the values the writer gives them; NAM0 once, between the
 // persistent references and the temporary ones.
 Fit fitsReferences(FormCursor& c, std::uint32_t&) {
-    // The writer's order of a reference's subrecords after its FRMR.
-    constexpr Tag kOrder[] = {NAME, XSCL, DODT, DNAM, FLTV, KNAM, TNAM, ANAM, CNAM, UNAM, BNAM,
-                              XCHG, INTV, NAM9, INDX, XSOL, ZNAM, 0 /* saved */, DATA, 0 /* second DATA */, DELE};
+    const auto& kOrder = kReferenceOrder;
     constexpr int kSaved = 17, kData = 18, kSecondData = 19;
     auto slotOf = [&](Tag t) -> int {
         if (isSavedTag(t)) return kSaved;

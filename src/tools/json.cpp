@@ -1218,34 +1218,31 @@ private:
                 return;
             case Shape::Kind::Variant: variant(shape, n, out); return;
             case Shape::Kind::Names:
-                if (n.kind == Node::Kind::String) {
-                    base64(n, out);
-                    return;
-                }
-                array(n, "an array of names");
-                for (const Node* e = child(n); e != nullptr; e = next(*e)) {
-                    if (e->kind != Node::Kind::String) expected(*e, "a name");
-                    convert(*e, out);
+                list(n, "an array of names", out, [&](const Node& e) {
+                    if (e.kind != Node::Kind::String) expected(e, "a name");
+                    convert(e, out);
                     out += '\0';
-                }
+                });
                 return;
             case Shape::Kind::Numbers:
-                if (n.kind == Node::Kind::String) {
-                    base64(n, out);
-                    return;
-                }
-                array(n, "an array of numbers");
-                for (const Node* e = child(n); e != nullptr; e = next(*e)) appendNumber(shape.scalar, *e, out);
+                list(n, "an array of numbers", out, [&](const Node& e) { appendNumber(shape.scalar, e, out); });
                 return;
             case Shape::Kind::Elements:
-                if (n.kind == Node::Kind::String) {
-                    base64(n, out);
-                    return;
-                }
-                array(n, "an array of objects");
-                for (const Node* e = child(n); e != nullptr; e = next(*e)) appendLayout(*shape.layout, *e, out);
+                list(n, "an array of objects", out, [&](const Node& e) { appendLayout(*shape.layout, e, out); });
                 return;
         }
+    }
+
+    // A value of several of one kind: an array, each element through each, or bytes in base64 (a
+    // value of a size the kind does not fill).
+    template <class Each>
+    void list(const Node& n, std::string_view what, Bytes& out, Each&& each) {
+        if (n.kind == Node::Kind::String) {
+            base64(n, out);
+            return;
+        }
+        array(n, what);
+        for (const Node* e = child(n); e != nullptr; e = next(*e)) each(*e);
     }
 
     // A size variant: a number for the first form of one number, an object for the form whose
