@@ -1,5 +1,6 @@
 #include "records/settings.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -74,7 +75,7 @@ bool floatKept(std::string_view bits, Adjust&& adjust) {
     float v = 0;
     std::memcpy(&v, bits.data(), sizeof v);
     const float after = adjust(v);
-    return std::memcmp(&v, &after, sizeof v) == 0;
+    return std::bit_cast<std::uint32_t>(v) == std::bit_cast<std::uint32_t>(after);
 }
 
 // A start script is written whole when deleted, DELE first.
