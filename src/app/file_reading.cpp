@@ -7,6 +7,32 @@
 
 namespace vornik {
 
+FileRead changedWhileRead(const std::string& path) {
+    FileRead read;
+    read.changed = true;
+    read.result = ReadResult::of(ReadResult::Status::CannotRead);
+    read.result.fileError = platform::changedWhileReadError(path);
+    return read;
+}
+
+std::optional<FileRead> loadForReading(const std::string& path, platform::FileImage& image,
+                                       const platform::ImageOptions& options) {
+    using Status = ReadResult::Status;
+    const platform::ImageStatus loaded = platform::loadFileImage(path, image, options);
+    if (loaded == platform::ImageStatus::Loaded) return std::nullopt;
+    if (loaded == platform::ImageStatus::Changed) {
+        image = {};
+        return changedWhileRead(path);
+    }
+    FileRead read;
+    read.result = ReadResult::of(image.error.number == ENOMEM ? Status::OutOfMemory
+                                 : loaded == platform::ImageStatus::CannotOpen ? Status::CannotOpen
+                                                                               : Status::CannotRead);
+    read.result.fileError = image.error;
+    image = {};
+    return read;
+}
+
 FileRead readFile(const std::string& path, RecordStore& store, const ReadOptions& options,
                   const platform::ImageOptions& imageOptions) {
     using Status = ReadResult::Status;
@@ -32,22 +58,15 @@ FileRead readFile(const std::string& path, RecordStore& store, const ReadOptions
     };
     // Another program changed the file while it was read: whatever was read is let go.
     auto changed = [&] {
-        read.changed = true;
-        ReadResult r = ReadResult::of(Status::CannotRead);
-        r.fileError = platform::changedWhileReadError(path);
-        return fail(std::move(r));
+        store.clearAll();
+        return changedWhileRead(path);
     };
 
     try {
         platform::FileImage& image = read.image;
-        const platform::ImageStatus loaded = platform::loadFileImage(path, image, imageOptions);
-        if (loaded == platform::ImageStatus::Changed) return changed();
-        if (loaded != platform::ImageStatus::Loaded) {
-            ReadResult r = ReadResult::of(image.error.number == ENOMEM ? Status::OutOfMemory
-                                          : loaded == platform::ImageStatus::CannotOpen ? Status::CannotOpen
-                                                                                        : Status::CannotRead);
-            r.fileError = image.error;
-            return fail(std::move(r));
+        if (std::optional<FileRead> failed = loadForReading(path, image, imageOptions)) {
+            store.clearAll();
+            return std::move(*failed);
         }
         // Every data file of the game begins with its TES3 header: anything else (a text file
         // renamed, an archive) is not read record by record into nonsense.

@@ -2,6 +2,7 @@
 // Reading a data file from disk: the name check, the file's image from the platform, then the
 // record reader over it.
 
+#include <optional>
 #include <string>
 
 #include "platform/file_image.hpp"
@@ -25,5 +26,13 @@ struct FileRead {
 // is read is kept).
 FileRead readFile(const std::string& path, RecordStore& store, const ReadOptions& options = {},
                   const platform::ImageOptions& image = {});
+
+// Loads the image of the file at path for a read (options as for readFile); when it could not be
+// loaded, or changed while it was, the read that failed, saying why.
+std::optional<FileRead> loadForReading(const std::string& path, platform::FileImage& image,
+                                       const platform::ImageOptions& options);
+
+// The read of a file that another program changed while it was read.
+FileRead changedWhileRead(const std::string& path);
 
 }  // namespace vornik

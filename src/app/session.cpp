@@ -57,6 +57,7 @@ std::string readFailureWhy(const FileRead& read, bool empty) {
         case ReadResult::Status::OutOfMemory: return r.fileError ? r.fileError.reason + "." : std::string();
         case ReadResult::Status::NotDataFile: return messages::kNotDataFile;
         case ReadResult::Status::Damaged: return messages::kDamaged;
+        case ReadResult::Status::Refused: return r.refusal + ".";
         default: return {};
     }
 }
@@ -73,7 +74,8 @@ std::string readFailureMessage(const FileRead& read, bool empty, const std::stri
     switch (r.status) {
         case ReadResult::Status::CannotOpen: return messages::cannotOpenMessage(readFailureWhy(read, empty));
         case ReadResult::Status::CannotRead:
-        case ReadResult::Status::NotDataFile: return messages::cannotReadMessage(readFailureWhy(read, empty));
+        case ReadResult::Status::NotDataFile:
+        case ReadResult::Status::Refused: return messages::cannotReadMessage(readFailureWhy(read, empty));
         case ReadResult::Status::Damaged: return formatErrorMessage(*r.damage, fileName);
         case ReadResult::Status::OutOfMemory: return messages::kNoMemoryToRead;
         default: return {};
@@ -339,7 +341,8 @@ bool Session::openPath(const OpenRequest& request) {
     // Read into a store of its own: the file loaded before stays, with its unsaved changes, until
     // the new one has been read whole.
     auto fresh = std::make_unique<RecordStore>();
-    FileRead read = readFile(path, *fresh, options, imageOptions());
+    FileRead read = request.read ? request.read(path, *fresh, options, imageOptions())
+                                 : readFile(path, *fresh, options, imageOptions());
     const ReadResult& r = read.result;
     // A file of no bytes holds no records: nothing to work on (and nothing for a save to write).
     const bool empty = r.ok() && r.records == 0;
@@ -371,7 +374,7 @@ bool Session::openPath(const OpenRequest& request) {
     fileLoaded_ = true;
     unsaved_ = false;
     zeroCounts();
-    showCounts(n);
+    showCounts(r.total.value_or(n));
     store.trim();
     return true;
 }

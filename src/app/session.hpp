@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/answers.hpp"
+#include "app/file_reading.hpp"
 #include "app/cleanup_options.hpp"
 #include "app/log.hpp"
 #include "app/messages.hpp"
@@ -22,6 +23,7 @@
 #include "platform/file_image.hpp"
 #include "app/header_window.hpp"
 #include "platform/services.hpp"
+#include "store/file_reader.hpp"
 #include "store/store.hpp"
 
 namespace vornik {
@@ -90,11 +92,17 @@ struct FileQuestion {
     std::optional<int> filterIndex;
 };
 
-// Open: the file, the arrays to decode (see below) and the answer to the unknown-record question.
+// How a file is read into the store: the name check, then every record (as readFile does).
+using FileReader = std::function<FileRead(const std::string& path, RecordStore& store, const ReadOptions& options,
+                                          const platform::ImageOptions& image)>;
+
+// Open: the file, the arrays to decode (see below), the answer to the unknown-record question and
+// the reader of a file in another form.
 struct OpenRequest {
     std::string path;
     ArraySet decoded = everyArray();
     UnknownRecordAnswer unknownRecords = UnknownRecordAnswer::Ask;
+    FileReader read = {};  // empty: the file is a data file (readFile); another form has a reader of its own
 };
 
 // Save and Save As: the target (Save As) and the answer to the savegame warning.

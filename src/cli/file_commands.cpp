@@ -1,9 +1,10 @@
-// info and convert: Open, and Open then Save As, exactly as the main window runs them; tails:
-// what Open kept without decoding it.
+// info and convert: Open, and Open then Save As, exactly as the main window runs them (convert also
+// to and from the JSON form of a data file); tails: what Open kept without decoding it.
 
 #include <memory>
 #include <ostream>
 
+#include "app/json_command.hpp"
 #include "cli/cli.hpp"
 #include "tools/tails.hpp"
 
@@ -13,6 +14,7 @@ void addFileCommands(CLI::App& app, Action& action) {
     struct Args {
         CommonOptions common;
         std::string in, out;
+        bool compact = false;
     };
     auto info = std::make_shared<Args>();
     CLI::App* infoCmd = app.add_subcommand("info", "Open FILE and print the record counts of the main window's panel");
@@ -29,14 +31,24 @@ void addFileCommands(CLI::App& app, Action& action) {
     });
 
     auto conv = std::make_shared<Args>();
-    CLI::App* convCmd = app.add_subcommand("convert", "Open IN and save it as OUT");
-    convCmd->add_option("IN", conv->in, "The data file to read")->required();
-    convCmd->add_option("OUT", conv->out, "The data file to write (- for the standard output)")->required();
+    CLI::App* convCmd = app.add_subcommand(
+        "convert", "Open IN and save it as OUT; a .json IN or OUT is the data file's JSON form (for version control)");
+    convCmd->add_option("IN", conv->in, "The data file to read, or its JSON form (IN.json)")->required();
+    convCmd->add_option("OUT", conv->out, "The data file to write, or its JSON form (OUT.json); - for the standard output")->required();
+    convCmd->add_flag("--compact", conv->compact, "Write the JSON form without indentation, one record per line");
     addCommonOptions(*convCmd, conv->common);
-    convCmd->callback([conv, &action] {
-        action = [conv](Console& c) {
+    convCmd->callback([conv, convCmd, &action] {
+        // A JSON form names its code page: one chosen here must be the same.
+        const bool encodingChosen = convCmd->count("--encoding") > 0;
+        action = [conv, encodingChosen](Console& c) {
             applyCommon(c, conv->common);
-            if (!openToSave(c, conv->common, conv->in)) return 1;
+            if (isJsonPath(conv->in)) {
+                if (!openJson(c.session, openRequest(conv->common, conv->in), {c.session.codePage, encodingChosen}))
+                    return 1;
+            } else if (!openToSave(c, conv->common, conv->in)) {
+                return 1;
+            }
+            if (isJsonPath(conv->out)) return saveAsJson(c.session, conv->out, conv->compact) ? 0 : 1;
             return c.session.saveAsPath(saveRequest(conv->common, conv->out)) ? 0 : 1;
         };
     });

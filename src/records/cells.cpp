@@ -269,6 +269,35 @@ Shape referenceShape(Tag tag, bool moving) {
     }
 }
 
+// The writer's order of a reference's subrecords after its FRMR; the saved ones and the second DATA
+// stand at the zeros.
+constexpr Tag kReferenceOrder[] = {NAME, XSCL, DODT, DNAM, FLTV, KNAM, TNAM, ANAM, CNAM, UNAM, BNAM,
+                                   XCHG, INTV, NAM9, INDX, XSOL, ZNAM, 0 /* saved */, DATA, 0 /* second DATA */, DELE};
+
+// The counterpart of the walk below: how a subrecord of the references part is shaped, given the
+// subrecords of its reference before it, and whether it can stand there as the reader takes it. A
+// reference begins with FRMR, or with MVRF and its CNDT or CNAM before FRMR; NAM0 stands alone.
+bool referencePartShape(std::span<const Tag> before, Tag tag, Shape& shape) {
+    if (before.empty()) {
+        if (tag == NAM0) shape = numberShape(Scalar::U32);
+        else if (tag == FRMR || tag == MVRF) shape = numberShape(Scalar::U32);
+        else return false;
+        return true;
+    }
+    if (before.front() == NAM0 || tag == NAM0 || tag == MVRF) return false;
+    const bool moving = before.front() == MVRF && std::find(before.begin(), before.end(), FRMR) == before.end();
+    if (moving) {
+        // MVRF, then the cell it moved to, then its FRMR.
+        const bool target = tag == CNDT || tag == CNAM;
+        if (before.size() == 1 ? !target : tag != FRMR) return false;
+    } else if (tag == 0 || (!isSavedTag(tag) && std::find(std::begin(kReferenceOrder), std::end(kReferenceOrder), tag) ==
+                                                     std::end(kReferenceOrder))) {
+        return false;
+    }
+    shape = referenceShape(tag, moving);
+    return true;
+}
+
 void walkReferences(SubrecordWalk& walk, FieldVisitor& v) {
     std::int32_t index = -1;
     bool moving = false;  // between a moved reference's MVRF and its FRMR
@@ -373,9 +402,7 @@ void putReferences(RecordWriter& w, const CELLRecord& rec, const Put&) {
 // decoded part), ZNAM and DELE with the values the writer gives them; NAM0 once, between the
 // persistent references and the temporary ones.
 Fit fitsReferences(FormCursor& c, std::uint32_t&) {
-    // The writer's order of a reference's subrecords after its FRMR.
-    constexpr Tag kOrder[] = {NAME, XSCL, DODT, DNAM, FLTV, KNAM, TNAM, ANAM, CNAM, UNAM, BNAM,
-                              XCHG, INTV, NAM9, INDX, XSOL, ZNAM, 0 /* saved */, DATA, 0 /* second DATA */, DELE};
+    const auto& kOrder = kReferenceOrder;
     constexpr int kSaved = 17, kData = 18, kSecondData = 19;
     auto slotOf = [&](Tag t) -> int {
         if (isSavedTag(t)) return kSaved;
@@ -505,7 +532,8 @@ constexpr std::tuple kCellTable{
     Cell::ReadOnly{NAM0, takeTemporaryCount, fitsReferences},
     Cell::ReadOnly{FRMR, takeReference, fitsReferences},
     Cell::ReadOnly{MVRF, takeMovedReference, fitsReferences},
-    Cell::Custom{{kReferencesField, FieldSpec::Count::ByHand, {}, {}, 0, walkReferences}, nullptr, putReferences, kept}};
+    Cell::Custom{{kReferencesField, FieldSpec::Count::ByHand, {}, {}, 0, walkReferences, referencePartShape}, nullptr,
+                 putReferences, kept}};
 constexpr auto kCellSpecs = specsOf(kCellTable);
 
 }  // namespace

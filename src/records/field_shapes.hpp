@@ -217,6 +217,11 @@ struct FieldSpec {
     std::array<SubrecordShape, 2> more{};
     std::uint8_t moreCount = 0;
     void (*walk)(SubrecordWalk&, FieldVisitor&) = nullptr;  // with ByHand
+    // With ByHand, the counterpart of walk for whatever turns named values back into subrecords:
+    // the shape of a subrecord of tag `tag` in a group whose subrecords before it have the tags
+    // `before` (the walk names the subrecords of one group by one index). False for a subrecord
+    // that cannot stand there.
+    bool (*shapeIn)(std::span<const Tag> before, Tag tag, Shape& shape) = nullptr;
 };
 
 // The subrecords a family's table puts, in written order, with their names and shapes.

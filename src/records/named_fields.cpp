@@ -256,6 +256,7 @@ bool SubrecordWalk::next(Tag& tag, std::string_view& value) {
 }
 
 void visitShaped(const FieldName& name, const Shape& shape, std::string_view value, FieldVisitor& v) {
+    v.subrecord(name);
     Namer(name, v).shaped(shape, value);
 }
 

@@ -76,6 +76,10 @@ class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
     virtual void field(const FieldName& name, const FieldValue& value) = 0;
+    // Called before the values of each written subrecord (name without member steps), so that a
+    // visitor that rebuilds the subrecords can tell where one ends and the next of its tag begins,
+    // and sees a subrecord whose value names nothing (an empty list of numbers).
+    virtual void subrecord(const FieldName& name) { (void)name; }
 };
 
 // The written subrecords of one record, one after another, for the walk and the hand-written

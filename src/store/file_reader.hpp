@@ -40,12 +40,17 @@ struct ReadResult {
         Damaged,      // the file cannot be framed: see damage
         OutOfMemory,  // the file does not fit in memory
         NotDataFile,  // the file does not begin with a TES3 record
+        Refused,      // a file that holds a data file in another form does not describe one: see refusal
     };
     Status status = Status::Read;
     // The records read, the TES3 header and unknown records included; 0 unless the file was read.
     std::uint32_t records = 0;
     std::optional<FormatError> damage;  // with Damaged: what could not be framed, and where
     FileError fileError;  // with CannotOpen, CannotRead, OutOfMemory: the system's reason and the path
+    std::string refusal;  // with Refused: where and why ("line 3, column 12: expected ...")
+    // The Total the records count as, when the file names one of its own rather than the count read
+    // (the JSON form names its header's record count: the responses Save leaves out are not in it).
+    std::optional<std::uint32_t> total;
 
     static ReadResult of(Status s) {
         ReadResult r;
