@@ -33,9 +33,7 @@ public:
         switch (ask(s_.platform().messages, decided, messages::kCleanupOverLongQuestion, messages::kCleanUpTitle, Buttons::YesNoCancel,
                     Icon::Information)) {
             case Answer::Yes: {
-                const std::string actor =
-                    response->data.value.dialogueType == 4 ? std::string("Journal Entry") : std::string(response->onam.text);
-                Bytes edited = editResponse(s_, actor, response.topic, std::move(text));
+                Bytes edited = editResponse(s_, response, std::move(text));
                 s_.log.repaint();
                 // The editor gives back what it received when it was cancelled.
                 return edited.size() > kMaxResponseLength ? saved : edited;

@@ -100,6 +100,12 @@ std::string editResponse(Session& s, const std::string& actor, const std::string
     return editor ? editor->edit(actor, topic, std::move(text)) : text;
 }
 
+std::string editResponse(Session& s, const INFORecord& response, std::string text) {
+    const std::string actor =
+        response->data.value.dialogueType == 4 ? std::string("Journal Entry") : std::string(response->onam.text);
+    return editResponse(s, actor, response.topic, std::move(text));
+}
+
 CommandResult importDialogue(Session& s) {
     auto& d = s.dialog();
     d.flags = platform::FileDialogSettings::kFileMustExist | platform::FileDialogSettings::kHideReadOnly;
@@ -159,11 +165,7 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
             Answer a = ask(messages, overLong,
                            messages::importOverLongQuestion(shortenedForMessage(response->inam.text)),
                            messages::kWarningTitle, Buttons::YesNoCancel, Icon::Information);
-            if (a == Answer::Yes) {
-                std::string actor = response->data.value.dialogueType == 4 ? std::string("Journal Entry")
-                                                                          : std::string(response->onam.text);
-                return editResponse(s, actor, response.topic, std::move(text));
-            }
+            if (a == Answer::Yes) return editResponse(s, response, std::move(text));
             if (a == Answer::Cancel) noToAll = true;
             return text;
         };

@@ -12,6 +12,7 @@
 namespace vornik {
 
 class Session;
+struct INFORecord;
 
 
 // The shared dialog's filter for dialogue text files.
@@ -39,6 +40,9 @@ CommandResult importDialogueFrom(Session& session, const std::string& path);
 // Edit response: shows the response editor with the speaker, the topic and the text, and returns
 // the text it gives back. Without an editor the text comes back as given.
 std::string editResponse(Session& session, const std::string& actor, const std::string& topic, std::string text);
+// The same for a response of the store: its speaker (the actor, or "Journal Entry" for a journal
+// entry) and its topic, with text in place of its own.
+std::string editResponse(Session& session, const INFORecord& response, std::string text);
 
 // Walks the responses for dialogue loops and shows each in the choice editor. Done also when the
 // store holds no responses (only that is logged).
