@@ -35,8 +35,8 @@ namespace vornik::ui {
 namespace {
 
 // The window's first size and its panes' widths, in twips.
-constexpr int kWidth = 13500, kHeight = 8400;
-constexpr int kTagsWidth = 1700, kRecordsWidth = 7000, kFieldsWidth = 4800;
+constexpr int kWidth = 15000, kHeight = 9000;
+constexpr int kTagsWidth = 1700, kRecordsWidth = 8100, kFieldsWidth = 5000;
 constexpr int kIndexWidth = 750;
 // A search starts this long after the last key typed, so that typing is not held up.
 constexpr int kSearchDelayMs = 250;
@@ -55,7 +55,7 @@ int columnWidth(ArrayId array, RecordColumn column) {
     switch (column) {
         case RecordColumn::Index: return kIndexWidth;
         case RecordColumn::OwnTag: return 900;
-        case RecordColumn::Id: return array == ArrayId::INFO ? 1950 : 3000;
+        case RecordColumn::Id: return array == ArrayId::INFO ? 2100 : 3000;
         case RecordColumn::Topic: return 1500;
         case RecordColumn::Speaker: return 1350;
         case RecordColumn::Name:
@@ -111,7 +111,7 @@ frmRecords::frmRecords(Session& session, Runner run, QWidget* owner)
     if (!splRecords_->restoreState(settings.value(kSplitterKey).toByteArray()))
         splRecords_->setSizes({twipsX(this, kTagsWidth), twipsX(this, kRecordsWidth), twipsX(this, kFieldsWidth)});
     if (!splFields_->restoreState(settings.value(kFieldsSplitterKey).toByteArray()))
-        splFields_->setSizes({twipsY(this, 5400), twipsY(this, 2400)});
+        splFields_->setSizes({twipsY(this, 5700), twipsY(this, 2700)});
     refresh();
 }
 
@@ -155,6 +155,7 @@ void frmRecords::build() {
     chkAllTags_->setChecked(true);
     lblHits_ = new QLabel(middle);
     lblHits_->setObjectName(QStringLiteral("lblHits"));
+    lblHits_->setProperty("freeText", true);
     lblHits_->setMinimumWidth(twipsX(this, 1500));
     lblHits_->setAlignment(Qt::AlignCenter);
     searchRow->addWidget(txtSearch_, 1);
@@ -346,6 +347,10 @@ void frmRecords::recordChosen() {
         fields_->setFields({});
         return;
     }
+    // Enter goes on from a record found that was chosen by hand.
+    if (const auto found = std::find(hits_.begin(), hits_.end(), *ref); found != hits_.end())
+        hit_ = static_cast<int>(found - hits_.begin());
+    showHitCount();
     const WriteContext ctx = dumpContext(session_.store);
     const RecordRow row = recordRow(session_.store, *ref, ctx);
     QString caption = QString::fromStdString(row.tag) + QLatin1Char(' ') + QString::number(ref->index);
@@ -452,7 +457,7 @@ void frmRecords::copyValue() {
     const QModelIndex current = grdFields_->currentIndex();
     if (!current.isValid()) return;
     QApplication::clipboard()->setText(
-        fields_->data(fields_->index(current.row(), 1), FieldListModel::kWholeValueRole).toString());
+        fields_->data(fields_->index(current.row(), 1), FieldListModel::kCopiedValueRole).toString());
 }
 
 void frmRecords::editResponse() {

@@ -19,6 +19,8 @@ constexpr int kShownLines = 8;
 constexpr qsizetype kShownCharacters = 600;
 
 const QColor kTailColour(128, 0, 0);
+// The rows the search found: bold on a pale yellow, as found text is marked in editors.
+const QColor kHitColour(255, 244, 190);
 
 QString shortened(const QString& whole) {
     qsizetype end = std::min(whole.size(), kShownCharacters);
@@ -29,6 +31,19 @@ QString shortened(const QString& whole) {
         if (line == kShownLines - 1) end = at;
     }
     return end < whole.size() ? whole.left(end) + QStringLiteral("…") : whole;
+}
+
+// A value as the window shows it: hex in groups of four bytes, so that it wraps.
+QString shownValue(const ShownField& f) {
+    const QString value = QString::fromStdString(f.readable);
+    if (f.kind != ShownField::Kind::Hex && f.kind != ShownField::Kind::Tail) return value;
+    QString grouped;
+    grouped.reserve(value.size() + value.size() / 8);
+    for (qsizetype i = 0; i < value.size(); i += 8) {
+        if (i > 0) grouped += QLatin1Char(' ');
+        grouped += value.mid(i, 8);
+    }
+    return grouped;
 }
 
 }  // namespace
@@ -79,7 +94,12 @@ int RecordTableModel::rowOf(std::uint32_t index) const {
 
 void RecordTableModel::setHits(std::vector<std::uint32_t> indexes) {
     hits_ = std::move(indexes);
-    if (!order_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole});
+    if (!order_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole, Qt::BackgroundRole});
+}
+
+bool RecordTableModel::isHit(int row) const {
+    return std::binary_search(hits_.begin(), hits_.end(), order_[static_cast<std::size_t>(row)]);
 }
 
 const RecordRow& RecordTableModel::row(int row) const {
@@ -115,12 +135,12 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
             return column == RecordColumn::Index ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::FontRole: {
-            const std::uint32_t i = order_[static_cast<std::size_t>(index.row())];
-            if (!std::binary_search(hits_.begin(), hits_.end(), i)) return {};
+            if (!isHit(index.row())) return {};
             QFont bold;
             bold.setBold(true);
             return bold;
         }
+        case Qt::BackgroundRole: return isHit(index.row()) ? QVariant(QBrush(kHitColour)) : QVariant();
         default: return {};
     }
 }
@@ -166,12 +186,15 @@ QVariant FieldListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (index.column() == 0) return QString::fromStdString(f.name);
-            return shortened(QString::fromStdString(f.readable));
-        case kWholeValueRole: return QString::fromStdString(f.readable);
+            return shortened(shownValue(f));
+        case kWholeValueRole: return shownValue(f);
+        case kCopiedValueRole: return QString::fromStdString(f.readable);
         case kDumpValueRole: return QString::fromStdString(f.value);
         case Qt::ToolTipRole:
             return tail ? QVariant(QStringLiteral("Not decoded: written back exactly as it was read.")) : QVariant();
         case Qt::ForegroundRole: return tail ? QVariant(QBrush(kTailColour)) : QVariant();
+        // A name beside the first line of a value of several.
+        case Qt::TextAlignmentRole: return QVariant(Qt::AlignLeft | Qt::AlignTop);
         case Qt::FontRole: {
             if (!tail) return {};
             QFont italic;

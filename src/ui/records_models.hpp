@@ -29,7 +29,7 @@ public:
     // The record of a row; the row of a record's index, -1 when the array has no such record.
     RecordRef recordAt(int row) const;
     int rowOf(std::uint32_t index) const;
-    // The records found by the search, by index, sorted: their rows are drawn bold.
+    // The records found by the search, by index, sorted: their rows are marked.
     void setHits(std::vector<std::uint32_t> indexes);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -41,6 +41,7 @@ public:
 private:
     void order();
     const RecordRow& row(int row) const;
+    bool isHit(int row) const;
 
     const Session& session_;
     ArrayId array_ = ArrayId::TES3;
@@ -61,8 +62,11 @@ class FieldListModel : public QAbstractTableModel {
 public:
     // The value as the dump prints it, for every field.
     static constexpr int kDumpValueRole = Qt::UserRole + 1;
-    // The whole readable value: a text with its line breaks; the Display role shortens it.
+    // The whole value as shown: a text with its line breaks, hex in groups of four bytes; the
+    // Display role shortens it.
     static constexpr int kWholeValueRole = Qt::UserRole + 2;
+    // The value Copy Value copies: a text with its line breaks, hex without the groups' blanks.
+    static constexpr int kCopiedValueRole = Qt::UserRole + 3;
 
     explicit FieldListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
     void setFields(std::vector<ShownField> fields);

@@ -42,11 +42,12 @@ const Bytes kUnknown = record("ZZZZ", {sub("DATA", "x")});
 const Bytes kLand = record("LAND", {sub("INTV", u32(0) + u32(0))});
 const Bytes kJournal = record("JOUR", {sub("NAME", "entry")});
 
-// The commands that need a loaded file: the fifteen of the window's design and the header.
+// The commands that need a loaded file: the fifteen of the window's design, the header and the
+// records window.
 const QStringList kFileDependent = {"cmdExport", "cmdImport", "cmdList",   "cmdSpellCheck", "cmdOptions",
                                     "cmdLoops",  "mnuClose",  "mnuSave",   "mnuSaveAs",     "mnuList",
                                     "mnuExport", "mnuImport", "mnuClean",  "mnuOptions",    "mnuLoops",
-                                    "mnuHeader"};
+                                    "mnuHeader", "mnuRecords"};
 const QStringList kAlwaysEnabled = {"mnuOpen", "mnuExit", "mnuAbout", "optPure", "optHTML", "optPHP", "chkClones"};
 
 bool enabled(const WindowHarness& h, const QString& name) {
@@ -279,6 +280,7 @@ void MainWindowTest::menus() {
           {"mnuJunk2", "-"},
           {"mnuClean", "&Morrowindize Dialogue", "Ctrl+M"},
           {"mnuOptions", "Morrowindization O&ptions", "Ctrl+P"}}},
+        {"mnuView", "&View", {{"mnuRecords", "&Records..."}}},
         {"mnuHelp", "&Help", {{"mnuAbout", "&About", "Ctrl+A"}}},
     };
     QList<QAction*> bar = h.window.menuBar()->actions();
