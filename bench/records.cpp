@@ -5,7 +5,8 @@
 //   vornik_benchrecords FILE [RUNS]
 //
 // Opens FILE as the main window does, then, RUNS times each (median printed): opens the records
-// window on its first tag and on INFO (shown and painted), sorts the responses by their text, and
+// window on its first tag and on INFO (shown and painted), sorts the responses by their text,
+// chooses the cell of most fields, and
 // searches all tags for texts that find a record by its ID, a few thousand records, most
 // responses and none (the last walks every field of every record), alone and in the window.
 // Prints how much the resident memory grew from the counts showing to the last search, against
@@ -25,6 +26,7 @@
 #include "app/session.hpp"
 #include "platform/system.hpp"
 #include "platform/unattended.hpp"
+#include "tools/dump.hpp"
 #include "tools/record_browse.hpp"
 #include "ui/frm_main.hpp"
 #include "ui/frm_records.hpp"
@@ -113,6 +115,24 @@ int main(int argc, char** argv) {
                     table->sortByColumn(4, Qt::AscendingOrder);
                     table->sortByColumn(0, Qt::AscendingOrder);
                 }));
+
+    // The fields of the cell of most fields: each reference's subrecords, the rows wrapped.
+    std::uint32_t largest = 0;
+    std::size_t most = 0;
+    const vornik::WriteContext ctx = vornik::dumpContext(session.store);
+    for (std::uint32_t i = 0; i < session.store.CELL.size(); ++i) {
+        const std::size_t n = vornik::recordFields(session.store, {vornik::ArrayId::CELL, i}, ctx, session.codePage).size();
+        if (n > most) {
+            most = n;
+            largest = i;
+        }
+    }
+    const double cell = median(runs, [&] {
+        records->choose({vornik::ArrayId::CELL, largest == 0 ? 1u : 0u});
+        records->choose({vornik::ArrayId::CELL, largest});
+        records->repaint();
+    });
+    std::printf("%-40s %8.3f s  (%zu fields)\n", "choose the cell of most fields", cell, most);
 
     // The search alone, then as the window runs it (the table and fields follow the first found).
     const std::vector<vornik::ArrayId> all = records->tagOrder();

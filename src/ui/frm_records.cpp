@@ -55,7 +55,7 @@ int columnWidth(ArrayId array, RecordColumn column) {
     switch (column) {
         case RecordColumn::Index: return kIndexWidth;
         case RecordColumn::OwnTag: return 900;
-        case RecordColumn::Id: return array == ArrayId::INFO ? 2100 : 3000;
+        case RecordColumn::Id: return array == ArrayId::INFO ? 2250 : 3000;
         case RecordColumn::Topic: return 1500;
         case RecordColumn::Speaker: return 1350;
         case RecordColumn::Name:
