@@ -455,7 +455,9 @@ void frmMain::showAbout() {
 
 void frmMain::showRecords(std::optional<ArrayId> array) {
     if (!session_.fileLoaded()) return;
-    if (!records_) records_ = new frmRecords(session_, [this](const std::function<void()>& command) { run(command); }, this);
+    // A window closed is on its way out: a new one takes its place.
+    if (!records_ || !records_->isVisible())
+        records_ = new frmRecords(session_, [this](const std::function<void()>& command) { run(command); }, this);
     else records_->refresh();
     if (array) records_->showTag(*array);
     records_->show();

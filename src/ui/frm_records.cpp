@@ -102,6 +102,8 @@ frmRecords::frmRecords(Session& session, Runner run, QWidget* owner)
     : QWidget(owner, Qt::Window), session_(session), run_(std::move(run)) {
     setObjectName(QStringLiteral("frmRecords"));
     setWindowTitle(QStringLiteral("Records"));
+    // Closed, it goes: nothing of it is left to follow the store while it is not shown.
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(programIcon());
     setFont(useUiFont());
     build();

@@ -8,7 +8,7 @@
 // (txtValue). The search finds records whose ID or a text field contains the text typed, an ID
 // equal to it first; Enter goes to the next. "Copy ID", "Copy Value" and "Edit Response..." are
 // on the context menus (and Ctrl+C, F2); Ctrl+F goes to the search field. The window's size and
-// its splitters are kept between runs.
+// its splitters are kept between runs; closed, the window is deleted.
 
 #include <QPointer>
 #include <QWidget>

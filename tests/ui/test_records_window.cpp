@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -340,6 +341,21 @@ void RecordsWindowTest::copiesAndKeys() {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Give this to FARGOTH.\nThanks."));
     for (const char* name : {"mnuCopyValue", "mnuFieldCopyId", "mnuEditResponse"})
         QVERIFY(list->actions().contains(child<QAction>(w, name)));
+    // The menu key opens the context menu of the view that has the focus.
+    QStringList menu;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (QAction* a : popup->actions()) menu << a->text();
+            popup->close();
+        }
+    });
+    const QPoint at = table->viewport()->rect().center();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &key);
+    QCOMPARE(menu, (QStringList{"Copy &ID", "&Edit Response..."}));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    list->setFocus();
 
     // Ctrl+F goes to the search; Tab goes left to right.
     QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
