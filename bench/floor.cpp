@@ -4,6 +4,9 @@
 //   vornik_floor read FILE            read the whole file into freshly allocated memory
 //   vornik_floor map FILE             map the file read-only and touch every page
 //   vornik_floor map-write FILE OUT   map the file and write it out to OUT
+//   vornik_floor map-save FILE OUT    map the file and save it as OUT the way a safe save must: write
+//                                     a temporary beside OUT, fsync it, rename it over OUT, fsync the
+//                                     folder
 //
 // Prints a checksum of the bytes so that no step can be left out by the compiler.
 
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -56,7 +60,7 @@ int main(int argc, char** argv) {
             got += static_cast<std::size_t>(n);
         }
         sum = touch(buf.get(), size);
-    } else if (mode == "map" || mode == "map-write") {
+    } else if (mode == "map" || mode == "map-write" || mode == "map-save") {
         void* m = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
         if (m == MAP_FAILED) return fail("mmap");
         auto* p = static_cast<const unsigned char*>(m);
@@ -64,15 +68,27 @@ int main(int argc, char** argv) {
             sum = touch(p, size);
         } else {
             if (argc < 4) return fail("map-write needs OUT");
-            int out = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0) return fail(argv[3]);
+            const bool save = mode == "map-save";
+            const std::string target = argv[3];
+            const std::string written = save ? target + ".floor-tmp" : target;
+            int out = open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0) return fail(written.c_str());
             std::size_t put = 0;
             while (put < size) {
                 ssize_t n = write(out, p + put, size - put);
                 if (n <= 0) return fail("write");
                 put += static_cast<std::size_t>(n);
             }
+            if (save && fsync(out) != 0) return fail("fsync");
             if (close(out) != 0) return fail("close");
+            if (save) {
+                if (rename(written.c_str(), target.c_str()) != 0) return fail("rename");
+                const std::size_t slash = target.find_last_of('/');
+                const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
+                int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+                if (dir < 0 || fsync(dir) != 0) return fail("fsync of the folder");
+                close(dir);
+            }
             sum = put;
         }
     } else {

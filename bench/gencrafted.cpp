@@ -11,6 +11,9 @@
 //   npc-list       one NPC whose name is BYTES long (default 512 KB), placed N times in one cell
 //                  named "Crafted" (default 5,000)
 //   quotes         one response whose text is BYTES double quotes (default 256 KB)
+//   empty:TAG      N records of the tag TAG without any subrecord (default 1,000,000)
+//   empty:mix      N records (default 25,000) of each of the typed tags but the header, without any
+//                  subrecord
 
 #include <cstdint>
 #include <cstdlib>
@@ -93,6 +96,27 @@ int main(int argc, char** argv) {
         body += record("DIAL", sub("NAME", z("Quotes")) + sub("DATA", Bytes(1, '\0')));
         body += record("INFO", sub("INAM", z("1")) + sub("NAME", Bytes(n, '"')));
         records = 2;
+    } else if (kind.substr(0, 6) == "empty:") {
+        // Records of nothing but their header: what each costs the store when it holds no field.
+        constexpr const char* kTyped[] = {"GMST", "GLOB", "CLAS", "FACT", "RACE", "SOUN", "SKIL", "MGEF", "SCPT",
+                                          "REGN", "BSGN", "LTEX", "STAT", "DOOR", "MISC", "WEAP", "CONT", "SPEL",
+                                          "ENCH", "BODY", "LIGH", "ARMO", "CLOT", "REPA", "ACTI", "APPA", "LOCK",
+                                          "PROB", "INGR", "BOOK", "ALCH", "LEVI", "LEVC", "PGRD", "SNDG", "SSCR",
+                                          "NPC_", "CREA", "CELL", "DIAL", "INFO"};
+        const std::string_view tag = kind.substr(6);
+        const bool mix = tag == "mix";
+        if (!mix && tag.size() != 4) {
+            std::cerr << "empty: needs a tag of four characters or mix\n";
+            return 2;
+        }
+        const std::size_t n = arg(3, mix ? 25000 : 1000000);
+        const std::size_t tags = mix ? std::size(kTyped) : 1;
+        body.reserve(n * tags * 16);
+        for (std::size_t t = 0; t < tags; ++t) {
+            const Bytes one = record(mix ? kTyped[t] : Bytes(tag).c_str(), "");
+            for (std::size_t i = 0; i < n; ++i) body += one;
+        }
+        records = static_cast<std::uint32_t>(n * tags);
     } else {
         std::cerr << "unknown case " << kind << "\n";
         return 2;

@@ -6,11 +6,11 @@
 //
 // Opens FILE as the main window does, then, RUNS times each (median printed): opens the records
 // window on its first tag and on INFO (shown and painted), sorts the responses by their text,
-// chooses the cell of most fields, and
-// searches all tags for texts that find a record by its ID, a few thousand records, most
-// responses and none (the last walks every field of every record), alone and in the window.
-// Prints how much the resident memory grew from the counts showing to the last search, against
-// the file's size.
+// chooses the cell of most fields, and searches all tags for texts that find a record by its ID,
+// a few thousand records, most responses and none (the last walks every field of every record),
+// alone and in the window. Prints how much the resident memory grew from the counts showing to
+// the window's first opening, and to its use (a sort, a search, the largest cell), against the
+// file's size.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,10 +92,30 @@ int main(int argc, char** argv) {
     const std::uint64_t before = residentBytes();
 
     std::printf("== records window on %s: %.0f bytes, %d runs, medians\n", path.c_str(), fileSize, runs);
-    // The window as a run first opens it, for the memory it takes.
-    window.showRecords();
+    // The memory: the window as a run first opens it, then used as a user would: the responses
+    // sorted by their text, a search of every tag, the cell of most fields chosen.
+    window.showRecords(vornik::ArrayId::INFO);
     QCoreApplication::processEvents();
     const std::uint64_t opened = residentBytes();
+    std::uint32_t largest = 0;
+    std::size_t most = 0;
+    const vornik::WriteContext ctx = vornik::dumpContext(session.store);
+    for (std::uint32_t i = 0; i < session.store.CELL.size(); ++i) {
+        const std::size_t n = vornik::recordFields(session.store, {vornik::ArrayId::CELL, i}, ctx, session.codePage).size();
+        if (n > most) {
+            most = n;
+            largest = i;
+        }
+    }
+    {
+        auto* records = window.findChild<vornik::ui::frmRecords*>();
+        records->findChild<QTableView*>(QStringLiteral("grdRecords"))->sortByColumn(4, Qt::AscendingOrder);
+        records->search(QStringLiteral("honour"));
+        records->choose({vornik::ArrayId::CELL, largest});
+        records->repaint();
+        QCoreApplication::processEvents();
+    }
+    const std::uint64_t used = residentBytes();
     // Opening: from the counts showing to the window shown and painted with its tag's records,
     // a new window each time (as the first View, "Records..." of a run makes it).
     auto open = [&](std::optional<vornik::ArrayId> tag) {
@@ -117,16 +137,6 @@ int main(int argc, char** argv) {
                 }));
 
     // The fields of the cell of most fields: each reference's subrecords, the rows wrapped.
-    std::uint32_t largest = 0;
-    std::size_t most = 0;
-    const vornik::WriteContext ctx = vornik::dumpContext(session.store);
-    for (std::uint32_t i = 0; i < session.store.CELL.size(); ++i) {
-        const std::size_t n = vornik::recordFields(session.store, {vornik::ArrayId::CELL, i}, ctx, session.codePage).size();
-        if (n > most) {
-            most = n;
-            largest = i;
-        }
-    }
     const double cell = median(runs, [&] {
         records->choose({vornik::ArrayId::CELL, largest == 0 ? 1u : 0u});
         records->choose({vornik::ArrayId::CELL, largest});
@@ -149,12 +159,11 @@ int main(int argc, char** argv) {
         });
         std::printf("%-40s %8.3f s\n", ("search in the window \"" + std::string(text) + "\"").c_str(), t);
     }
-    const std::uint64_t after = residentBytes();
     auto growth = [&](const char* label, std::uint64_t at) {
         const double grown = static_cast<double>(at) - static_cast<double>(before);
         std::printf("%-40s %8.1f MB  (%.1f%% of the file's size)\n", label, grown / 1e6, 100.0 * grown / fileSize);
     };
     growth("memory grown: window opened", opened);
-    growth("memory grown: after all of the above", after);
+    growth("memory grown: sorted, searched, browsed", used);
     return 0;
 }

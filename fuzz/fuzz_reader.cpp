@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a data file. Reading must never crash; a file that reads must
 // write, read back, and settle: written again, it gives the same bytes. A cell's references kept
-// as read, once decoded, must write the same bytes.
+// as read, once decoded, must write the same bytes, and so must every record its family's
+// written-form check keeps as read.
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "store/file_reader.hpp"
 #include "store/file_writer.hpp"
+#include "store/written_form.hpp"
 
 namespace {
 
@@ -27,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vornik::RecordStore a;
     std::uint32_t count = 0;
     if (!load(input, a, count)) return 0;
+    if (vornik::wrongWrittenForm(a)) std::abort();
     vornik::Bytes first;
     try {
         first = vornik::buildImage(a, count, 0);

@@ -1,5 +1,7 @@
 #include "cleanup_oracle.hpp"
 
+#include <sstream>
+
 namespace vornik::test {
 namespace {
 
@@ -30,13 +32,41 @@ Bytes folded(std::string_view s) {
 
 bool holds(std::string_view text, std::string_view find) { return folded(text).find(folded(find)) != Bytes::npos; }
 
-// Search and replace: without regard to case, left to right, resuming after each replacement.
-Bytes replace(std::string_view text, std::string_view find, std::string_view with, bool firstOnly = false) {
+// Windows-1252 letters written out: those with a case, and the six without one (ƒ, the modifier
+// letter ˆ, ª, µ, º, ß).
+bool isLetter(unsigned char c) {
+    if (gPage != CodePage::Win1252) return lettersOf(gPage).isLetter(c);
+    return fold1252(c) != c || upper1252(c) != c || c == 0x83 || c == 0x88 || c == 0xAA || c == 0xB5 || c == 0xBA ||
+           c == 0xDF;
+}
+bool letterAt(std::string_view text, std::size_t i) {
+    return i < text.size() && isLetter(static_cast<unsigned char>(text[i]));
+}
+
+// Whether find at `at` of text stands as a whole word: no letter before a find text that begins
+// with one, and none after a find text that ends with one, unless one of the endings (separated
+// by spaces) follows there and no letter after it.
+bool wholeWordAt(std::string_view text, std::size_t at, std::string_view find, std::string_view endings) {
+    if (letterAt(find, 0) && at > 0 && letterAt(text, at - 1)) return false;
+    const std::size_t end = at + find.size();
+    if (!letterAt(find, find.size() - 1) || !letterAt(text, end)) return true;
+    std::istringstream words{std::string(endings)};
+    for (std::string ending; words >> ending;)
+        if (folded(text.substr(end, ending.size())) == folded(ending) && !letterAt(text, end + ending.size()))
+            return true;
+    return false;
+}
+
+// Search and replace: without regard to case, left to right, resuming after each replacement;
+// for whole words only, every match that is not one is passed over.
+Bytes replace(std::string_view text, std::string_view find, std::string_view with, bool firstOnly = false,
+              bool wholeWords = false, std::string_view endings = {}) {
     if (find.empty()) return Bytes(text);
     const Bytes ft = folded(text), ff = folded(find);
     Bytes out;
     std::size_t pos = 0;
-    for (std::size_t at = ft.find(ff); at != Bytes::npos; at = ft.find(ff, pos)) {
+    for (std::size_t at = ft.find(ff); at != Bytes::npos; at = ft.find(ff, at + 1)) {
+        if (at < pos || (wholeWords && !wholeWordAt(text, at, find, endings))) continue;
         out.append(text.substr(pos, at - pos)).append(with);
         pos = at + find.size();
         if (firstOnly) break;
@@ -45,8 +75,8 @@ Bytes replace(std::string_view text, std::string_view find, std::string_view wit
     return out;
 }
 
-Bytes table(Bytes t, ReplacementTable rows) {
-    for (const Replacement& r : rows) t = replace(t, r.find, r.replace);
+Bytes table(Bytes t, ReplacementTable rows, bool wholeWords = false) {
+    for (const Replacement& r : rows) t = replace(t, r.find, r.replace, false, wholeWords, r.endings);
     return t;
 }
 
@@ -119,9 +149,9 @@ Bytes cleanupOracle(std::string_view text, const CleanupOptions& o, CleanupRun& 
     t = replace(t, "\" !", "\"!");
     t = replace(t, "\" :", "\":");
     if (o.AmericanSpelling) t = table(t, spellingTable());
-    t = table(t, loreNamesFirstPart());
+    t = table(t, loreNamesFirstPart(), true);
     if (o.CapitalizeTemple) t = replace(t, "temple", "Temple");
-    t = table(t, loreNamesSecondPart());
+    t = table(t, loreNamesSecondPart(), true);
     if (o.RemoveSlang) t = table(t, slangTable());
     if (o.CapitalizeSentences) {
         // a to z in Windows-1252; every small letter of the other code pages.

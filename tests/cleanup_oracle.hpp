@@ -8,8 +8,9 @@
 
 namespace vornik::test {
 
-// In Windows-1252 the letters are written out here range by range; in the other code pages they
-// are the tables' (compared with iconv on their own).
+// In Windows-1252 the letters (their case, and which bytes are letters) are written out here; in
+// the other code pages they are the tables' (compared with iconv on their own). The lore names
+// match whole words, the other tables anywhere.
 Bytes cleanupOracle(std::string_view text, const CleanupOptions& options, CleanupRun& run,
                     CodePage page = CodePage::Win1252);
 

@@ -20,8 +20,8 @@ inline void expectUnchanged(std::initializer_list<UnchangedCase> cases) {
 }
 
 // The one record of a tag's array after reading a file of that record.
-template <class T>
-T readOne(const Bytes& record, std::vector<T> RecordStore::*array) {
+template <class Array, class T = typename Array::value_type>
+T readOne(const Bytes& record, Array RecordStore::*array) {
     RecordStore store = readRecords(record);
     const std::vector<T>& v = store.*array;
     EXPECT_EQ(v.size(), 1u);

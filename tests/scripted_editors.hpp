@@ -67,4 +67,21 @@ public:
     }
 };
 
+// Answers the review: Keep with the items unchecked whose positions are listed, or Undo All.
+class ScriptedReviewWindow : public ReviewWindow {
+public:
+    bool keep = true;
+    std::vector<std::size_t> uncheck;  // positions in the list
+    std::vector<std::string> headings;
+    std::vector<std::vector<ReviewItem>> shown;  // the items as they came, at each showing
+
+    bool review(std::string_view heading, std::vector<ReviewItem>& items) override {
+        headings.emplace_back(heading);
+        shown.push_back(items);
+        for (std::size_t i : uncheck)
+            if (i < items.size()) items[i].keep = false;
+        return keep;
+    }
+};
+
 }  // namespace vornik::platform

@@ -185,12 +185,11 @@ TEST(Cleanup, RewritesResponsesPassByPass) {
         {CleanupOptions{.CapitalizeSentences = true}, "\xE9t\xE9. \xE9t\xE9", "\xC9t\xE9. \xE9t\xE9"},
         {CleanupOptions{.CapitalizeSentences = true}, "\xFF", "\x9F"},
         {kNone, "well. yes", "well. yes"},
-        // The tables: a find text matches inside words and in any case; the replacement is
-        // inserted as written; earlier rows decide the case of later ones.
+        // The tables: a find text matches in any case; the replacement is inserted as written;
+        // earlier rows decide the case of later ones.
         {kNone, "the morrowind way", "the Morrowind way"},
         {kNone, "sea of ghosts", "Sea Of Ghosts"},
         {kNone, "padomaic ocean", "Padomaic Ocean"},
-        {kNone, "assurance", "asSurance"},
         {kNone, "daedra and aedra", "Daedra and Aedra"},  // first part before second part
         {kNone, "the temple", "the temple"},
         {CleanupOptions{.CapitalizeTemple = true}, "the temple", "the Temple"},
@@ -208,6 +207,50 @@ TEST(Cleanup, RewritesResponsesPassByPass) {
          "Well--i want to go to \"Balmora\"! [now] and then"},
     };
     for (const Case& c : cases) EXPECT_EQ(shown(clean(c.in, c.options)), shown(c.out)) << shown(c.in);
+}
+
+TEST(Cleanup, LoreNamesMatchWholeWords) {
+    struct Case {
+        CleanupOptions options;
+        std::string_view in, out;
+    };
+    const Case cases[] = {
+        // Inside a longer word a name is no name.
+        {kNone, "an experimental cure", "an experimental cure"},
+        {kNone, "the necromancer came", "the necromancer came"},
+        {kNone, "a misunderstanding", "a misunderstanding"},
+        {kNone, "assurance", "assurance"},
+        {kNone, "the orchard", "the orchard"},
+        {kNone, "i drenched it", "i drenched it"},  // " dren" begins with a space, ends with a letter
+        // A whole word, at the start or the end, beside punctuation, before an apostrophe.
+        {kNone, "rimmen", "Rimmen"},
+        {kNone, "rimen is far", "Rimmen is far"},
+        {kNone, "rimmen's gate", "Rimmen's gate"},
+        {kNone, "from vivec to balmora", "from Vivec to Balmora"},
+        {kNone, "(vivec), -balmora- \"suran\"", "(Vivec), -Balmora- \"Suran\""},
+        {kNone, "go to necrom.", "go to Necrom."},
+        {kNone, "st. delyn", "St. Delyn"},
+        // A name inside a longer name: the longer one's row comes later and finds the word whole.
+        {kNone, "the nerevarine", "the Nerevarine"},
+        {kNone, "summerset isle and dagoth ur", "Summerset Isle and Dagoth Ur"},
+        {kNone, "daedric", "Daedric"},
+        // The endings a name row takes, and only those.
+        {kNone, "the orcs and redguards", "the Orcs and Redguards"},
+        {kNone, "the ashlanders of the ashlands", "the Ashlanders of the Ashlands"},
+        {kNone, "an orcish helm", "an orcish helm"},
+        {kNone, "akaviri and altmeri", "Akaviri and Altmeri"},
+        // The spelling and slang tables still match inside words.
+        {CleanupOptions{.AmericanSpelling = true}, "colours", "Colors"},
+        {CleanupOptions{.RemoveSlang = true}, "no shitting around", "no wasting around"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown(clean(c.in, c.options)), shown(c.out)) << shown(c.in);
+    // Letters are those of the code page: 0xB9 is a letter (ą) only in Windows-1250.
+    for (CodePage page : {CodePage::Win1250, CodePage::Win1251, CodePage::Win1252}) {
+        CleanupRun run;
+        EXPECT_EQ(shown(cleanupResponse("\xB9nirn", kNone, run, page)),
+                  shown(page == CodePage::Win1250 ? "\xB9nirn" : "\xB9Nirn"))
+            << codePageName(page);
+    }
 }
 
 TEST(Cleanup, QuoteExpectationCarriesToTheNextResponseOfARun) {
@@ -269,7 +312,8 @@ std::vector<Bytes> randomTexts(std::size_t count) {
         "   ",  "\"",   "'",    "`",    "-",     "--",     "---",   " - ",   " -- ", "(",     ")",     "{",
         "}",    "[",    "&",    "@",    "#",     "\t",     "\r\n",  "\r",    "\n",   "\x85",  "\x92",  "\x93",
         "\x94", "\x97", "\x06", "\x07", "hello", "yes",    "well",  "i",     "x",    "\xE9t\xE9", "\xFF", "\xC0",
-        "XXThisIsAQuoteXX", "xxthisisanellipsisxx", "a",  "b",     "c",     "m",     "s",    "t",     "y",     "z"};
+        "XXThisIsAQuoteXX", "xxthisisanellipsisxx", "a",  "b",     "c",     "m",     "s",    "t",     "y",     "z",
+        "er",   "n",    "\xDF", "\x88", "\xAA", "'s"};
     std::vector<std::string_view> names = {"temple"};
     for (ReplacementTable t : {spellingTable(), loreNamesFirstPart(), loreNamesSecondPart(), slangTable()})
         for (const Replacement& r : t) {

@@ -97,6 +97,21 @@ TEST(CodePages, LettersOfEachPage) {
     EXPECT_FALSE(lettersOf(CodePage::Win1250).hasCase(0xDF));
     EXPECT_FALSE(lettersOf(CodePage::Win1251).hasCase(0xB5));
     EXPECT_NE(lettersOf(CodePage::Win1251).upper(char(0xFF)), lettersOf(CodePage::Win1252).upper(char(0xFF)));
+    // Letters with a case or without; digits, punctuation and signs are none. 0xB9 is ą in
+    // Windows-1250, the superscript one in -1252 and № in -1251.
+    struct Letter {
+        CodePage page;
+        unsigned char byte;
+        bool letter;
+    };
+    for (Letter c : {Letter{CodePage::Win1252, 'q', true}, Letter{CodePage::Win1252, 'Q', true},
+                     Letter{CodePage::Win1252, 0xDF, true}, Letter{CodePage::Win1252, 0xAA, true},
+                     Letter{CodePage::Win1252, 0xE9, true}, Letter{CodePage::Win1252, 0xB9, false},
+                     Letter{CodePage::Win1250, 0xB9, true}, Letter{CodePage::Win1251, 0xB9, false},
+                     Letter{CodePage::Win1251, 0xFF, true}, Letter{CodePage::Win1252, '7', false},
+                     Letter{CodePage::Win1252, '\'', false}, Letter{CodePage::Win1252, '-', false},
+                     Letter{CodePage::Win1252, 0xD7, false}, Letter{CodePage::Win1252, 0x92, false}})
+        EXPECT_EQ(lettersOf(c.page).isLetter(c.byte), c.letter) << codePageName(c.page) << ' ' << int(c.byte);
     // No letter beyond ASCII folds to an ASCII one, so the English tables match only what they say.
     for (CodePage p : kPages)
         for (unsigned c = 0x80; c < 256; ++c) {

@@ -164,6 +164,20 @@ TEST(Dump, EveryCorpusFileShowsEveryRecord) {
             return true;
         });
         EXPECT_EQ(records.size(), h.session.counts()[kTotalLabel]);
+        // Named from the records' bytes as read, or decoded: the same lines.
+        std::string lazy, decoded;
+        auto into = [](std::string& out) {
+            return [&out](std::string_view piece) {
+                out += piece;
+                return true;
+            };
+        };
+        dumpRecords(h.session.store, o, into(lazy));
+        h.session.store.forEachArray([](ArrayId, const auto& array) {
+            if constexpr (requires { array.records(); }) array.records();
+        });
+        dumpRecords(h.session.store, o, into(decoded));
+        EXPECT_TRUE(lazy == decoded) << "a record named from its bytes as read differs from its decoded fields";
     }
 }
 

@@ -1,7 +1,11 @@
 #include "app/cleanup_command.hpp"
 
+#include <algorithm>
 #include <new>
+#include <span>
+#include <optional>
 
+#include "app/review.hpp"
 #include "app/session.hpp"
 #include "tools/cleanup.hpp"
 #include "tools/dialogue_import.hpp"
@@ -21,10 +25,14 @@ class CleanupPass {
 public:
     CleanupPass(Session& s, OverLongPolicy overLong) : s_(s), overLong_(overLong) {}
 
-    // The text the response keeps: the cleaned one, or after the over-long rule the edited or
+    // The cleaned texts of the next responses, in order (cleaned on the machine's cores).
+    std::vector<Bytes> clean(std::span<const std::string_view> texts) {
+        return cleanupResponses(texts, s_.cleanup, run_, s_.codePage);
+    }
+
+    // The text the response keeps: its cleaned text, or after the over-long rule the edited or
     // the saved one.
-    Bytes finalText(const INFORecord& response, const Bytes& saved) {
-        Bytes text = cleanupResponse(saved, s_.cleanup, run_, s_.codePage);
+    Bytes finalText(const INFORecord& response, const Bytes& saved, Bytes text) {
         if (text.size() <= kMaxResponseLength) return text;
         if (noToAll_) return saved;
         // Leaving it is the question's No: the saved text, asked again at the next one.
@@ -52,7 +60,7 @@ private:
 
 }  // namespace
 
-CommandResult morrowindize(Session& s, OverLongPolicy overLong) {
+CommandResult morrowindize(Session& s, OverLongPolicy overLong, std::vector<ResponseChange>* changesMade) {
     platform::ResponseEditor* editor = s.platform().responseEditor;
     if (editor) editor->load();
     auto unload = [editor] {
@@ -66,17 +74,50 @@ CommandResult morrowindize(Session& s, OverLongPolicy overLong) {
     try {
         s.log.append("-Morrowindizing " + std::to_string(responses.size()) + " responses from " + name + "...");
         s.log.repaint();
+        // The texts before the run, when someone looks at the changes.
+        std::optional<ResponseTexts> before;
+        if (changesMade || s.platform().reviewWindow) before.emplace(responses);
         CleanupPass pass(s, overLong);
         const Letters& letters = lettersOf(s.codePage);
         std::size_t changed = 0;
-        for (INFORecord& response : responses) {
-            current = nullptr;  // until saved holds this response's text
-            saved = response->name.text;
-            current = &response;
-            replaceResponseText(response, pass.finalText(response, saved));
-            if (!letters.equalIgnoringCase(response->name.text, saved)) ++changed;
+        std::vector<INFORecord>& all = responses;
+        // In batches, so that the cleaned texts waiting to be kept stay few.
+        constexpr std::size_t kBatch = 1 << 16;
+        std::vector<std::string_view> texts;
+        for (std::size_t first = 0; first < all.size(); first += kBatch) {
+            const std::size_t last = std::min(all.size(), first + kBatch);
+            texts.clear();
+            for (std::size_t i = first; i < last; ++i) texts.push_back(all[i]->name.text.str());
+            std::vector<Bytes> cleaned = pass.clean(texts);
+            for (std::size_t i = first; i < last; ++i) {
+                INFORecord& response = all[i];
+                current = nullptr;  // until saved holds this response's text
+                saved = response->name.text;
+                current = &response;
+                replaceResponseText(response, pass.finalText(response, saved, std::move(cleaned[i - first])));
+                if (!letters.equalIgnoringCase(response->name.text, saved)) ++changed;
+            }
         }
         current = nullptr;
+        if (before) {
+            std::vector<ResponseChange> changes = before->changes(responses);
+            const std::string heading = "Morrowindize has changed " + std::to_string(changes.size()) + " of the " +
+                                        std::to_string(responses.size()) + " responses in " + name + ".";
+            const ReviewOutcome review = reviewChanges(s, heading, changes);
+            if (review.shown) {
+                // The closing line counts what was kept, as the run counts: not a change of case alone.
+                changed = 0;
+                for (const ResponseChange& c : changes)
+                    if (!letters.equalIgnoringCase(responses[c.response]->name.text, c.before)) ++changed;
+            }
+            if (changesMade) *changesMade = std::move(changes);
+            if (review.shown && review.kept == 0) {
+                s.log.append(undoneLine(name));
+                s.log.repaint();
+                unload();
+                return CommandResult::Done;
+            }
+        }
         if (changed == 0)
             s.log.append("-All dialogues in " + name + " are already Morrowindish.");
         else

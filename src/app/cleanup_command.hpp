@@ -5,6 +5,7 @@
 
 #include "app/dialogue_commands.hpp"
 #include "app/messages.hpp"
+#include "tools/response_changes.hpp"
 
 namespace vornik {
 
@@ -18,7 +19,12 @@ class Session;
 // case are stored but not counted. Done, or Failed after a run-time error, which is reported;
 // the responses before it keep their cleaned texts, the one being processed its saved text.
 // overLong Leave keeps the saved text of every over-long one without asking.
-CommandResult morrowindize(Session& session, OverLongPolicy overLong = OverLongPolicy::Ask);
+//
+// When any response changed, the session's review window lists the changes before the closing
+// line is logged; the line then counts the changes kept. With changes given, it receives the
+// changes made (and kept), for the change report.
+CommandResult morrowindize(Session& session, OverLongPolicy overLong = OverLongPolicy::Ask,
+                           std::vector<ResponseChange>* changes = nullptr);
 
 // Shows the options window over the session's clean-up flags.
 void showCleanupOptions(Session& session);

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <fstream>
 #include <new>
+#include <optional>
 
 #include "app/file_writing.hpp"
 #include "app/messages.hpp"
+#include "app/review.hpp"
 #include "app/session.hpp"
 #include "platform/file_image.hpp"
 #include "platform/files.hpp"
@@ -130,6 +132,14 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
     const std::optional<Answer> overLong =
         request.overLong == OverLongPolicy::Leave ? std::optional<Answer>(Answer::Cancel) : std::nullopt;
 
+    // The texts before the import, when someone looks at the changes; the success line then
+    // waits for the review.
+    const bool reviewing = s.platform().reviewWindow != nullptr;
+    std::optional<ResponseTexts> before;
+    std::size_t successLines = 0;
+    const std::string importedLine =
+        "-Imported " + std::to_string(s.store.INFO.size()) + " responses to " + quotedFileName(s) + " successfully.";
+
     ImportOutcome outcome;
     platform::FileImage file;
     if (platform::loadFileImage(path, file) != platform::ImageStatus::Loaded) {
@@ -170,9 +180,10 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
             return text;
         };
         handlers.lastResponseDone = [&] {
-            s.log.append("-Imported " + std::to_string(s.store.INFO.size()) + " responses to " + quotedFileName(s) +
-                         " successfully.");
+            if (reviewing) ++successLines;
+            else s.log.append(importedLine);
         };
+        if (reviewing || request.changes) before.emplace(s.store.INFO);
         outcome = importDialogueText(input, s.store.INFO, removeLineBreaks, handlers, s.codePage);
         // The place named is the file's: past the byte-order mark, as many characters in as the
         // converted text's place.
@@ -192,7 +203,25 @@ CommandResult importDialogueFrom(Session& s, const ImportRequest& request) {
                  "the text file cannot tell such a line from a text's last line. Move that quote, or join the line "
                  "with the next one.";
     switch (outcome.status) {
-        case ImportOutcome::Status::Done: return CommandResult::Done;
+        case ImportOutcome::Status::Done: {
+            if (!before) return CommandResult::Done;
+            std::vector<ResponseChange> changes = before->changes(s.store.INFO);
+            const std::string heading = "The import has changed " + std::to_string(changes.size()) + " of the " +
+                                        std::to_string(s.store.INFO.size()) + " responses in " + quotedFileName(s) +
+                                        ".";
+            const ReviewOutcome review = reviewChanges(s, heading, changes);
+            if (request.changes) *request.changes = std::move(changes);
+            // The success line (once for every pass over the responses), the last one after the
+            // review with what was kept.
+            for (std::size_t i = 0; i < successLines; ++i) {
+                if (i + 1 < successLines || !review.shown) s.log.append(importedLine);
+                else if (review.kept == 0) s.log.append(undoneLine(quotedFileName(s)));
+                else
+                    s.log.append(importedLine.substr(0, importedLine.size() - 1) + "; " + std::to_string(review.kept) +
+                                 " of " + std::to_string(review.changed) + " changes kept.");
+            }
+            return CommandResult::Done;
+        }
         case ImportOutcome::Status::Mismatch:
             messages.show("The file has been edited incorrectly. Current offset: 0x" + hex(outcome.position) +
                               ". Required ID: " + shortenedForMessage(outcome.requiredId) +

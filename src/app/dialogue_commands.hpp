@@ -5,9 +5,11 @@
 // tells the command line how it ended.
 
 #include <string>
+#include <vector>
 
 #include "app/answers.hpp"
 #include "app/command_result.hpp"
+#include "tools/response_changes.hpp"
 
 namespace vornik {
 
@@ -24,14 +26,18 @@ CommandResult exportDialogue(Session& session);
 CommandResult exportDialogueTo(Session& session, const std::string& path);
 
 // Asks for a text file and reads its response texts into the store; over-long texts go through
-// the "Vornik Warning" question and the response editor.
+// the "Vornik Warning" question and the response editor. When any response text changed, the
+// session's review window lists the changes before the success line is logged; the line then
+// counts the changes kept.
 CommandResult importDialogue(Session& session);
 // The import from a chosen text file: its path (blanks are a cancel) and the answers to the
-// line-break question and to the over-long texts.
+// line-break question and to the over-long texts; with changes given, it receives the changes
+// made (and kept), for the change report.
 struct ImportRequest {
     std::string path;
     YesNoPolicy removeLineBreaks = YesNoPolicy::Ask;
     OverLongPolicy overLong = OverLongPolicy::Ask;
+    std::vector<ResponseChange>* changes = nullptr;
 };
 CommandResult importDialogueFrom(Session& session, const ImportRequest& request);
 // The same, asking every question.

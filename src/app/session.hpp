@@ -32,6 +32,7 @@ struct Platform {
     platform::ResponseEditor* responseEditor = nullptr;  // frmINFO; nullptr: texts come back as after Cancel
     platform::ChoiceEditor* choiceEditor = nullptr;      // frmINFO2; nullptr: every showing is skipped
     platform::OptionsWindow* optionsWindow = nullptr;    // frmOptions; nullptr: the flags stay as they are
+    platform::ReviewWindow* reviewWindow = nullptr;      // frmReview; nullptr: every change is kept unseen
     platform::HeaderWindow* headerWindow = nullptr;      // the header dialog; nullptr: the header is not shown
     platform::FileSink* sink = nullptr;  // where saved files go; nullptr: the replacing writer
 };

@@ -11,7 +11,7 @@ namespace vornik::cli {
 void addCleanupCommands(CLI::App& app, Action& action) {
     struct Args {
         CommonOptions common;
-        std::string in, out;
+        std::string in, out, report;
         CleanupOptions options;
     };
     auto args = std::make_shared<Args>();
@@ -35,16 +35,20 @@ void addCleanupCommands(CLI::App& app, Action& action) {
                   "Keep double dashes (without it every run of dashes becomes a single dash)");
     cmd->add_flag("--spaced-dashes", o.SpacedDashes, "Put spaces around dashes");
     cmd->add_flag("--square-brackets", o.SquareBrackets, "Replace round and curly brackets with square ones");
+    addReportOption(*cmd, args->report);
     addCommonOptions(*cmd, args->common);
     cmd->callback([args, &action] {
         action = [args](Console& c) {
             applyCommon(c, args->common);
             if (!openToSave(c, args->common, args->in)) return 1;
+            if (!reportPathAllowed(c, args->report, args->out, {})) return 1;
             c.session.cleanup = args->options;
             // An over-long result keeps the saved text.
-            CommandResult r = morrowindize(c.session, OverLongPolicy::Leave);
+            std::vector<ResponseChange> changes;
+            CommandResult r = morrowindize(c.session, OverLongPolicy::Leave, args->report.empty() ? nullptr : &changes);
             if (r != CommandResult::Done) return 1;
-            return c.session.saveAsPath(saveRequest(args->common, args->out)) ? 0 : 1;
+            if (!c.session.saveAsPath(saveRequest(args->common, args->out))) return 1;
+            return writeReport(c, args->report, changes) ? 0 : 1;
         };
     });
 }

@@ -4,13 +4,17 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <iostream>
 #include <new>
 
+#include "app/review.hpp"
 #include "app/version.hpp"
 #include "platform/files.hpp"
 #include "platform/memory.hpp"
+#include "store/parallel.hpp"
+#include "platform/native.hpp"
 
 namespace vornik::cli {
 
@@ -21,6 +25,7 @@ Console::Console(std::ostream& o, std::ostream& e)
 
 void applyCommon(Console& c, const CommonOptions& o) {
     c.session.codePage = codePageNamed(o.encoding).value_or(kDefaultCodePage);
+    setWorkerCount(o.jobs);
 }
 
 OpenRequest openRequest(const CommonOptions& o, const std::string& path, const ArraySet& decoded) {
@@ -37,6 +42,10 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
                    "Answer to the unknown-record prompt: keep (Yes To All, the default) or stop (No)")
         ->check(CLI::IsMember({"keep", "stop"}));
     addEncodingOption(cmd, o.encoding);
+    cmd.add_option("--jobs", o.jobs,
+                   "How many threads share the work of decoding, checking and cleaning up records (the default: "
+                   "one for each of the machine's cores)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1024}));
 }
 
 void addEncodingOption(CLI::App& cmd, std::string& encoding) {
@@ -66,6 +75,41 @@ std::optional<std::string> argumentInCodePage(const std::string& argument, CodeP
     message = "the character \"" + shown + "\" (" + codePointName(failure->character) + ") is not in " +
               std::string(charsetName(page)) + "; choose the file's code page with --encoding";
     return std::nullopt;
+}
+
+void addReportOption(CLI::App& cmd, std::string& report) {
+    cmd.add_option("--report", report,
+                   "Write FILE.tsv: one line TOPIC<TAB>RESPONSE-ID<TAB>OLD<TAB>NEW for every response whose text "
+                   "changed, the texts in UTF-8 with tabs, line breaks and backslashes escaped")
+        ->type_name("FILE.tsv");
+}
+
+bool reportPathAllowed(Console& c, const std::string& path, const std::string& out, const std::string& textFile) {
+    if (path.empty()) return true;
+    // The same file, or one not there yet under the same name.
+    auto same = [&path](const std::string& other) {
+        std::error_code ec;
+        return platform::sameFile(path, other) ||
+               std::filesystem::absolute(platform::nativePath(path), ec).lexically_normal() ==
+                   std::filesystem::absolute(platform::nativePath(other), ec).lexically_normal();
+    };
+    auto refusal = [](std::string_view what, const std::string& file) {
+        std::string name = Session::fileNameOnDisk(file);
+        if (name.empty()) name = platform::corePath(platform::nativePath(file).filename());
+        return "The change report would replace " + std::string(what) + " (\"" + name +
+               "\"). Nothing has been written: choose another file.";
+    };
+    std::string message;
+    if (isCurrentDataFile(c.session, path)) message = overDataFileMessage(c.session);
+    else if (same(out)) message = refusal("the data file to be saved", path);
+    else if (!textFile.empty() && same(textFile)) message = refusal("the dialogue text file being imported", textFile);
+    if (message.empty()) return true;
+    c.messages.show(message, messages::kTitle, platform::Buttons::OK, platform::Icon::Exclamation);
+    return false;
+}
+
+bool writeReport(Console& c, const std::string& path, const std::vector<ResponseChange>& changes) {
+    return path.empty() || writeChangeReportTo(c.session, path, changes) == CommandResult::Done;
 }
 
 bool openToSave(Console& c, const CommonOptions& o, const std::string& path) {

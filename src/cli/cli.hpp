@@ -6,10 +6,12 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/session.hpp"
 #include "cli/console.hpp"
 #include "platform/system.hpp"
+#include "tools/response_changes.hpp"
 
 namespace vornik::cli {
 
@@ -30,6 +32,7 @@ struct CommonOptions {
     bool yes = false;             // Yes to the savegame warning; without it No
     std::string unknown = "keep"; // keep every unknown record (Yes To All), or stop reading at the first
     std::string encoding = "win1252";  // the code page of the file's texts
+    std::size_t jobs = 0;              // threads that share the work; 0: the machine's cores
 };
 
 // Sets the session's code page from the common options.
@@ -51,6 +54,14 @@ TextEncoding textEncodingNamed(const std::string& encoding);
 // that is no UTF-8 is taken as the code page's bytes already. Nothing when it holds a character
 // the code page cannot hold; the message then says which.
 std::optional<std::string> argumentInCodePage(const std::string& argument, CodePage page, std::string& message);
+
+// Adds --report FILE.tsv to a command that changes response texts.
+void addReportOption(CLI::App& cmd, std::string& report);
+// Whether the report may go to path (none asked for, when empty): not onto the data file open, the
+// data file to be saved, nor the text file read (when given); false, with a message, otherwise.
+bool reportPathAllowed(Console& c, const std::string& path, const std::string& out, const std::string& textFile);
+// Writes the change report to path after the command saved its file; true when none was asked for.
+bool writeReport(Console& c, const std::string& path, const std::vector<ResponseChange>& changes);
 
 // Opens a data file for a command that saves: false (logged) when it could not be read, or when
 // it yielded no records, so that no empty file takes the place of OUT.

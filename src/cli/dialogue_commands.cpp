@@ -13,7 +13,7 @@ namespace vornik::cli {
 void addDialogueCommands(CLI::App& app, Action& action) {
     struct Args {
         CommonOptions common;
-        std::string in, text, out, textEncoding = "native";
+        std::string in, text, out, textEncoding = "native", report;
         bool removeLineBreaks = false;
         bool failOnLoops = false;
     };
@@ -43,22 +43,26 @@ void addDialogueCommands(CLI::App& app, Action& action) {
     impCmd->add_option("OUT", imp->out, "The data file to write")->required();
     impCmd->add_flag("--remove-line-breaks", imp->removeLineBreaks,
                      "Answer Yes to \"Do you want to remove line breaks?\": a line break inside a text becomes a space");
+    addReportOption(*impCmd, imp->report);
     addCommonOptions(*impCmd, imp->common);
     addTextEncodingOption(*impCmd, imp->textEncoding);
     impCmd->callback([imp, &action] {
         action = [imp](Console& c) {
             applyCommon(c, imp->common);
             if (!openToSave(c, imp->common, imp->in)) return 1;
+            if (!reportPathAllowed(c, imp->report, imp->out, imp->text)) return 1;
             platform::ConsoleResponseEditor editor;
             c.session.platform().responseEditor = &editor;
             c.session.textEncoding = textEncodingNamed(imp->textEncoding);
             // Over-long texts are trimmed.
+            std::vector<ResponseChange> changes;
             CommandResult r = importDialogueFrom(
                 c.session, ImportRequest{imp->text, imp->removeLineBreaks ? YesNoPolicy::Yes : YesNoPolicy::No,
-                                         OverLongPolicy::Leave});
+                                         OverLongPolicy::Leave, imp->report.empty() ? nullptr : &changes});
             c.session.platform().responseEditor = nullptr;
             if (r != CommandResult::Done) return 1;
-            return c.session.saveAsPath(saveRequest(imp->common, imp->out)) ? 0 : 1;
+            if (!c.session.saveAsPath(saveRequest(imp->common, imp->out))) return 1;
+            return writeReport(c, imp->report, changes) ? 0 : 1;
         };
     });
 

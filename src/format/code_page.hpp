@@ -31,7 +31,8 @@ std::optional<CodePage> codePageNamed(std::string_view name);
 std::string_view charsetName(CodePage page);
 
 // The letters of a code page: upper/lower pairs from Unicode's simple case mapping, both letters
-// in the code page. Every other byte has no case.
+// in the code page. Every other byte has no case. Which bytes are letters at all (ß, ª and the
+// like have no case in the code page) comes from Unicode too.
 class Letters {
 public:
     explicit Letters(const detail::CodePageTable& table) : t_(table) {}
@@ -44,6 +45,9 @@ public:
     char upper(char c) const { return static_cast<char>(t_.upper[static_cast<unsigned char>(c)]); }
     // Whether the byte is a letter with a case: the other form of it exists in the code page.
     bool hasCase(unsigned char c) const { return t_.lower[c] != c || t_.upper[c] != c; }
+    // Whether the byte's character is a letter, with a case or without.
+    bool isLetter(unsigned char c) const { return t_.letter[c] != 0; }
+    bool isLetter(char c) const { return isLetter(static_cast<unsigned char>(c)); }
 
     // Whether two texts are equal when letters are compared without regard to case.
     bool equalIgnoringCase(std::string_view a, std::string_view b) const {

@@ -12,6 +12,7 @@ struct CodePageTable {
     std::uint8_t sortedBytes[256];   // …and the byte of each
     std::uint8_t lower[256];         // each byte in lower case; itself when it has none
     std::uint8_t upper[256];         // each byte in upper case; itself when it has none
+    std::uint8_t letter[256];        // 1 for a byte whose character is a letter (with a case or not)
 };
 
 extern const CodePageTable kWindows1250;

@@ -1,12 +1,14 @@
 #pragma once
 // The editor windows the dialogue tools show: the response editor (frmINFO) for texts over 512
-// characters, used by the import and the clean-up, and the choice editor (frmINFO2) of the loop
-// check. Core code sees only these interfaces; the Qt windows, the console front end and the
-// tests each provide their own. Texts are Windows-1252 bytes.
+// characters, used by the import and the clean-up, the choice editor (frmINFO2) of the loop
+// check, and the review of what the clean-up and the import changed (frmReview). Core code sees
+// only these interfaces; the Qt windows, the console front end and the tests each provide their
+// own. Texts are bytes of the session's code page.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vornik::platform {
 
@@ -48,6 +50,24 @@ public:
     virtual void unload() {}
     // Shows the editor modally; sets fields.outcome, and fields.text and fields.result after OK.
     virtual void show(ChoiceFields& fields) = 0;
+};
+
+// One changed response as the review lists it.
+struct ReviewItem {
+    std::string topic;    // the topic's ID
+    std::string speaker;  // the actor's ID as stored, or "Journal Entry" for a journal entry
+    std::string before;   // the text before the command
+    std::string after;    // the text the command left
+    bool keep = true;     // its check box
+};
+
+class ReviewWindow {
+public:
+    virtual ~ReviewWindow() = default;
+    // Shows the changed responses modally, each with its check box as given (checked), under a
+    // heading that says what changed them. Returns true after Keep, with each item's keep taken
+    // from its check box; false after Undo All (also Esc and the close box): nothing is kept.
+    virtual bool review(std::string_view heading, std::vector<ReviewItem>& items) = 0;
 };
 
 }  // namespace vornik::platform

@@ -134,6 +134,22 @@ struct Lists {
         }
     }
 
+    // A package or destination and the cell directly after it: the reader gives that cell to the
+    // element just read, and the writer puts it there again.
+    static Fit fitsWithCell(FormCursor& c, std::uint32_t size, Tag cell) {
+        if (c.size() != size) return Fit::Ends;
+        if (c.peek().tag == cell) {
+            c.next();
+            if (c.size() == 0) return Fit::Ends;
+        }
+        return Fit::Same;
+    }
+    static Fit fitsTarget(FormCursor& c, std::uint32_t&) { return fitsWithCell(c, sizeof(AITargetData), CNDT); }
+    static Fit fitsDestination(FormCursor& c, std::uint32_t& count) {
+        if (c.size() != sizeof(Placement) || count++ == ActorLists::kDestinationSlots) return Fit::Ends;
+        return fitsWithCell(c, sizeof(Placement), DNAM);
+    }
+
     static constexpr FieldSpec group(std::string_view name, Tag tag, const Layout& l, Tag cell) {
         return {name, FieldSpec::Count::Group, {tag, fixedShape(l)}, {SubrecordShape{cell, textShape()}}, 1};
     }
@@ -149,16 +165,19 @@ struct Lists {
             typename F::Spells{&Actor::spells},
             typename F::template Fixed<AIData>{AIDT, "aiData", &Actor::aiData, fixedShape(kAIData)},
             typename F::Custom{group("destinations", DODT, kPlacement, DNAM), takeDestination, putDestinations,
-                               Deleted::Dropped, {DNAM}},
+                               Deleted::Dropped, {DNAM}, fitsDestination},
             typename F::ReadOnly{DNAM, takeDestinationCell},
-            typename F::Custom{list("wander", AI_W, kWander), takeWander, putPackages<AI_W, &Actor::wander>},
-            typename F::Custom{list("travel", AI_T, kTravel), takeTravel, putPackages<AI_T, &Actor::travel>},
+            typename F::Custom{list("wander", AI_W, kWander), takeWander, putPackages<AI_W, &Actor::wander>,
+                               Deleted::Dropped, {}, fitsEach<sizeof(AIWanderData)>},
+            typename F::Custom{list("travel", AI_T, kTravel), takeTravel, putPackages<AI_T, &Actor::travel>,
+                               Deleted::Dropped, {}, fitsEach<sizeof(AITravelData)>},
             typename F::Custom{group("escort", AI_E, kTarget, CNDT), takeEscort, putPackages<AI_E, &Actor::escort>,
-                               Deleted::Dropped, {CNDT}},
+                               Deleted::Dropped, {CNDT}, fitsTarget},
             typename F::Custom{group("follow", AI_F, kTarget, CNDT), takeFollow, putPackages<AI_F, &Actor::follow>,
-                               Deleted::Dropped, {CNDT}},
+                               Deleted::Dropped, {CNDT}, fitsTarget},
             typename F::ReadOnly{CNDT, takeTargetCell},
-            typename F::Custom{list("activate", AI_A, kActivate), takeActivate, putPackages<AI_A, &Actor::activate>}};
+            typename F::Custom{list("activate", AI_A, kActivate), takeActivate, putPackages<AI_A, &Actor::activate>,
+                               Deleted::Dropped, {}, fitsEach<sizeof(AIActivateData)>}};
     }
 };
 
@@ -176,9 +195,15 @@ void putFlags(RecordWriter& w, const Actor& rec, const Put&) {
     const std::array<std::uint8_t, 4> value{rec.flag.byte0, rec.flag.byte1, 0, 0};
     w.value(FLAG, value);
 }
+// The two upper bytes come back as zero.
+Fit fitsFlags(FormCursor& c, std::uint32_t& count) {
+    if (c.size() != 4 || count++ != 0) return Fit::Ends;
+    return zeroBytes(c.value(), 2, 4) ? Fit::Same : Fit::Differs;
+}
 template <class Actor>
 constexpr typename For<Actor, ActorState>::Custom flagsEntry() {
-    return {{"flags", FieldSpec::Count::Single, {FLAG, numberShape(Scalar::U32)}}, takeFlags<Actor>, putFlags<Actor>};
+    return {{"flags", FieldSpec::Count::Single, {FLAG, numberShape(Scalar::U32)}}, takeFlags<Actor>, putFlags<Actor>,
+            Deleted::Dropped, {}, fitsFlags};
 }
 
 // NPDT of an NPC: 12 bytes (the short form) or 52 (the full one).
@@ -187,6 +212,10 @@ void takeNpcStats(SubrecordReader& r, NPC_Record& rec, ActorState&) {
     if (r.size() == NPC_Record::kShortStatsSize) rec.shortStats = r.fixed<decltype(rec.shortStats)>().value;
     else rec.fullStats = r.fixed<decltype(rec.fullStats)>().value;
     rec.npdtSize = r.size();
+}
+Fit fitsNpcStats(FormCursor& c, std::uint32_t& count) {
+    if (count++ != 0) return Fit::Ends;
+    return c.size() == NPC_Record::kShortStatsSize || c.size() == NPC_Record::kFullStatsSize ? Fit::Same : Fit::Ends;
 }
 void putNpcStats(RecordWriter& w, const NPC_Record& rec, const Put&) {
     if (rec.npdtSize == NPC_Record::kShortStatsSize) w.value(NPDT, rec.shortStats);
@@ -201,7 +230,7 @@ const auto kNpcTable = std::tuple_cat(
                Npc::Text{ANAM, "faction", &NPC_Record::faction}, Npc::Text{BNAM, "head", &NPC_Record::head},
                Npc::Text{KNAM, "hair", &NPC_Record::hair}, Npc::Text{SCRI, "script", &NPC_Record::script},
                Npc::Custom{{"stats", FieldSpec::Count::Single, {NPDT, variantShape(kNpcStats)}}, takeNpcStats,
-                           putNpcStats},
+                           putNpcStats, Deleted::Dropped, {}, fitsNpcStats},
                flagsEntry<NPC_Record>(),
                Npc::Fixed<std::uint32_t>{INDX, "index", &NPC_Record::index, numberShape(Scalar::U32)}},
     Lists<NPC_Record>::table());
@@ -239,5 +268,12 @@ void writeRecord(RecordWriter& w, const CREARecord& rec, const WriteContext& ctx
     writeTable(w, rec, ctx, kCreatureTable);
 }
 FieldSpecs fieldSpecs(const CREARecord&) { return kCreatureSpecs; }
+
+WrittenForm writtenForm(std::type_identity<NPC_Record>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, NPC_Record::dele, kNpcTable);
+}
+WrittenForm writtenForm(std::type_identity<CREARecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, CREARecord::dele, kCreatureTable);
+}
 
 }  // namespace vornik

@@ -159,6 +159,8 @@ void writeRecord(RecordWriter& w, const NPC_Record& rec, const WriteContext& ctx
 void readRecord(SubrecordReader& r, CREARecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const CREARecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const NPC_Record& rec);
+WrittenForm writtenForm(std::type_identity<NPC_Record>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const CREARecord& rec);
+WrittenForm writtenForm(std::type_identity<CREARecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

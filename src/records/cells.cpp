@@ -367,24 +367,144 @@ void putReferences(RecordWriter& w, const CELLRecord& rec, const Put&) {
     else writeReferences(w, rec);
 }
 
+// The written form of a cell's references, from the first FRMR, MVRF or NAM0 to the end of the
+// decoded part, as readReferenceSubrecord and readMovedReference read them and writeReference puts
+// them: each reference's subrecords in the writer's order, each at most once (a second ends the
+// decoded part), ZNAM and DELE with the values the writer gives them; NAM0 once, between the
+// persistent references and the temporary ones.
+Fit fitsReferences(FormCursor& c, std::uint32_t&) {
+    // The writer's order of a reference's subrecords after its FRMR.
+    constexpr Tag kOrder[] = {NAME, XSCL, DODT, DNAM, FLTV, KNAM, TNAM, ANAM, CNAM, UNAM, BNAM,
+                              XCHG, INTV, NAM9, INDX, XSOL, ZNAM, 0 /* saved */, DATA, 0 /* second DATA */, DELE};
+    constexpr int kSaved = 17, kData = 18, kSecondData = 19;
+    auto slotOf = [&](Tag t) -> int {
+        if (isSavedTag(t)) return kSaved;
+        for (int i = 0; i < static_cast<int>(std::size(kOrder)); ++i)
+            if (kOrder[i] == t && t != 0) return i;
+        return -1;
+    };
+    bool reference = false, nam0 = false;
+    int at = -1;             // the slot of the current reference's last subrecord
+    std::uint32_t seen = 0;  // the slots the current reference holds
+    for (bool first = true;; first = false) {
+        if (!first && !c.next()) return Fit::Same;
+        const Tag t = c.tag();
+        const std::uint32_t n = c.size();
+        if (reference) {
+            int slot = slotOf(t);
+            if (slot == kData && (seen & (1u << kData)) != 0) slot = kSecondData;
+            if (slot >= 0) {
+                if (slot != kSaved && (seen & (1u << slot)) != 0) return Fit::Ends;  // once each
+                switch (t) {
+                    case NAME:
+                    case DNAM:
+                    case KNAM:
+                    case TNAM:
+                    case ANAM:
+                    case CNAM:
+                    case BNAM:
+                    case XSOL:
+                        if (n == 0) return Fit::Ends;
+                        break;
+                    case XCHG:
+                    case FLTV:
+                    case INDX:
+                    case XSCL:
+                    case INTV:
+                    case NAM9:
+                        if (n != 4) return Fit::Ends;
+                        break;
+                    case UNAM:
+                        if (n != 1) return Fit::Ends;
+                        break;
+                    case DODT:
+                    case DATA:
+                        if (n != sizeof(Placement)) return Fit::Ends;
+                        break;
+                    case ZNAM:
+                        if (n != 1) return Fit::Ends;
+                        if (c.value()[0] != '\0') return Fit::Differs;  // written as zero
+                        break;
+                    case DELE:
+                        if (n != 4) return Fit::Ends;
+                        if (c.value() != std::string_view(reinterpret_cast<const char*>(kReferenceDeleValue.data()), 4))
+                            return Fit::Differs;
+                        break;
+                    default: break;  // a savegame's subrecord, kept whole
+                }
+                if (slot < at) return Fit::Differs;  // the writer puts it before one read earlier
+                at = slot;
+                seen |= 1u << slot;
+                continue;
+            }
+        }
+        if (t == NAM0) {
+            if (n != 4 || nam0) return Fit::Ends;
+            nam0 = true;
+            reference = false;
+            continue;
+        }
+        if (t == FRMR || t == MVRF) {
+            if (n != 4) return Fit::Ends;
+            if (t == MVRF) {
+                // MVRF, then CNDT or CNAM, then the FRMR of the reference, or none of it is read.
+                FormCursor ahead = c;
+                if (!ahead.next()) return Fit::Ends;
+                if (ahead.tag() == CNDT ? ahead.size() != sizeof(CellGrid) : ahead.tag() != CNAM || ahead.size() == 0)
+                    return Fit::Ends;
+                if (!ahead.next() || ahead.tag() != FRMR || ahead.size() != 4) return Fit::Ends;
+                c = ahead;
+            }
+            reference = true;
+            at = -1;
+            seen = 0;
+            continue;
+        }
+        // A field of the cell's own among its references, which the writer puts before them; or a tag
+        // the cell does not know, where its tail begins.
+        return slotOf(t) >= 0 || t == DATA || t == RGNN || t == NAM5 || t == NAM8 || t == MPCD || t == WHGT ||
+                       t == AMBI || t == MPNT || t == DELE
+                   ? Fit::Differs
+                   : Fit::Ends;
+    }
+}
+
+Fit fitsMarker(FormCursor& c, std::uint32_t& count) {
+    if (c.size() != 4 || count++ != 0) return Fit::Ends;
+    return zeroBytes(c.value(), 0, 4) ? Fit::Same : Fit::Differs;
+}
+Fit fitsMapColour(FormCursor& c, std::uint32_t& count) {
+    if (c.size() != 4 || count++ != 0) return Fit::Ends;
+    return zeroBytes(c.value(), 3, 4) ? Fit::Same : Fit::Differs;
+}
+Fit fitsAmbient(FormCursor& c, std::uint32_t& count) {
+    if (c.size() != 16 || count++ != 0) return Fit::Ends;
+    const std::string_view v = c.value();
+    return v[3] == '\0' && v[7] == '\0' && v[11] == '\0' ? Fit::Same : Fit::Differs;
+}
+Fit fitsMapNotes(FormCursor&, std::uint32_t& count) { return count++ != 0 ? Fit::Ends : Fit::Same; }
+
 // A cell is written whole also when deleted; its own DELE is a marker of the cell, kept where
 // the writer puts it, after NAME. The references come last, from the first FRMR or MVRF.
 constexpr std::tuple kCellTable{
     Cell::Text{NAME, "name", &CELLRecord::name, kept},
-    Cell::Custom{{"deleted", FieldSpec::Count::Single, {DELE, numberShape(Scalar::U32)}}, takeMarker, putMarker, kept},
+    Cell::Custom{{"deleted", FieldSpec::Count::Single, {DELE, numberShape(Scalar::U32)}}, takeMarker, putMarker, kept,
+                 {}, fitsMarker},
     Cell::Fixed<CellData>{DATA, "data", &CELLRecord::data, fixedShape(kCellData), kept},
     Cell::Text{RGNN, "region", &CELLRecord::region, kept},
     Cell::Custom{{"mapColour", FieldSpec::Count::Single, {NAM5, fixedShape(kColour)}}, takeMapColour, putMapColour,
-                 kept},
+                 kept, {}, fitsMapColour},
     Cell::Plain{NAM8, "nam8", &CELLRecord::nam8, kept, true},
     Cell::Fixed<std::array<std::uint32_t, 3>>{MPCD, "mpcd", &CELLRecord::mpcd, numbersShape(Scalar::U32), kept},
     Cell::Fixed<std::uint32_t>{WHGT, "waterHeight", &CELLRecord::waterHeight, numberShape(Scalar::F32), kept},
-    Cell::Custom{{"ambient", FieldSpec::Count::Single, {AMBI, fixedShape(kAmbient)}}, takeAmbient, putAmbient, kept},
+    Cell::Custom{{"ambient", FieldSpec::Count::Single, {AMBI, fixedShape(kAmbient)}}, takeAmbient, putAmbient, kept,
+                 {}, fitsAmbient},
     Cell::Fixed<std::uint32_t>{INTV, "intv", &CELLRecord::intv, numberShape(Scalar::U32), kept},
-    Cell::Custom{{"mapNotes", FieldSpec::Count::Single, {MPNT, binaryShape()}}, takeMapNotes, putMapNotes, kept},
-    Cell::ReadOnly{NAM0, takeTemporaryCount},
-    Cell::ReadOnly{FRMR, takeReference},
-    Cell::ReadOnly{MVRF, takeMovedReference},
+    Cell::Custom{{"mapNotes", FieldSpec::Count::Single, {MPNT, binaryShape()}}, takeMapNotes, putMapNotes, kept,
+                 {}, fitsMapNotes},
+    Cell::ReadOnly{NAM0, takeTemporaryCount, fitsReferences},
+    Cell::ReadOnly{FRMR, takeReference, fitsReferences},
+    Cell::ReadOnly{MVRF, takeMovedReference, fitsReferences},
     Cell::Custom{{"references", FieldSpec::Count::ByHand, {}, {}, 0, walkReferences}, nullptr, putReferences, kept}};
 constexpr auto kCellSpecs = specsOf(kCellTable);
 
@@ -459,6 +579,10 @@ void keepReferencesAsRead(CELLRecord& rec, const Text& decodedText) {
     if (!same) return;
     rec.referencesAsRead = decodedText.suffix(start);
     std::vector<CellReference>().swap(rec.references);  // its capacity too
+}
+
+WrittenForm writtenForm(std::type_identity<CELLRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, CELLRecord::dele, kCellTable, true);
 }
 
 }  // namespace vornik

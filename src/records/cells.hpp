@@ -181,5 +181,6 @@ void keepReferencesAsRead(CELLRecord& rec, const Text& decoded);
 // target grid nor a target cell.
 void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const CELLRecord& rec);
+WrittenForm writtenForm(std::type_identity<CELLRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

@@ -66,6 +66,15 @@ void takeRanks(SubrecordReader& r, FACTRecord& rec, NoState&) {
         rec.ranks[slot] = {f.size, f.value};
     });
 }
+// One run of ranks, each 32 bytes, at most ten; a second run finds its first slot filled.
+Fit fitsRanks(FormCursor& c, std::uint32_t& count) {
+    if (count != 0) return Fit::Ends;
+    for (;;) {
+        if (c.size() != 32 || count++ == 10) return Fit::Ends;
+        if (c.peek().tag != RNAM) return Fit::Same;
+        c.next();
+    }
+}
 void putRanks(RecordWriter& w, const FACTRecord& rec, const Put&) {
     for (const FactionRank& rank : rec.ranks)
         if (rank.size != 0) w.value(RNAM, rank.name);
@@ -83,6 +92,17 @@ void takeReactions(SubrecordReader& r, FACTRecord& rec, NoState&) {
         rec.reactions.push_back({faction.size, std::move(faction.text), reaction.size, reaction.value});
     });
 }
+// One run of ANAM and INTV pairs; a second run finds its first element filled.
+Fit fitsReactions(FormCursor& c, std::uint32_t& count) {
+    if (count++ != 0) return Fit::Ends;
+    for (;;) {
+        const SubrecordHeader intv = c.peek();
+        if (c.size() == 0 || intv.tag != INTV || intv.size != 4) return Fit::Ends;
+        c.next();
+        if (c.peek().tag != ANAM) return Fit::Same;
+        c.next();
+    }
+}
 void putReactions(RecordWriter& w, const FACTRecord& rec, const Put&) {
     if (rec.reactions.empty() || rec.reactions.front().anamSize == 0) return;
     for (const FactionReaction& e : rec.reactions) {
@@ -94,11 +114,12 @@ constexpr std::tuple kFactionTable{
     Faction::Text{NAME, "name", &FACTRecord::name, kept},
     Faction::Dele{},
     Faction::Text{FNAM, "fullName", &FACTRecord::fullName},
-    Faction::Custom{{"ranks", FieldSpec::Count::List, {RNAM, fixedShape(kIdLayout)}}, takeRanks, putRanks},
+    Faction::Custom{{"ranks", FieldSpec::Count::List, {RNAM, fixedShape(kIdLayout)}}, takeRanks, putRanks,
+                    Deleted::Dropped, {}, fitsRanks},
     Faction::Fixed<FactionData>{FADT, "data", &FACTRecord::data, fixedShape(kFactionData)},
     Faction::Custom{{"reactions", FieldSpec::Count::Group, {ANAM, textShape()},
                      {SubrecordShape{INTV, numberShape(Scalar::I32)}}, 1},
-                    takeReactions, putReactions, Deleted::Dropped, {INTV}}};
+                    takeReactions, putReactions, Deleted::Dropped, {INTV}, fitsReactions}};
 
 // The spells of a race: NPCS after RADT count from element 0, and an element an earlier run
 // filled is not overwritten: the decoded part ends there instead.
@@ -122,8 +143,10 @@ constexpr std::tuple kRaceTable{
     Race::Text{NAME, "name", &RACERecord::name, kept},
     Race::Dele{},
     Race::Text{FNAM, "fullName", &RACERecord::fullName},
-    Race::Custom{{"data", FieldSpec::Count::Single, {RADT, fixedShape(kRaceData)}}, takeRaceData, putRaceData},
-    Race::Custom{spellsSpec(), takeRaceSpell, putRaceSpells},
+    Race::Custom{{"data", FieldSpec::Count::Single, {RADT, fixedShape(kRaceData)}}, takeRaceData, putRaceData,
+                 Deleted::Dropped, {}, fitsOnce<sizeof(RaceData)>},
+    // After RADT, in the written order, the spells count from element 0 of an empty list.
+    Race::Custom{spellsSpec(), takeRaceSpell, putRaceSpells, Deleted::Dropped, {}, fitsEach<32>},
     Race::Plain{DESC, "description", &RACERecord::description}};
 
 using Skill = For<SKILRecord>;
@@ -174,5 +197,21 @@ FieldSpecs fieldSpecs(const FACTRecord&) { return kFactionSpecs; }
 FieldSpecs fieldSpecs(const RACERecord&) { return kRaceSpecs; }
 FieldSpecs fieldSpecs(const SKILRecord&) { return kSkillSpecs; }
 FieldSpecs fieldSpecs(const BSGNRecord&) { return kBirthsignSpecs; }
+
+WrittenForm writtenForm(std::type_identity<CLASRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, CLASRecord::dele, kClassTable);
+}
+WrittenForm writtenForm(std::type_identity<FACTRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, FACTRecord::dele, kFactionTable);
+}
+WrittenForm writtenForm(std::type_identity<RACERecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, RACERecord::dele, kRaceTable);
+}
+WrittenForm writtenForm(std::type_identity<SKILRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, SKILRecord::dele, kSkillTable);
+}
+WrittenForm writtenForm(std::type_identity<BSGNRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, BSGNRecord::dele, kBirthsignTable);
+}
 
 }  // namespace vornik

@@ -148,9 +148,14 @@ void readRecord(SubrecordReader& r, BSGNRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const BSGNRecord& rec, const WriteContext& ctx);
 
 FieldSpecs fieldSpecs(const CLASRecord& rec);
+WrittenForm writtenForm(std::type_identity<CLASRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const FACTRecord& rec);
+WrittenForm writtenForm(std::type_identity<FACTRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const RACERecord& rec);
+WrittenForm writtenForm(std::type_identity<RACERecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const SKILRecord& rec);
+WrittenForm writtenForm(std::type_identity<SKILRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const BSGNRecord& rec);
+WrittenForm writtenForm(std::type_identity<BSGNRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "format/record.hpp"
@@ -107,6 +108,14 @@ struct WriteContext {
     bool savegame = false;         // the target's extension is ESS
     std::uint32_t fileType = 0;    // HEDR file type: 1 ESM, 32 ESS, 0 otherwise
     std::uint64_t total = 0;       // records read, header included; HEDR gets total - 1
+};
+
+// What a record family's written-form check says of a record's data: whether its writer would
+// put exactly these bytes back (the record can then be written as read, without decoding it),
+// and where its decoded part ends (its reader would keep the rest as the undecoded tail).
+struct WrittenForm {
+    bool asRead = false;
+    std::uint32_t decodedSize = 0;
 };
 
 // A fixed-width text inside a data subrecord, zero padding included.

@@ -87,6 +87,11 @@ struct Rare {
         if (!written) return {};
         return {name, FieldSpec::Count::Single, {tag, terminated ? textShape() : numberShape(Scalar::U8)}};
     }
+    Fit check(FormCursor& c, std::uint32_t& count) const {
+        if (terminated ? c.size() == 0 : c.size() != 1) return Fit::Ends;
+        if (count++ != 0) return Fit::Ends;
+        return written ? Fit::Same : Fit::Differs;
+    }
 };
 
 // One SCVR: the five condition characters and the variable name.
@@ -120,6 +125,16 @@ void putConditions(RecordWriter& w, const InfoFields& f, const Put&) {
         else w.fixed(FLTV, c.fltv);
     }
 }
+Fit fitsCondition(FormCursor& c, std::uint32_t& count) {
+    if (count == kMaxInfoConditions || c.size() < sizeof(InfoConditionHead)) return Fit::Ends;
+    ++count;
+    const Tag operand = c.peek().tag;
+    if (operand == INTV || operand == FLTV) {
+        c.next();
+        if (c.size() != 4) return Fit::Ends;
+    }
+    return Fit::Same;
+}
 constexpr FieldSpec kConditions{"conditions",
                                 FieldSpec::Count::Group,
                                 {SCVR, plainShape()},
@@ -145,7 +160,7 @@ constexpr std::tuple kResponseTable{
     Rare{QSTN, "questName", false},
     Rare{QSTF, "questFinished", false},
     Rare{QSTR, "questRestarted", false},
-    Response::Custom{kConditions, takeCondition, putConditions, Deleted::Dropped, {INTV, FLTV}},
+    Response::Custom{kConditions, takeCondition, putConditions, Deleted::Dropped, {INTV, FLTV}, fitsCondition},
     Response::Plain{BNAM, "resultScript", &InfoFields::bnam, Deleted::Dropped, true},
     Rare{ACDT, "acdt", true, false}};
 
@@ -188,6 +203,13 @@ void replaceInfoText(INFORecord& info, InfoText which, std::string_view text) {
     TextField& f = which == InfoText::Response ? fields.name : fields.bnam;
     f.size = static_cast<std::uint32_t>(text.size());
     f.text = Text(text);
+}
+
+WrittenForm writtenForm(std::type_identity<DIALRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, DIALRecord::dele, kTopicTable);
+}
+WrittenForm writtenForm(std::type_identity<INFORecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, INFORecord::dele, kResponseTable);
 }
 
 }  // namespace vornik

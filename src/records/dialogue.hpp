@@ -112,7 +112,9 @@ void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const INFORecord& rec, const WriteContext& ctx);
 
 FieldSpecs fieldSpecs(const DIALRecord& rec);
+WrittenForm writtenForm(std::type_identity<DIALRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const INFORecord& rec);
+WrittenForm writtenForm(std::type_identity<INFORecord>, std::string_view data, std::uint32_t flags);
 
 // The size rule for text changes: replaces a response's text (NAME) or result script (BNAM) and
 // keeps its stored sizes true. The subrecord's size becomes the new length; the record's data

@@ -33,6 +33,9 @@
 // a reader adjusts as it reads (a game setting's float, a global's value).
 
 #include <concepts>
+#include <cstddef>
+#include <cstring>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 
@@ -79,6 +82,88 @@ struct Put {
 // A reader state for families that need none.
 struct NoState {};
 
+// The written-form check walks a record's subrecords as its reader would, without decoding them,
+// and tells whether the writer would put every byte back as it stands. For each subrecord an
+// entry says how it fits: written back as it stands (Same), the point where the reader ends the
+// decoded part (Ends: from there on the record is its tail, written verbatim), or taken but
+// written otherwise or dropped (Differs). A check that is not sure says Differs: the record is
+// then decoded and encoded on save, which is always right.
+enum class Fit : std::uint8_t { Same, Ends, Differs };
+
+// The subrecords of one record's data for the check: framed as SubrecordReader frames them, DELE
+// included.
+class FormCursor {
+public:
+    explicit FormCursor(std::string_view data) : data_(data) {}
+    // Moves to the next subrecord; false at the end, or where what remains cannot be framed.
+    bool next() {
+        start_ = at_;
+        if (data_.size() - at_ < sizeof(SubrecordHeader)) return false;
+        std::memcpy(&header_, data_.data() + at_, sizeof header_);
+        if (header_.size > data_.size() - at_ - sizeof(SubrecordHeader)) return false;
+        value_ = data_.substr(at_ + sizeof(SubrecordHeader), header_.size);
+        at_ += sizeof(SubrecordHeader) + header_.size;
+        return true;
+    }
+    // The header of the subrecord after the current one; tag 0 when none can be framed.
+    SubrecordHeader peek() const {
+        SubrecordHeader h{};
+        if (data_.size() - at_ < sizeof h) return {};
+        std::memcpy(&h, data_.data() + at_, sizeof h);
+        if (h.size > data_.size() - at_ - sizeof h) return {};
+        return h;
+    }
+    Tag tag() const { return header_.tag; }
+    std::uint32_t size() const { return header_.size; }
+    std::string_view value() const { return value_; }
+    // Where the current subrecord begins.
+    std::size_t start() const { return start_; }
+
+private:
+    std::string_view data_;
+    std::size_t at_ = 0;
+    std::size_t start_ = 0;
+    SubrecordHeader header_{};
+    std::string_view value_;
+};
+
+// The fits of custom entries of one fixed size: read once (a second ends the decoded part), or
+// any number of times; another size ends the decoded part.
+template <std::uint32_t N>
+Fit fitsOnce(FormCursor& c, std::uint32_t& count) {
+    return c.size() != N || count++ != 0 ? Fit::Ends : Fit::Same;
+}
+template <std::uint32_t N>
+Fit fitsEach(FormCursor& c, std::uint32_t&) {
+    return c.size() == N ? Fit::Same : Fit::Ends;
+}
+// Whether bytes [from, to) of a value are zero: the bytes a reader does not keep, put back as zero.
+inline bool zeroBytes(std::string_view value, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && i < value.size(); ++i)
+        if (value[i] != '\0') return false;
+    return true;
+}
+
+// The value of the first subrecord of a tag in a record's data, for the checks that look at one
+// field beside another; nothing when there is none.
+inline std::optional<std::string_view> valueOf(std::string_view data, Tag tag) {
+    FormCursor c(data);
+    while (c.next())
+        if (c.tag() == tag) return c.value();
+    return std::nullopt;
+}
+
+// Whether a fixed layout's bytes are what the writer puts back: its dropped bytes zero.
+template <class T>
+bool layoutAsWritten(std::string_view value) {
+    if constexpr (requires(T& v) { v.dropped; }) {
+        constexpr std::size_t at = offsetof(T, dropped);
+        for (std::size_t i = at; i < at + sizeof(T::dropped); ++i)
+            if (value[i] != '\0') return false;
+    }
+    return true;
+}
+
 // A spell list: nothing when it is empty or its first element is absent, else one NPCS each.
 inline void writeSpells(RecordWriter& w, const std::vector<SpellEntry>& spells) {
     if (spells.empty() || spells.front().size == 0) return;
@@ -99,6 +184,9 @@ template <class Owner, class State = NoState>
 struct For {
     using TakeFn = void (*)(SubrecordReader&, Owner&, State&);
     using PutFn = void (*)(RecordWriter&, const Owner&, const Put&);
+    // How the entry's subrecords at the cursor fit the written form; count: how many the entry
+    // took before in this record.
+    using CheckFn = Fit (*)(FormCursor&, std::uint32_t&);
 
     // A terminated text.
     struct Text {
@@ -111,6 +199,11 @@ struct For {
         void take(SubrecordReader& r, Owner& o, State&) const { once(o.*member) = r.terminated(); }
         void put(RecordWriter& w, const Owner& o, const Put&) const { w.terminated(tag, o.*member); }
         constexpr FieldSpec spec() const { return {name, FieldSpec::Count::Single, {tag, textShape()}}; }
+        // Any size but 0 comes back as it stands, with or without its zero byte.
+        Fit check(FormCursor& c, std::uint32_t& count) const {
+            if (count++ != 0 || c.size() == 0) return Fit::Ends;
+            return Fit::Same;
+        }
     };
 
     // A plain text: exactly its bytes. One of size 0 ends the decoded part, unless the family reads
@@ -129,6 +222,13 @@ struct For {
         }
         void put(RecordWriter& w, const Owner& o, const Put&) const { w.plain(tag, o.*member); }
         constexpr FieldSpec spec() const { return {name, FieldSpec::Count::Single, {tag, shape}}; }
+        // One read as absent is not written back.
+        Fit check(FormCursor& c, std::uint32_t& count) const {
+            if (count != 0) return Fit::Ends;
+            if (c.size() == 0) return emptyIsAbsent ? Fit::Differs : Fit::Ends;
+            ++count;
+            return Fit::Same;
+        }
     };
 
     // A fixed layout, or one number, held as a Field<T>.
@@ -144,6 +244,10 @@ struct For {
         void take(SubrecordReader& r, Owner& o, State&) const { once(o.*member) = layout<T>(r); }
         void put(RecordWriter& w, const Owner& o, const Put&) const { w.fixed(tag, o.*member); }
         constexpr FieldSpec spec() const { return {name, FieldSpec::Count::Single, {tag, shape}}; }
+        Fit check(FormCursor& c, std::uint32_t& count) const {
+            if (c.size() != sizeof(T) || count++ != 0) return Fit::Ends;
+            return layoutAsWritten<T>(c.value()) ? Fit::Same : Fit::Differs;
+        }
     };
 
     // Slots of one fixed layout filled from the first in file order (the effects of a spell): a
@@ -169,6 +273,10 @@ struct For {
             for (const Field<T>& slot : o.*member) w.fixed(tag, slot);
         }
         constexpr FieldSpec spec() const { return {name, FieldSpec::Count::List, {tag, shape}}; }
+        Fit check(FormCursor& c, std::uint32_t& count) const {
+            if (c.size() != sizeof(T) || count++ == N) return Fit::Ends;
+            return layoutAsWritten<T>(c.value()) ? Fit::Same : Fit::Differs;
+        }
     };
 
     // A list of one fixed layout in file order, every subrecord of the tag joining it.
@@ -186,6 +294,7 @@ struct For {
             for (const Field<T>& e : o.*member) w.fixed(tag, e);
         }
         constexpr FieldSpec spec() const { return {name, FieldSpec::Count::List, {tag, shape}}; }
+        Fit check(FormCursor& c, std::uint32_t&) const { return c.size() == sizeof(T) ? Fit::Same : Fit::Ends; }
     };
 
     // The inventory of an actor or the contents of a container: NPCO subrecords in file order, all
@@ -208,6 +317,9 @@ struct For {
         constexpr FieldSpec spec() const {
             return {"inventory", FieldSpec::Count::List, {tag, fixedShape(kContainerItemLayout)}};
         }
+        Fit check(FormCursor& c, std::uint32_t&) const {
+            return c.size() == sizeof(ContainerItemValue) ? Fit::Same : Fit::Ends;
+        }
     };
 
     // The spells of an actor or a birthsign: NPCS subrecords in file order, all of them written
@@ -224,6 +336,7 @@ struct For {
         }
         void put(RecordWriter& w, const Owner& o, const Put&) const { writeSpells(w, o.*member); }
         constexpr FieldSpec spec() const { return spellsSpec(); }
+        Fit check(FormCursor& c, std::uint32_t&) const { return c.size() == 32 ? Fit::Same : Fit::Ends; }
     };
 
     // DELE where the family's deleted form puts it: written for a deleted record only.
@@ -238,6 +351,8 @@ struct For {
         constexpr FieldSpec spec() const {
             return {"deleted", FieldSpec::Count::Single, {fourcc("DELE"), numberShape(Scalar::U32)}};
         }
+        static constexpr bool isDele = true;
+        Fit check(FormCursor&, std::uint32_t&) const { return Fit::Differs; }
     };
 
     // A subrecord that is part of a group elsewhere and cannot be held on its own (a level away
@@ -250,6 +365,7 @@ struct For {
         void take(SubrecordReader&, Owner&, State&) const { SubrecordReader::stop(); }
         void put(RecordWriter&, const Owner&, const Put&) const {}
         constexpr FieldSpec spec() const { return {{}, FieldSpec::Count::Single, {}}; }
+        Fit check(FormCursor&, std::uint32_t&) const { return Fit::Ends; }
     };
 
     // A subrecord read on its own but written by another entry (the cell that follows an actor's
@@ -257,12 +373,14 @@ struct For {
     struct ReadOnly {
         Tag tag;
         TakeFn read;
+        CheckFn fits = nullptr;  // how it fits the written form; none: not known, Differs
         static constexpr Deleted keep = Deleted::Dropped;
         bool handles(Tag t) const { return t == tag; }
         bool covers(Tag t) const { return t == tag; }
         void take(SubrecordReader& r, Owner& o, State& s) const { read(r, o, s); }
         void put(RecordWriter&, const Owner&, const Put&) const {}
         constexpr FieldSpec spec() const { return {}; }
+        Fit check(FormCursor& c, std::uint32_t& count) const { return fits ? fits(c, count) : Fit::Differs; }
     };
 
     // Any other kind: how it reads and writes stands beside the table, with the reason. `tags`
@@ -273,6 +391,7 @@ struct For {
         PutFn write;
         Deleted keep = Deleted::Dropped;
         std::array<Tag, 2> tags{};
+        CheckFn fits = nullptr;  // how it fits the written form; none: not known, Differs
         bool handles(Tag t) const { return read != nullptr && t == walk.first.tag; }
         bool covers(Tag t) const { return t == walk.first.tag || t == tags[0] || t == tags[1]; }
         void take(SubrecordReader& r, Owner& o, State& s) const { read(r, o, s); }
@@ -280,6 +399,7 @@ struct For {
             if (write != nullptr) write(w, o, p);
         }
         constexpr FieldSpec spec() const { return walk; }
+        Fit check(FormCursor& c, std::uint32_t& count) const { return fits ? fits(c, count) : Fit::Differs; }
     };
 };
 
@@ -343,6 +463,77 @@ void writeTable(RecordWriter& w, const RecordBase& rec, const Owner& owner, cons
 template <class Rec, class... E>
 void writeTable(RecordWriter& w, const Rec& rec, const WriteContext& ctx, const std::tuple<E...>& table) {
     writeTable(w, rec, rec, ctx, table);
+}
+
+// The written-form check of a record's data through its table (see Fit): the reader's dispatch,
+// the table's order, the deleted form and where DELE stands. dele: Skip for the families whose
+// reader passes DELE over (the table's Dele entry puts it back), Keep for those that hand it to
+// their entries. wholeWhenDeleted: the family's reader passes nothing over in a deleted record.
+template <class... E>
+WrittenForm checkTable(std::string_view data, std::uint32_t flags, DeleMode dele, const std::tuple<E...>& table,
+                       bool wholeWhenDeleted = false) {
+    constexpr std::size_t n = sizeof...(E);
+    const bool deleted = isDeleted(flags);
+    std::array<std::uint32_t, n> counts{};
+    constexpr std::size_t kNoDele = n;
+    constexpr std::size_t deleAt = [] {
+        std::size_t at = kNoDele, i = 0;
+        ((requires { E::isDele; } ? (at = i, ++i) : ++i), ...);
+        return at;
+    }();
+    std::size_t last = 0;  // the table's place of the last entry that took a subrecord
+    bool taken = false, sawDele = false;
+    FormCursor c(data);
+    WrittenForm form;
+    auto ends = [&](std::size_t at) {
+        form.decodedSize = static_cast<std::uint32_t>(at);
+        form.asRead = !deleted || deleAt == kNoDele || sawDele || dele == DeleMode::Keep;
+        return form;
+    };
+    while (c.next()) {
+        if (dele == DeleMode::Skip && c.tag() == fourcc("DELE") && c.size() == 4) {
+            // Passed over by the reader; written back, as zero, where the table puts it and only for
+            // a deleted record.
+            if (!deleted || sawDele || deleAt == kNoDele || (taken && last > deleAt) ||
+                c.value() != std::string_view("\0\0\0\0", 4))
+                return form;
+            sawDele = true;
+            last = deleAt;
+            taken = true;
+            continue;
+        }
+        const Tag tag = c.tag();
+        const std::size_t start = c.start();
+        std::size_t index = n;
+        bool keep = false;
+        Fit fit = Fit::Same;
+        std::apply(
+            [&](const auto&... e) {
+                std::size_t i = 0;
+                auto one = [&](const auto& entry) {
+                    if (index == n && entry.handles(tag)) {
+                        index = i;
+                        keep = entry.keep == Deleted::Kept;
+                        // One that stands before what was taken already is moved by the writer.
+                        fit = taken && i < last ? Fit::Differs : entry.check(c, counts[i]);
+                    }
+                    ++i;
+                };
+                (one(e), ...);
+            },
+            table);
+        if (index == n) return ends(start);  // a tag the record does not know: the tail begins
+        if (fit == Fit::Differs) return form;
+        if (fit == Fit::Ends) {
+            // A deleted record passes over what its deleted form does not keep: dropped.
+            if (deleted && !wholeWhenDeleted && !keptWhenDeleted(table, c.tag())) return form;
+            return ends(c.start());
+        }
+        if (deleted && !keep) return form;  // taken, but not written for a deleted record
+        last = index;
+        taken = true;
+    }
+    return ends(c.start());
 }
 
 // How the walk over fields names what a table writes, entry by entry in written order; entries

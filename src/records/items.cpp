@@ -100,11 +100,25 @@ void putBodyParts(RecordWriter& w, const Worn& rec, const Put&) {
     }
 }
 
+// A slot, its INDX of one byte, then BNAM before CNAM, each at most once and not empty.
+Fit fitsBodyPart(FormCursor& c, std::uint32_t& count) {
+    if (count++ == std::tuple_size_v<BodyParts> || c.size() != 1) return Fit::Ends;
+    bool male = false, female = false;
+    for (;;) {
+        const Tag next = c.peek().tag;
+        if ((next != BNAM && next != CNAM) || (next == BNAM ? male : female)) return Fit::Same;
+        if (next == BNAM && female) return Fit::Differs;  // written before the CNAM read first
+        c.next();
+        if (c.size() == 0) return Fit::Ends;
+        (next == BNAM ? male : female) = true;
+    }
+}
+
 template <class Worn>
 constexpr typename For<Worn>::Custom bodyPartsEntry() {
     FieldSpec spec{"bodyParts", FieldSpec::Count::Group, {INDX, numberShape(Scalar::U8)},
                    {SubrecordShape{BNAM, plainShape()}, SubrecordShape{CNAM, plainShape()}}, 2};
-    return {spec, takeBodyPart<Worn>, putBodyParts<Worn>, Deleted::Dropped, {BNAM, CNAM}};
+    return {spec, takeBodyPart<Worn>, putBodyParts<Worn>, Deleted::Dropped, {BNAM, CNAM}, fitsBodyPart};
 }
 
 // The entries every item begins with: NAME (kept when deleted), DELE, MODL, FNAM.
@@ -183,6 +197,9 @@ constexpr auto kApparatusTable = std::tuple_cat(itemHead<APPARecord>(), std::tup
     FieldSpecs fieldSpecs(const Rec&) {                                                               \
         static constexpr auto specs = specsOf(table);                                                 \
         return specs;                                                                                 \
+    }                                                                                             \
+    WrittenForm writtenForm(std::type_identity<Rec>, std::string_view data, std::uint32_t flags) {   \
+        return checkTable(data, flags, Rec::dele, table);                                             \
     }
 VORNIK_ITEM(WEAPRecord, kWeaponTable)
 VORNIK_ITEM(ARMORecord, kArmorTable)

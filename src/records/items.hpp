@@ -223,14 +223,24 @@ void writeRecord(RecordWriter& w, const REPARecord& rec, const WriteContext& ctx
 
 // The fields of each item, in written order, for the walk over a record's fields.
 FieldSpecs fieldSpecs(const WEAPRecord& rec);
+WrittenForm writtenForm(std::type_identity<WEAPRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const ARMORecord& rec);
+WrittenForm writtenForm(std::type_identity<ARMORecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const CLOTRecord& rec);
+WrittenForm writtenForm(std::type_identity<CLOTRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const BOOKRecord& rec);
+WrittenForm writtenForm(std::type_identity<BOOKRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const MISCRecord& rec);
+WrittenForm writtenForm(std::type_identity<MISCRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const LIGHRecord& rec);
+WrittenForm writtenForm(std::type_identity<LIGHRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const APPARecord& rec);
+WrittenForm writtenForm(std::type_identity<APPARecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const LOCKRecord& rec);
+WrittenForm writtenForm(std::type_identity<LOCKRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const PROBRecord& rec);
+WrittenForm writtenForm(std::type_identity<PROBRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const REPARecord& rec);
+WrittenForm writtenForm(std::type_identity<REPARecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

@@ -23,6 +23,13 @@ void takeEntry(SubrecordReader& r, List& rec, NoState&) {
     rec.entries.push_back({id, r.fixed<std::int16_t>()});
 }
 
+Fit fitsEntry(FormCursor& c, std::uint32_t&) {
+    const SubrecordHeader next = c.peek();
+    if (next.tag != INTV || next.size != sizeof(std::int16_t) || c.size() == 0) return Fit::Ends;
+    c.next();
+    return Fit::Same;
+}
+
 template <class List>
 void putEntries(RecordWriter& w, const List& rec, const Put&) {
     for (const LeveledEntry& e : rec.entries) {
@@ -44,7 +51,7 @@ constexpr auto listTable() {
         typename F::template Fixed<LeveledListData>{DATA, "data", &List::data, fixedShape(kListData)},
         typename F::template Fixed<std::uint8_t>{NNAM, "chanceNone", &List::chanceNone, numberShape(Scalar::U8)},
         typename F::template Fixed<std::uint32_t>{INDX, "entryCount", &List::entryCount, numberShape(Scalar::U32)},
-        typename F::Custom{entries, takeEntry<List>, putEntries<List>, Deleted::Dropped, {INTV}},
+        typename F::Custom{entries, takeEntry<List>, putEntries<List>, Deleted::Dropped, {INTV}, fitsEntry},
         typename F::Stray{INTV}};
 }
 constexpr auto kItemListTable = listTable<LEVIRecord>();
@@ -66,5 +73,12 @@ void writeRecord(RecordWriter& w, const LEVCRecord& rec, const WriteContext& ctx
 
 FieldSpecs fieldSpecs(const LEVIRecord&) { return kItemListSpecs; }
 FieldSpecs fieldSpecs(const LEVCRecord&) { return kCreatureListSpecs; }
+
+WrittenForm writtenForm(std::type_identity<LEVIRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, LEVIRecord::dele, kItemListTable);
+}
+WrittenForm writtenForm(std::type_identity<LEVCRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, LEVCRecord::dele, kCreatureListTable);
+}
 
 }  // namespace vornik

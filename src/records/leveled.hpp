@@ -53,6 +53,8 @@ void writeRecord(RecordWriter& w, const LEVIRecord& rec, const WriteContext& ctx
 void writeRecord(RecordWriter& w, const LEVCRecord& rec, const WriteContext& ctx);
 
 FieldSpecs fieldSpecs(const LEVIRecord& rec);
+WrittenForm writtenForm(std::type_identity<LEVIRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const LEVCRecord& rec);
+WrittenForm writtenForm(std::type_identity<LEVCRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

@@ -71,7 +71,8 @@ void putMEDT(RecordWriter& w, const MGEFRecord& rec, const Put&) {
 constexpr std::tuple kEffectTable{
     Effect::Fixed<std::int32_t>{INDX, "index", &MGEFRecord::index, numberShape(Scalar::I32), kept},
     Effect::Dele{},
-    Effect::Custom{{"data", FieldSpec::Count::Single, {MEDT, fixedShape(kMEDT)}}, takeMEDT, putMEDT},
+    Effect::Custom{{"data", FieldSpec::Count::Single, {MEDT, fixedShape(kMEDT)}}, takeMEDT, putMEDT, Deleted::Dropped,
+                   {}, fitsOnce<sizeof(MEDTLayout)>},
     Effect::Text{ITEX, "icon", &MGEFRecord::icon},
     Effect::Text{PTEX, "particleTexture", &MGEFRecord::particleTexture},
     Effect::Text{BSND, "boltSound", &MGEFRecord::boltSound},
@@ -127,6 +128,9 @@ constexpr std::tuple kIngredientTable{
     FieldSpecs fieldSpecs(const Rec&) {                                                           \
         static constexpr auto specs = specsOf(table);                                             \
         return specs;                                                                             \
+    }                                                                                             \
+    WrittenForm writtenForm(std::type_identity<Rec>, std::string_view data, std::uint32_t flags) {   \
+        return checkTable(data, flags, Rec::dele, table);                                             \
     }
 VORNIK_MAGIC(MGEFRecord, kEffectTable)
 VORNIK_MAGIC(SPELRecord, kSpellTable)

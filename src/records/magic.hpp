@@ -154,9 +154,14 @@ void writeRecord(RecordWriter& w, const ALCHRecord& rec, const WriteContext& ctx
 void writeRecord(RecordWriter& w, const INGRRecord& rec, const WriteContext& ctx);
 
 FieldSpecs fieldSpecs(const MGEFRecord& rec);
+WrittenForm writtenForm(std::type_identity<MGEFRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const SPELRecord& rec);
+WrittenForm writtenForm(std::type_identity<SPELRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const ENCHRecord& rec);
+WrittenForm writtenForm(std::type_identity<ENCHRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const ALCHRecord& rec);
+WrittenForm writtenForm(std::type_identity<ALCHRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const INGRRecord& rec);
+WrittenForm writtenForm(std::type_identity<INGRRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

@@ -6,6 +6,7 @@
 // Tools visit fields by name here and never reach into a family's structure for them.
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -117,6 +118,34 @@ Bytes recordId(const T& r) {
     else if constexpr (requires { r.name.text; }) return untilZero(r.name.text);
     else if constexpr (requires { r.index.value; }) return r.index.size != 0 ? std::to_string(r.index.value) : Bytes();
     else return {};
+}
+
+// The same from the decoded part of a record's data in its written form (the subrecords its writer
+// would put): the value of the subrecord that holds the ID, up to a zero byte. A cell's ID is the
+// NAME before its references.
+template <class T>
+Bytes recordIdOfWritten(std::type_identity<T>, std::string_view written) {
+    auto untilZero = [](std::string_view s) { return Bytes(s.substr(0, s.find('\0'))); };
+    SubrecordWalk walk(written);
+    Tag tag = 0;
+    std::string_view value;
+    while (walk.next(tag, value)) {
+        if constexpr (requires(const T& r) { r->inam; }) {
+            if (tag == fourcc("INAM")) return untilZero(value);
+        } else if constexpr (requires(const T& r) { r.header.value.name; }) {
+            if (tag == fourcc("SCHD")) return untilZero(value.substr(0, 32));
+        } else if constexpr (requires(const T& r) { r.name.text; }) {
+            if (tag == fourcc("FRMR") || tag == fourcc("MVRF") || tag == fourcc("NAM0")) break;
+            if (tag == fourcc("NAME")) return untilZero(value);
+        } else if constexpr (requires(const T& r) { r.index.value; }) {
+            if (tag == fourcc("INDX") && value.size() == 4) {
+                std::int32_t index = 0;
+                std::memcpy(&index, value.data(), 4);
+                return std::to_string(index);
+            }
+        }
+    }
+    return {};
 }
 
 // A typed record: flags and header word, the subrecords its writer puts (given ctx) named

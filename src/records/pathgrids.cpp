@@ -36,6 +36,13 @@ void writeList(RecordWriter& w, Tag tag, std::uint32_t size, const std::vector<T
     w.sub(tag, std::string_view(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(T)));
 }
 
+// A list read once; one of size 0 is read as absent and not written.
+template <std::uint32_t Width>
+Fit fitsList(FormCursor& c, std::uint32_t& count) {
+    if (count++ != 0 || c.size() % Width != 0) return Fit::Ends;
+    return c.size() == 0 ? Fit::Differs : Fit::Same;
+}
+
 using Grid = For<PGRDRecord>;
 // The points are counted by DATA: a PGRP of another size, or one before DATA, cannot be read by
 // count. The connections are a list of point indices, as many as the points' counts add up to.
@@ -54,9 +61,10 @@ void putConnections(RecordWriter& w, const PGRDRecord& rec, const Put&) {
 constexpr std::tuple kGridTable{
     Grid::Fixed<PathGridData>{DATA, "data", &PGRDRecord::data, fixedShape(kGridData), kept},
     Grid::Text{NAME, "cell", &PGRDRecord::name, kept},
-    Grid::Custom{{"points", FieldSpec::Count::Single, {PGRP, elementsShape(kPoint)}}, takePoints, putPoints, kept},
+    Grid::Custom{{"points", FieldSpec::Count::Single, {PGRP, elementsShape(kPoint)}}, takePoints, putPoints, kept,
+                 {}, fitsList<sizeof(PathPoint)>},
     Grid::Custom{{"connections", FieldSpec::Count::Single, {PGRC, numbersShape(Scalar::U32)}}, takeConnections,
-                 putConnections, kept}};
+                 putConnections, kept, {}, fitsList<sizeof(std::uint32_t)>}};
 constexpr auto kGridSpecs = specsOf(kGridTable);
 
 }  // namespace
@@ -64,5 +72,21 @@ constexpr auto kGridSpecs = specsOf(kGridTable);
 void readRecord(SubrecordReader& r, PGRDRecord& rec, ReadContext&) { readTable(r, rec, kGridTable); }
 void writeRecord(RecordWriter& w, const PGRDRecord& rec, const WriteContext& ctx) { writeTable(w, rec, ctx, kGridTable); }
 FieldSpecs fieldSpecs(const PGRDRecord&) { return kGridSpecs; }
+
+// The points are as many as DATA, before them, counts.
+WrittenForm writtenForm(std::type_identity<PGRDRecord>, std::string_view data, std::uint32_t flags) {
+    WrittenForm form = checkTable(data, flags, PGRDRecord::dele, kGridTable);
+    if (!form.asRead) return form;
+    const std::string_view decoded = data.substr(0, form.decodedSize);
+    if (const auto points = valueOf(decoded, PGRP)) {
+        const auto grid = valueOf(decoded, DATA);
+        PathGridData d{};
+        if (grid) std::memcpy(&d, grid->data(), sizeof d);
+        if (!grid || points->size() != static_cast<std::size_t>(std::max<std::int16_t>(d.pointCount, 0)) * sizeof(PathPoint) ||
+            d.pointCount < 0)
+            form.asRead = false;
+    }
+    return form;
+}
 
 }  // namespace vornik

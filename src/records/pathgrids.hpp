@@ -45,5 +45,6 @@ struct PGRDRecord : RecordBase {
 void readRecord(SubrecordReader& r, PGRDRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const PGRDRecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const PGRDRecord& rec);
+WrittenForm writtenForm(std::type_identity<PGRDRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

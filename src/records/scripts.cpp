@@ -1,5 +1,7 @@
 #include "records/scripts.hpp"
 
+#include <cstring>
+
 #include "records/field_rules.hpp"
 #include "records/subrecord_tags.hpp"
 
@@ -118,28 +120,42 @@ void putFloatValues(RecordWriter& w, const SCPTRecord& rec, const Put&) {
 void putReference(RecordWriter& w, const SCPTRecord& rec, const Put&) {
     w.plain(RNAM, rec.reference);
 }
+// The fits of the written form. A plain text read as absent when empty is not written back; an
+// empty source text comes back only into a file that is no savegame, so it is not taken as written.
+Fit fitsVariableNames(FormCursor& c, std::uint32_t& count) {
+    return count++ != 0 || c.size() == 0 || c.value().back() != '\0' ? Fit::Ends : Fit::Same;
+}
+Fit fitsPlain(FormCursor& c, std::uint32_t& count) {
+    if (count++ != 0) return Fit::Ends;
+    return c.size() == 0 ? Fit::Differs : Fit::Same;
+}
+template <std::uint32_t Width>
+Fit fitsValues(FormCursor& c, std::uint32_t& count) {
+    return count++ != 0 || c.size() == 0 || c.size() % Width != 0 ? Fit::Ends : Fit::Same;
+}
+
 // A script has no deleted form: every entry is written, and DELE, not part of a script, ends the
 // decoded part. SCDT, SCTX, SLCS and RNAM read as absent when empty.
 constexpr std::tuple kScriptTable{
     Script::Fixed<ScriptHeader>{SCHD, "header", &SCPTRecord::header, fixedShape(kHeader), kept},
     Script::Custom{{"variables", FieldSpec::Count::Single, {SCVR, namesShape()}}, readVariableNames,
-                   putVariableNames, kept},
+                   putVariableNames, kept, {}, fitsVariableNames},
     Script::Custom{{"compiled", FieldSpec::Count::Single, {SCDT, binaryShape()}},
                    [](SubrecordReader& r, SCPTRecord& rec, NoState&) { once(rec.compiled) = r.plain(); }, putCompiled,
-                   kept},
+                   kept, {}, fitsPlain},
     Script::Custom{{"source", FieldSpec::Count::Single, {SCTX, plainShape()}},
                    [](SubrecordReader& r, SCPTRecord& rec, NoState&) { once(rec.source) = r.plain(); }, putSource,
-                   kept},
+                   kept, {}, fitsPlain},
     Script::Custom{{"variableCounts", FieldSpec::Count::Single, {SLCS, numbersShape(Scalar::I32)}},
                    [](SubrecordReader& r, SCPTRecord& rec, NoState&) { once(rec.variableCounts) = r.plain(); },
-                   putVariableCounts, kept},
+                   putVariableCounts, kept, {}, fitsPlain},
     Script::Custom{{"shortValues", FieldSpec::Count::Single, {SLSD, numbersShape(Scalar::I16)}}, takeShortValues,
-                   putShortValues, kept},
+                   putShortValues, kept, {}, fitsValues<2>},
     Script::Custom{{"floatValues", FieldSpec::Count::Single, {SLFD, numbersShape(Scalar::F32)}}, takeFloatValues,
-                   putFloatValues, kept},
+                   putFloatValues, kept, {}, fitsValues<4>},
     Script::Custom{{"reference", FieldSpec::Count::Single, {RNAM, plainShape()}},
                    [](SubrecordReader& r, SCPTRecord& rec, NoState&) { once(rec.reference) = r.plain(); },
-                   putReference, kept}};
+                   putReference, kept, {}, fitsPlain}};
 constexpr auto kScriptSpecs = specsOf(kScriptTable);
 }  // namespace
 
@@ -158,5 +174,39 @@ void writeRecord(RecordWriter& w, const SCPTRecord& rec, const WriteContext& ctx
 }
 
 FieldSpecs fieldSpecs(const SCPTRecord&) { return kScriptSpecs; }
+
+// The source text is always written (to every file but a savegame), so a script without one is not
+// in its written form; the variable names must be those the header counts, as the reader takes them.
+WrittenForm writtenForm(std::type_identity<SCPTRecord>, std::string_view data, std::uint32_t flags) {
+    WrittenForm form = checkTable(data, flags, SCPTRecord::dele, kScriptTable);
+    if (!form.asRead) return form;
+    const std::string_view decoded = data.substr(0, form.decodedSize);
+    if (!valueOf(decoded, SCTX)) form.asRead = false;
+    if (const auto names = valueOf(decoded, SCVR)) {
+        ScriptHeader h{};
+        if (const auto header = valueOf(decoded, SCHD)) std::memcpy(&h, header->data(), sizeof h);
+        std::vector<Bytes> all;
+        const std::string_view joined = names->substr(0, names->size() - 1);
+        if (!joined.empty())
+            for (std::size_t start = 0;;) {
+                const std::size_t z = joined.find('\0', start);
+                all.emplace_back(joined.substr(start, z - start));
+                if (z == std::string_view::npos) break;
+                start = z + 1;
+            }
+        if (h.shortCount < 0 || h.longCount < 0 || h.floatCount < 0 ||
+            static_cast<std::size_t>(h.shortCount) + static_cast<std::size_t>(h.longCount) +
+                    static_cast<std::size_t>(h.floatCount) !=
+                all.size()) {
+            form.asRead = false;
+        } else {
+            const auto at = all.begin();
+            const auto s = static_cast<std::ptrdiff_t>(h.shortCount), l = static_cast<std::ptrdiff_t>(h.longCount);
+            if (variableNames({at, at + s}, {at + s, at + s + l}, {at + s + l, all.end()}) != *names)
+                form.asRead = false;
+        }
+    }
+    return form;
+}
 
 }  // namespace vornik

@@ -53,5 +53,6 @@ void readRecord(SubrecordReader& r, SCPTRecord& rec, ReadContext& ctx);
 // written: WriteError with the exclamation icon.
 void writeRecord(RecordWriter& w, const SCPTRecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const SCPTRecord& rec);
+WrittenForm writtenForm(std::type_identity<SCPTRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

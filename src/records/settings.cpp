@@ -1,6 +1,7 @@
 #include "records/settings.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "records/field_rules.hpp"
 #include "records/subrecord_tags.hpp"
@@ -50,9 +51,9 @@ constexpr std::tuple kGameSettingTable{
     GameSetting::Plain{STRV, "stringValue", &GMSTRecord::stringValue, Deleted::Dropped, true},
     GameSetting::Custom{{"intValue", FieldSpec::Count::Single, {INTV, numberShape(Scalar::I32)}},
                         [](SubrecordReader& r, GMSTRecord& rec, NoState&) { once(rec.intValue) = r.fixed<std::int32_t>(); },
-                        putIntSetting},
+                        putIntSetting, Deleted::Dropped, {}, fitsOnce<4>},
     GameSetting::Custom{{"floatValue", FieldSpec::Count::Single, {FLTV, numberShape(Scalar::F32)}}, takeFloatSetting,
-                        putFloatSetting}};
+                        putFloatSetting, Deleted::Dropped, {}, fitsOnce<4>}};
 
 // A global's value is adjusted by its name and type as read so far in the record.
 using Global = For<GLOBRecord>;
@@ -65,7 +66,16 @@ constexpr std::tuple kGlobalTable{
     Global::Text{NAME, "name", &GLOBRecord::name, kept}, Global::Dele{},
     Global::Fixed<char>{FNAM, "type", &GLOBRecord::type, numberShape(Scalar::Char)},
     Global::Custom{{"value", FieldSpec::Count::Single, {FLTV, numberShape(Scalar::F32)}}, takeGlobalValue,
-                   putGlobalValue}};
+                   putGlobalValue, Deleted::Dropped, {}, fitsOnce<4>}};
+
+// Whether a float's bits stay as they are through an adjustment.
+template <class Adjust>
+bool floatKept(std::string_view bits, Adjust&& adjust) {
+    float v = 0;
+    std::memcpy(&v, bits.data(), sizeof v);
+    const float after = adjust(v);
+    return std::memcmp(&v, &after, sizeof v) == 0;
+}
 
 // A start script is written whole when deleted, DELE first.
 using StartScript = For<SSCRRecord>;
@@ -92,5 +102,33 @@ void writeRecord(RecordWriter& w, const SSCRRecord& rec, const WriteContext& ctx
 FieldSpecs fieldSpecs(const GMSTRecord&) { return kGameSettingSpecs; }
 FieldSpecs fieldSpecs(const GLOBRecord&) { return kGlobalSpecs; }
 FieldSpecs fieldSpecs(const SSCRRecord&) { return kStartScriptSpecs; }
+
+// One value is written, the first present of STRV, INTV and FLTV, and a float keeps four decimals.
+WrittenForm writtenForm(std::type_identity<GMSTRecord>, std::string_view data, std::uint32_t flags) {
+    WrittenForm form = checkTable(data, flags, GMSTRecord::dele, kGameSettingTable);
+    if (!form.asRead) return form;
+    const std::string_view decoded = data.substr(0, form.decodedSize);
+    const auto s = valueOf(decoded, STRV), i = valueOf(decoded, INTV), f = valueOf(decoded, FLTV);
+    if (s.has_value() + i.has_value() + f.has_value() > 1) form.asRead = false;
+    if (f && !floatKept(*f, roundToFourDecimals)) form.asRead = false;
+    return form;
+}
+// The value is adjusted by the name and type before it, as the reader adjusts it.
+WrittenForm writtenForm(std::type_identity<GLOBRecord>, std::string_view data, std::uint32_t flags) {
+    WrittenForm form = checkTable(data, flags, GLOBRecord::dele, kGlobalTable);
+    if (!form.asRead) return form;
+    const std::string_view decoded = data.substr(0, form.decodedSize);
+    if (const auto f = valueOf(decoded, FLTV)) {
+        std::string_view name = valueOf(decoded, NAME).value_or(std::string_view());
+        if (!name.empty() && name.back() == '\0') name.remove_suffix(1);
+        const std::string_view type = valueOf(decoded, FNAM).value_or(std::string_view());
+        const char t = type.empty() ? '\0' : type.front();
+        if (!floatKept(*f, [&](float v) { return adjustGlobal(name, t, v); })) form.asRead = false;
+    }
+    return form;
+}
+WrittenForm writtenForm(std::type_identity<SSCRRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, SSCRRecord::dele, kStartScriptTable);
+}
 
 }  // namespace vornik

@@ -51,7 +51,10 @@ void readRecord(SubrecordReader& r, SSCRRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const SSCRRecord& rec, const WriteContext& ctx);
 
 FieldSpecs fieldSpecs(const GMSTRecord& rec);
+WrittenForm writtenForm(std::type_identity<GMSTRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const GLOBRecord& rec);
+WrittenForm writtenForm(std::type_identity<GLOBRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const SSCRRecord& rec);
+WrittenForm writtenForm(std::type_identity<SSCRRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

@@ -43,6 +43,7 @@ void takeWeather(SubrecordReader& r, REGNRecord& rec, NoState&) {
     rec.weather.assign(chances.begin(), chances.end());
     rec.weatherSize = r.size();
 }
+Fit fitsWeather(FormCursor& c, std::uint32_t& count) { return c.size() == 0 || count++ != 0 ? Fit::Ends : Fit::Same; }
 void putWeather(RecordWriter& w, const REGNRecord& rec, const Put&) {
     if (rec.weatherSize == 0) return;
     w.sub(WEAT, std::string_view(reinterpret_cast<const char*>(rec.weather.data()), rec.weather.size()));
@@ -51,7 +52,8 @@ constexpr std::tuple kRegionTable{
     Region::Text{NAME, "name", &REGNRecord::name, kept},
     Region::Dele{},
     Region::Text{FNAM, "fullName", &REGNRecord::fullName},
-    Region::Custom{{"weather", FieldSpec::Count::Single, {WEAT, numbersShape(Scalar::U8)}}, takeWeather, putWeather},
+    Region::Custom{{"weather", FieldSpec::Count::Single, {WEAT, numbersShape(Scalar::U8)}}, takeWeather, putWeather,
+                   Deleted::Dropped, {}, fitsWeather},
     Region::Text{BNAM, "sleepList", &REGNRecord::sleepList},
     Region::Fixed<RegionColor>{CNAM, "mapColor", &REGNRecord::mapColor, fixedShape(kRegionColor)},
     Region::List<RegionSoundData>{SNAM, "sounds", &REGNRecord::sounds, fixedShape(kRegionSound)},
@@ -76,5 +78,15 @@ void writeRecord(RecordWriter& w, const REGNRecord& rec, const WriteContext& ctx
 FieldSpecs fieldSpecs(const SOUNRecord&) { return kSoundSpecs; }
 FieldSpecs fieldSpecs(const SNDGRecord&) { return kSoundGeneratorSpecs; }
 FieldSpecs fieldSpecs(const REGNRecord&) { return kRegionSpecs; }
+
+WrittenForm writtenForm(std::type_identity<SOUNRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, SOUNRecord::dele, kSoundTable);
+}
+WrittenForm writtenForm(std::type_identity<SNDGRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, SNDGRecord::dele, kSoundGeneratorTable);
+}
+WrittenForm writtenForm(std::type_identity<REGNRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, REGNRecord::dele, kRegionTable);
+}
 
 }  // namespace vornik

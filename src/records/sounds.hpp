@@ -85,7 +85,10 @@ void writeRecord(RecordWriter& w, const SNDGRecord& rec, const WriteContext& ctx
 void writeRecord(RecordWriter& w, const REGNRecord& rec, const WriteContext& ctx);
 
 FieldSpecs fieldSpecs(const SOUNRecord& rec);
+WrittenForm writtenForm(std::type_identity<SOUNRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const SNDGRecord& rec);
+WrittenForm writtenForm(std::type_identity<SNDGRecord>, std::string_view data, std::uint32_t flags);
 FieldSpecs fieldSpecs(const REGNRecord& rec);
+WrittenForm writtenForm(std::type_identity<REGNRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

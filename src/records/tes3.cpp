@@ -81,4 +81,8 @@ void readRecord(SubrecordReader& r, TES3Record& rec, ReadContext&) { readTable(r
 void writeRecord(RecordWriter& w, const TES3Record& rec, const WriteContext& ctx) { writeTable(w, rec, ctx, kHeaderTable); }
 FieldSpecs fieldSpecs(const TES3Record&) { return kHeaderSpecs; }
 
+WrittenForm writtenForm(std::type_identity<TES3Record>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, TES3Record::dele, kHeaderTable);
+}
+
 }  // namespace vornik

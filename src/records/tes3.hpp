@@ -52,5 +52,6 @@ void readRecord(SubrecordReader& r, TES3Record& rec, ReadContext& ctx);
 // Puts HEDR with the context's file type and total - 1 as its record count.
 void writeRecord(RecordWriter& w, const TES3Record& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const TES3Record& rec);
+WrittenForm writtenForm(std::type_identity<TES3Record>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

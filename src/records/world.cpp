@@ -38,6 +38,10 @@ void takeContainerFlags(SubrecordReader& r, CONTRecord& rec, NoState&) {
     r.expectSize(4);
     once(rec.containerFlags) = {r.size(), r.value().u8()};
 }
+Fit fitsContainerFlags(FormCursor& c, std::uint32_t& count) {
+    if (c.size() != 4 || count++ != 0) return Fit::Ends;
+    return zeroBytes(c.value(), 1, 4) ? Fit::Same : Fit::Differs;
+}
 void putContainerFlags(RecordWriter& w, const CONTRecord& rec, const Put&) {
     if (rec.containerFlags.size != 0) w.value(FLAG, static_cast<std::uint32_t>(rec.containerFlags.value));
 }
@@ -48,7 +52,7 @@ constexpr std::tuple kContainerTable{
     Container::Text{FNAM, "fullName", &CONTRecord::fullName},
     Container::Fixed<std::uint32_t>{CNDT, "capacity", &CONTRecord::capacity, numberShape(Scalar::F32)},
     Container::Custom{{"containerFlags", FieldSpec::Count::Single, {FLAG, numberShape(Scalar::U32)}},
-                      takeContainerFlags, putContainerFlags},
+                      takeContainerFlags, putContainerFlags, Deleted::Dropped, {}, fitsContainerFlags},
     Container::Fixed<std::uint32_t>{INDX, "index", &CONTRecord::index, numberShape(Scalar::U32)},
     Container::Text{SCRI, "script", &CONTRecord::script},
     Container::Inventory{&CONTRecord::contents}};
@@ -105,5 +109,24 @@ void writeRecord(RecordWriter& w, const LTEXRecord& rec, const WriteContext& ctx
     writeTable(w, rec, ctx, kLandTextureTable);
 }
 FieldSpecs fieldSpecs(const LTEXRecord&) { return kLandTextureSpecs; }
+
+WrittenForm writtenForm(std::type_identity<STATRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, STATRecord::dele, kStatTable);
+}
+WrittenForm writtenForm(std::type_identity<DOORRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, DOORRecord::dele, kDoorTable);
+}
+WrittenForm writtenForm(std::type_identity<ACTIRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, ACTIRecord::dele, kActivatorTable);
+}
+WrittenForm writtenForm(std::type_identity<CONTRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, CONTRecord::dele, kContainerTable);
+}
+WrittenForm writtenForm(std::type_identity<BODYRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, BODYRecord::dele, kBodyPartTable);
+}
+WrittenForm writtenForm(std::type_identity<LTEXRecord>, std::string_view data, std::uint32_t flags) {
+    return checkTable(data, flags, LTEXRecord::dele, kLandTextureTable);
+}
 
 }  // namespace vornik

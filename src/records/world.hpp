@@ -74,20 +74,26 @@ struct LTEXRecord : RecordBase {
 void readRecord(SubrecordReader& r, STATRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const STATRecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const STATRecord& rec);
+WrittenForm writtenForm(std::type_identity<STATRecord>, std::string_view data, std::uint32_t flags);
 void readRecord(SubrecordReader& r, DOORRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const DOORRecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const DOORRecord& rec);
+WrittenForm writtenForm(std::type_identity<DOORRecord>, std::string_view data, std::uint32_t flags);
 void readRecord(SubrecordReader& r, ACTIRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const ACTIRecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const ACTIRecord& rec);
+WrittenForm writtenForm(std::type_identity<ACTIRecord>, std::string_view data, std::uint32_t flags);
 void readRecord(SubrecordReader& r, CONTRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const CONTRecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const CONTRecord& rec);
+WrittenForm writtenForm(std::type_identity<CONTRecord>, std::string_view data, std::uint32_t flags);
 void readRecord(SubrecordReader& r, BODYRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const BODYRecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const BODYRecord& rec);
+WrittenForm writtenForm(std::type_identity<BODYRecord>, std::string_view data, std::uint32_t flags);
 void readRecord(SubrecordReader& r, LTEXRecord& rec, ReadContext& ctx);
 void writeRecord(RecordWriter& w, const LTEXRecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const LTEXRecord& rec);
+WrittenForm writtenForm(std::type_identity<LTEXRecord>, std::string_view data, std::uint32_t flags);
 
 }  // namespace vornik

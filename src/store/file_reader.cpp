@@ -6,16 +6,22 @@
 namespace vornik {
 namespace {
 
-// Decodes one record into a new element of array; what its reader cannot hold becomes the
-// record's tail (SubrecordReader::decode says when).
+// Keeps one record in its array. The header is decoded at once, and so is a topic, whose ID the
+// responses after it take; every other record is kept as read, decoded when a command needs its
+// array (whether the writer would put its bytes back as they stand is checked when asked).
 template <class T>
-void decodeInto(std::vector<T>& array, const RecordHeader& h, Cursor data, ReadContext& ctx) {
-    T& rec = array.emplace_back();
-    rec.headerWord = h.headerWord;
-    rec.flags = h.flags;
-    SubrecordReader r(data, T::dele);
-    rec.tail = r.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
-    if constexpr (std::is_same_v<T, CELLRecord>) keepReferencesAsRead(rec, r.decodedPart());
+void keepRecord(RecordArray<T>& array, const RecordHeader& h, Cursor data, ReadContext& ctx) {
+    RecordAsRead a;
+    const std::string_view bytes = data.peek(data.remaining());
+    a.data = bytes.data();
+    a.size = static_cast<std::uint32_t>(bytes.size());
+    a.headerWord = h.headerWord;
+    a.flags = h.flags;
+    if constexpr (std::is_same_v<T, TES3Record> || std::is_same_v<T, DIALRecord>) {
+        decodeRecord(array.emplace_back(), a, ctx);
+    } else {
+        array.keepAsRead(a, ctx.topic);
+    }
 }
 
 class Reader {
@@ -79,9 +85,8 @@ private:
         }
     }
 
-    template <class T>
-    bool place(ArrayId id, std::vector<T>& array, const RecordHeader& h, Cursor data, std::size_t start,
-               ReadContext& ctx) {
+    template <class T, class Array>
+    bool place(ArrayId id, Array& array, const RecordHeader& h, Cursor data, std::size_t start, ReadContext& ctx) {
         if (!options_.decoded[static_cast<std::size_t>(id)]) {
             store_.countOnly(id);
             return true;
@@ -95,7 +100,7 @@ private:
                 throwFormatError("the record's data size of " + std::to_string(h.dataSize) +
                                      " bytes is more than a decoded record can hold",
                                  start, h.tag);
-            decodeInto(array, h, data, ctx);
+            keepRecord(array, h, data, ctx);
         }
         return true;
     }

@@ -31,13 +31,27 @@ public:
 
     bool build() {
         out_.reserve(kPiece + kPiece / 4);
-        forEachInSaveOrder(store_, [&](ArrayId id, std::size_t, const auto& record) {
+        // The written forms of the records kept as read, checked on the machine's cores first.
+        for (ArrayId id : writerOrder())
+            store_.visit(id, [](const auto& records) {
+                if constexpr (requires { records.checkAll(); }) records.checkAll();
+            });
+        forEachIndexInSaveOrder(store_, [&](ArrayId id, std::size_t i, const auto& records) {
             if (failed_) return;
-            using T = std::decay_t<decltype(record)>;
+            using T = typename std::decay_t<decltype(records)>::value_type;
             if constexpr (std::is_same_v<T, RawRecord>) {
-                writeUndecoded(record);
+                writeUndecoded(records[i]);
+            } else if (records.writtenAsRead(i)) {
+                // In its written form: the bytes as read.
+                const RecordAsRead& a = *records.asRead(i);
+                writeSlice(RecordHeader{arrayTag(id), a.size, a.headerWord, a.flags}, a.bytes());
+            } else if (records.pending()) {
+                T rec;
+                records.decodeInto(i, rec);
+                writeTyped(w_, arrayTag(id), rec, ctx_);
+                recordDone();
             } else {
-                writeTyped(w_, arrayTag(id), record, ctx_);
+                writeTyped(w_, arrayTag(id), records[i], ctx_);
                 recordDone();
             }
         });
@@ -81,13 +95,17 @@ private:
     }
 
     void writeUndecoded(const RawRecord& r) {
-        std::string_view data = r.data;
+        const std::string_view data = r.data;
+        writeSlice(RecordHeader{r.tag, static_cast<std::uint32_t>(data.size()), r.headerWord, r.flags}, data);
+    }
+
+    // A record as it stands in the file's image: its header, then its data, copied into the piece
+    // or, when long, handed to the sink straight from the image.
+    void writeSlice(const RecordHeader& h, std::string_view data) {
+        out_.append(reinterpret_cast<const char*>(&h), sizeof h);
         if (data.size() < kSlice) {
-            writeRaw(w_, r);
+            out_.append(data);
         } else {
-            // The same bytes writeRaw puts: the header with the data's own length, then the data.
-            RecordHeader h{r.tag, static_cast<std::uint32_t>(data.size()), r.headerWord, r.flags};
-            out_.append(reinterpret_cast<const char*>(&h), sizeof h);
             endRun();
             segments_.push_back({data.data(), 0, data.size()});
             sliced_ += data.size();

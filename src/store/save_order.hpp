@@ -18,37 +18,44 @@ enum class Responses {
     WithDropped,  // and after the last topic's, in their array's order, those no topic takes
 };
 
-// Calls f(id, index, record) for every record in save order; index is the record's place in its
-// array. Unknown records come last, each with ArrayId::Unknown.
+// Calls f(id, index, array) for every record in save order, without decoding any: index is the
+// record's place in its array. Unknown records come last, each with ArrayId::Unknown.
 template <class F>
-void forEachInSaveOrder(const RecordStore& store, F&& f, Responses responses = Responses::Written) {
+void forEachIndexInSaveOrder(const RecordStore& store, F&& f, Responses responses = Responses::Written) {
     for (ArrayId id : writerOrder()) {
         if (id != ArrayId::DIAL) {
             store.visit(id, [&](const auto& records) {
-                for (std::size_t i = 0; i < records.size(); ++i) f(id, i, records[i]);
+                for (std::size_t i = 0; i < records.size(); ++i) f(id, i, records);
             });
             continue;
         }
         // Each topic's responses, found by the topic's ID compared exactly, in the order of the
         // INFO array. A topic ID that stands twice takes its responses once, after its first
         // record: written after each, they would gain a copy with every save.
+        const auto& infos = store.INFO;
         std::unordered_map<std::string_view, std::vector<std::size_t>> byTopic;
-        for (std::size_t i = 0; i < store.INFO.size(); ++i) byTopic[store.INFO[i].topic.str()].push_back(i);
-        std::vector<bool> given(responses == Responses::WithDropped ? store.INFO.size() : 0);
+        for (std::size_t i = 0; i < infos.size(); ++i) byTopic[infos.topicOf(i).str()].push_back(i);
+        std::vector<bool> given(responses == Responses::WithDropped ? infos.size() : 0);
         for (std::size_t d = 0; d < store.DIAL.size(); ++d) {
-            const DIALRecord& topic = store.DIAL[d];
-            f(ArrayId::DIAL, d, topic);
-            auto it = byTopic.find(topic.name.text.str());
+            f(ArrayId::DIAL, d, store.DIAL);
+            auto it = byTopic.find(store.DIAL[d].name.text.str());
             if (it == byTopic.end()) continue;
             for (std::size_t i : it->second) {
-                f(ArrayId::INFO, i, store.INFO[i]);
+                f(ArrayId::INFO, i, infos);
                 if (!given.empty()) given[i] = true;
             }
             byTopic.erase(it);
         }
         for (std::size_t i = 0; i < given.size(); ++i)
-            if (!given[i]) f(ArrayId::INFO, i, store.INFO[i]);
+            if (!given[i]) f(ArrayId::INFO, i, infos);
     }
+}
+
+// The same with each record decoded: f(id, index, record).
+template <class F>
+void forEachInSaveOrder(const RecordStore& store, F&& f, Responses responses = Responses::Written) {
+    forEachIndexInSaveOrder(
+        store, [&](ArrayId id, std::size_t i, const auto& records) { f(id, i, records[i]); }, responses);
 }
 
 }  // namespace vornik

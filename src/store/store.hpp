@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "records/families.hpp"
+#include "store/record_array.hpp"
 #include "store/tags.hpp"
 
 namespace vornik {
@@ -55,9 +56,13 @@ inline constexpr std::size_t kTotalLabel = 44;
 // The count label that shows an array's count.
 std::size_t panelSlot(ArrayId id);
 
+// The array of a tag: typed records kept as read until needed, undecoded ones as they are.
+template <class T>
+using ArrayOf = std::conditional_t<std::is_same_v<T, RawRecord>, std::vector<RawRecord>, RecordArray<T>>;
+
 class RecordStore {
 public:
-#define VORNIK_MEMBER(tag, type, ...) std::vector<type> tag;
+#define VORNIK_MEMBER(tag, type, ...) ArrayOf<type> tag;
     VORNIK_TAGGED_ARRAYS_BEFORE_UNKNOWN(VORNIK_MEMBER)
     std::vector<RawRecord> Unknown;
     VORNIK_SAVEGAME_ARRAYS(VORNIK_MEMBER)

@@ -1,5 +1,7 @@
 #include "tools/cleanup.hpp"
 
+#include "store/parallel.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -144,11 +146,19 @@ private:
 // for a find text shorter than three its characters) worked out once.
 class PreparedTable {
 public:
-    PreparedTable(ReplacementTable rows, const Letters& L) {
+    PreparedTable(ReplacementTable rows, const Letters& L, TableMatch match) : letters_(L) {
         for (const Replacement& r : rows) {
             Row row{r, {}, static_cast<std::uint32_t>(keys_.size()), 0, r.find.size() < 3,
                     L.equalIgnoringCase(r.find, r.replace)};
             foldInto(r.find, row.folded, L);
+            if (match == TableMatch::WholeWords && !r.find.empty()) {
+                row.letterBefore = L.isLetter(r.find.front());
+                row.letterAfter = L.isLetter(r.find.back());
+                for (std::size_t b = 0, e = 0; b < r.endings.size(); b = e + 1) {
+                    e = std::min(r.endings.find(' ', b), r.endings.size());
+                    if (e > b) foldInto(r.endings.substr(b, e - b), row.endings.emplace_back(), L);
+                }
+            }
             if (row.bySingles) {
                 for (char c : row.folded) keys_.push_back(uc(c));
             } else {
@@ -194,23 +204,46 @@ private:
             c[i >> 6] |= std::uint64_t{t.mayHold(firstKeys_[i])} << (i & 63);
     }
 
+    // Whether the row's find text at pos of the folded text stands as a whole word there (always
+    // for a table matched anywhere). The folded copy holds the text as it was before the row: the
+    // in-place path leaves it alone, and letters fold to letters.
+    bool wholeWordAt(const Row& row, std::string_view folded, std::size_t pos) const {
+        if (row.letterBefore && pos > 0 && letters_.isLetter(folded[pos - 1])) return false;
+        const std::size_t end = pos + row.folded.size();
+        if (!row.letterAfter || end == folded.size() || !letters_.isLetter(folded[end])) return true;
+        for (const Bytes& ending : row.endings) {
+            const std::size_t after = end + ending.size();
+            if (folded.compare(end, ending.size(), ending) == 0 &&
+                (after == folded.size() || !letters_.isLetter(folded[after])))
+                return true;
+        }
+        return false;
+    }
+    // The next place at or after from where the row matches.
+    std::size_t nextMatch(const Row& row, std::string_view folded, std::size_t from) const {
+        for (std::size_t pos = folded.find(row.folded, from); pos != npos; pos = folded.find(row.folded, pos + 1))
+            if (wholeWordAt(row, folded, pos)) return pos;
+        return npos;
+    }
+
     // Applies one row; returns whether the text changed other than in letter case.
     bool applyRow(const Row& row, TableText& t) const {
         {
             if (!mayOccur(row, t)) return false;
             const std::size_t n = row.folded.size();
-            std::size_t pos = t.folded().find(row.folded);
+            const std::string_view folded = t.folded();
+            std::size_t pos = nextMatch(row, folded, 0);
             if (pos == npos) return false;
             Bytes& text = t.text();
             const std::string_view replace = row.r.replace;
             if (replace.size() == n) {
                 // In place: what follows a match is the same in the text and its folded copy.
-                for (; pos != npos; pos = t.folded().find(row.folded, pos + n)) replace.copy(text.data() + pos, n);
+                for (; pos != npos; pos = nextMatch(row, folded, pos + n)) replace.copy(text.data() + pos, n);
             } else {
                 Bytes out;
                 out.reserve(text.size() + replace.size() + 16);
                 std::size_t done = 0;
-                for (; pos != npos; pos = t.folded().find(row.folded, done)) {
+                for (; pos != npos; pos = nextMatch(row, folded, done)) {
                     out.append(text, done, pos - done).append(replace);
                     done = pos + n;
                 }
@@ -230,6 +263,9 @@ private:
         std::uint32_t firstKey, keyCount;
         bool bySingles;
         bool caseOnly;
+        // Whole words: whether the find text begins and ends with a letter, and its endings folded.
+        bool letterBefore = false, letterAfter = false;
+        std::vector<Bytes> endings = {};
     };
     bool mayOccur(const Row& row, const TableText& t) const {
         for (std::uint32_t k = row.firstKey; k < row.firstKey + row.keyCount; ++k)
@@ -237,6 +273,7 @@ private:
                 return false;
         return true;
     }
+    const Letters& letters_;
     std::vector<Row> rows_;
     std::vector<std::uint16_t> keys_;
     std::vector<std::uint32_t> firstKeys_;  // the index: each row's first filter key, in table order
@@ -245,11 +282,13 @@ private:
 constexpr Replacement kTempleRow[] = {{"temple", "Temple"}};
 
 // The tables with their find texts folded in the letters of a code page (they are ASCII, so the
-// three come out alike; a table of other letters would not).
+// three come out alike; a table of other letters would not), and the letters the lore names must
+// not stand beside.
 struct PreparedTables {
     explicit PreparedTables(const Letters& L)
-        : spelling(spellingTable(), L), loreFirst(loreNamesFirstPart(), L), temple(kTempleRow, L),
-          loreSecond(loreNamesSecondPart(), L), slang(slangTable(), L) {}
+        : spelling(spellingTable(), L, TableMatch::Anywhere), loreFirst(loreNamesFirstPart(), L, TableMatch::WholeWords),
+          temple(kTempleRow, L, TableMatch::Anywhere), loreSecond(loreNamesSecondPart(), L, TableMatch::WholeWords),
+          slang(slangTable(), L, TableMatch::Anywhere) {}
     PreparedTable spelling, loreFirst, temple, loreSecond, slang;
 };
 const PreparedTables& preparedTables(CodePage page) {
@@ -363,10 +402,10 @@ void capitalizeSentences(Bytes& t, bool afterEllipsis, CodePage page, const Lett
 
 }  // namespace
 
-void applyTable(Bytes& text, ReplacementTable rows, CodePage page) {
+void applyTable(Bytes& text, ReplacementTable rows, CodePage page, TableMatch match) {
     const Letters& L = lettersOf(page);
     TableText t(text, L);
-    PreparedTable(rows, L).apply(t);
+    PreparedTable(rows, L, match).apply(t);
 }
 
 Bytes cleanupResponse(std::string_view text, const CleanupOptions& o, CleanupRun& run, CodePage page) {
@@ -407,6 +446,34 @@ Bytes cleanupResponse(std::string_view text, const CleanupOptions& o, CleanupRun
     if (o.RemoveSlang) tables.slang.apply(tt);          // 26
     if (o.CapitalizeSentences) capitalizeSentences(t, o.CapitalizeAfterEllipsis, page, L);  // 27
     return t;
+}
+
+std::vector<Bytes> cleanupResponses(std::span<const std::string_view> texts, const CleanupOptions& o,
+                                    CleanupRun& run, CodePage page) {
+    std::vector<Bytes> cleaned(texts.size());
+    // Whether each response, cleaned as if a quote were to open next, flipped that expectation: the
+    // number of quotes it pairs does not depend on where it starts.
+    std::vector<char> flips(texts.size(), 0);
+    parallelFor(texts.size(), 256, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            CleanupRun guess;
+            cleaned[i] = cleanupResponse(texts[i], o, guess, page);
+            flips[i] = guess.openingQuoteExpected ? 0 : 1;
+        }
+    });
+    if (!o.FixQuoteSpaces) return cleaned;
+    std::vector<std::size_t> again;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!run.openingQuoteExpected) again.push_back(i);
+        if (flips[i] != 0) run.openingQuoteExpected = !run.openingQuoteExpected;
+    }
+    parallelFor(again.size(), 256, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            CleanupRun closing{false};
+            cleaned[again[k]] = cleanupResponse(texts[again[k]], o, closing, page);
+        }
+    });
+    return cleaned;
 }
 
 }  // namespace vornik

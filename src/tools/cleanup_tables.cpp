@@ -2,6 +2,10 @@
 // without regard to case, so of two rows that differ only in the case of their find text the
 // first decides the result and the second finds nothing left; such rows, and repeated rows, are
 // kept: they change nothing, and the tables stay whole and in order.
+//
+// The lore names match whole words. The endings given to a few of them are the forms in which
+// the game writes the word with the name's capital: plurals and the words made from a region's
+// or a people's name.
 
 #include "tools/cleanup_tables.hpp"
 
@@ -66,7 +70,7 @@ constexpr Replacement kLoreFirst[] = {
     {"tamriil", "Tamriel"},
     {"tamreel", "Tamriel"},
     {"empire", "Empire"},
-    {"akavir", "Akavir"},
+    {"akavir", "Akavir", "i"},  // Akaviri
     {"akaviir", "Akavir"},
     {"akvir", "Akavir"},
     {"akviir", "Akavir"},
@@ -216,11 +220,11 @@ constexpr Replacement kLoreFirst[] = {
     {"azuras coast", "Azura's Coast"},
     {"azuras' coast", "Azura's Coast"},
     {"molag mar", "Molag Mar"},
-    {"ashland", "Ashland"},
+    {"ashland", "Ashland", "s er ers"},  // the Ashlands, the Ashlanders
     {"west gash", "West Gash"},
     {"ascadian", "Ascadian"},
     {"ascadin", "Ascadian"},
-    {"ascadian isle", "Ascadian Isle"},
+    {"ascadian isle", "Ascadian Isle", "s"},  // the Ascadian Isles
     {"grazelands", "Grazelands"},
     {"graselands", "Grazelands"},
     {"sheogorad", "Sheogorad"},
@@ -308,7 +312,7 @@ constexpr Replacement kLoreFirst[] = {
     {"boethiah", "Boethiah"},
     {"boethieh", "Boethiah"},
     {"bothiah", "Boethiah"},
-    {"mephala", "Mephala"},
+    {"mephala", "Mephala", "n"},  // Mephalan
     {"miphala", "Mephala"},
     {"azura", "Azura"},
     {"malacath", "Malacath"},
@@ -360,14 +364,14 @@ constexpr Replacement kLoreFirst[] = {
     {"dunmer", "Dunmer"},
     {"imperial", "Imperial"},
     {"breton", "Breton"},
-    {"altmer", "Altmer"},
+    {"altmer", "Altmer", "i"},  // Altmeri
     {"bosmer", "Bosmer"},
     {"wood elf", "Wood Elf"},
     {"high elf", "High Elf"},
     {"dark elf", "Dark Elf"},
-    {"redguard", "Redguard"},
+    {"redguard", "Redguard", "s"},
     {"orc ", "Orc "},
-    {" orc", " Orc"},
+    {" orc", " Orc", "s"},
     {"argonian", "Argonian"},
     {" imperial", " Imperial"},
     {"imperial ", "Imperial "},
@@ -395,7 +399,7 @@ constexpr Replacement kLoreFirst[] = {
     {"thief's guild", "Thieves Guild"},
     {"thiefs' guild", "Thieves Guild"},
     {"thief guild", "Thieves Guild"},
-    {"redoran", "Redoran"},
+    {"redoran", "Redoran", "s"},
     {"hlaalu", "Hlaalu"},
     {"telvanni", "Telvanni"},
     {"telvani", "Telvanni"},

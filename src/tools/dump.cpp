@@ -5,6 +5,7 @@
 
 #include "format/text_out.hpp"
 #include "records/named_fields.hpp"
+#include "store/record_fields.hpp"
 #include "store/save_order.hpp"
 
 namespace vornik {
@@ -82,21 +83,20 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
     std::string lines;
     RecordLines visitor(options, letters, lines);
     bool ok = true;
-    forEachInSaveOrder(
+    forEachIndexInSaveOrder(
         store,
-        [&](ArrayId id, std::size_t index, const auto& record) {
+        [&](ArrayId id, std::size_t index, const auto& records) {
             if (!ok) return;
-            using T = std::decay_t<decltype(record)>;
+            using T = typename std::decay_t<decltype(records)>::value_type;
             Tag tag = arrayTag(id);
-            if constexpr (std::is_same_v<T, RawRecord>) tag = record.tag;
+            if constexpr (std::is_same_v<T, RawRecord>) tag = records[index].tag;
             if (!options.types.empty() && std::find(options.types.begin(), options.types.end(), tag) == options.types.end())
                 return;
-            const Bytes recId = recordId(record);
+            const Bytes recId = recordIdAt(records, index);
             if (options.id && !letters.equalIgnoringCase(recId, *options.id)) return;
             lines.clear();
             visitor.begin(tag, index, recId);
-            if constexpr (std::is_same_v<T, RawRecord>) walkRawFields(record, visitor);
-            else walkFields(record, ctx, visitor);
+            walkFieldsAt(records, index, ctx, visitor);
             if (!visitor.matched()) return;
             pending += lines;
             if (pending.size() >= kPiece) {

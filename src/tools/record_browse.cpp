@@ -6,6 +6,7 @@
 
 #include "format/text_out.hpp"
 #include "records/named_fields.hpp"
+#include "store/record_fields.hpp"
 #include "tools/dump.hpp"
 
 namespace vornik {
@@ -18,25 +19,22 @@ constexpr RecordColumn kResponseColumns[] = {RecordColumn::Index, RecordColumn::
                                              RecordColumn::Id, RecordColumn::Text};
 constexpr RecordColumn kUnknownColumns[] = {RecordColumn::Index, RecordColumn::OwnTag, RecordColumn::Id};
 
-// Calls f(record) for the record ref names; nothing when there is none there.
+// Calls f(records, index) for the array of the record ref names; nothing when there is none
+// there. The records are read without decoding their array (store/record_fields.hpp).
 template <class F>
 void withRecord(const RecordStore& store, RecordRef ref, F&& f) {
     store.visit(ref.array, [&](const auto& records) {
-        if (ref.index < records.size()) f(records[ref.index]);
+        if (ref.index < records.size()) f(records, std::size_t{ref.index});
     });
 }
 
-// Walks a record's named fields: typed records through their family's table, undecoded ones by
-// subrecord.
-template <class T>
-void walk(const T& record, const WriteContext& ctx, FieldVisitor& v) {
-    if constexpr (std::is_same_v<T, RawRecord>) walkRawFields(record, v);
-    else walkFields(record, ctx, v);
-}
+template <class Records>
+using RecordOf = typename std::decay_t<Records>::value_type;
 
-template <class T>
-Tag tagOf(ArrayId array, const T& record) {
-    if constexpr (std::is_same_v<T, RawRecord>) return record.tag;
+// The tag of record i: its own for an undecoded record of the unknown array.
+template <class Records>
+Tag tagAt(ArrayId array, const Records& records, std::size_t i) {
+    if constexpr (std::is_same_v<RecordOf<Records>, RawRecord>) return records[i].tag;
     else return arrayTag(array);
 }
 
@@ -236,13 +234,13 @@ const Bytes& RecordRow::cell(RecordColumn column) const {
 RecordRow recordRow(const RecordStore& store, RecordRef ref, const WriteContext& ctx) {
     RecordRow row;
     row.index = ref.index;
-    withRecord(store, ref, [&](const auto& record) {
-        row.tag = tagText(tagOf(ref.array, record));
-        row.id = recordId(record);
-        if constexpr (std::is_same_v<std::decay_t<decltype(record)>, INFORecord>) row.topic = record.topic.str();
+    withRecord(store, ref, [&](const auto& records, std::size_t i) {
+        row.tag = tagText(tagAt(ref.array, records, i));
+        row.id = recordIdAt(records, i);
+        if constexpr (std::is_same_v<RecordOf<decltype(records)>, INFORecord>) row.topic = records.topicOf(i).str();
         RowFields fields(row);
         try {
-            walk(record, ctx, fields);
+            walkFieldsAt(records, i, ctx, fields);
         } catch (const WriteError&) {
             return;  // nothing to show beyond the ID
         }
@@ -290,7 +288,7 @@ std::vector<ShownField> recordFields(const RecordStore& store, RecordRef ref, co
                                      CodePage page) {
     std::vector<ShownField> fields;
     FieldList list(page, fields);
-    withRecord(store, ref, [&](const auto& record) { walk(record, ctx, list); });
+    withRecord(store, ref, [&](const auto& records, std::size_t i) { walkFieldsAt(records, i, ctx, list); });
     return fields;
 }
 
@@ -305,7 +303,7 @@ std::vector<RecordRef> findRecords(const RecordStore& store, std::span<const Arr
         store.visit(array, [&](const auto& records) {
             for (std::size_t i = 0; i < records.size(); ++i) {
                 const RecordRef ref{array, static_cast<std::uint32_t>(i)};
-                const Bytes id = recordId(records[i]);
+                const Bytes id = recordIdAt(records, i);
                 if (folded.equals(id)) {
                     exact.push_back(ref);
                     continue;
@@ -314,7 +312,7 @@ std::vector<RecordRef> findRecords(const RecordStore& store, std::span<const Arr
                 if (!found) {
                     finder.reset();
                     try {
-                        walk(records[i], ctx, finder);
+                        walkFieldsAt(records, i, ctx, finder);
                     } catch (const WriteError&) {
                         // A record that cannot be written has no fields to show; its ID was looked at.
                     }

@@ -24,7 +24,6 @@
 #include "app/messages.hpp"
 #include "app/records_command.hpp"
 #include "tools/dump.hpp"
-#include "ui/icon.hpp"
 #include "ui/long_text.hpp"
 #include "ui/qt_services.hpp"
 #include "ui/records_models.hpp"
@@ -104,7 +103,6 @@ frmRecords::frmRecords(Session& session, Runner run, QWidget* owner)
     setWindowTitle(QStringLiteral("Records"));
     // Closed, it goes: nothing of it is left to follow the store while it is not shown.
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(programIcon());
     setFont(useUiFont());
     build();
 

@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
     session.platform().choiceEditor = &choiceEditor;
     vornik::ui::QtOptionsWindow optionsWindow(&window);
     session.platform().optionsWindow = &optionsWindow;
+    vornik::ui::QtReviewWindow reviewWindow(&window);
+    session.platform().reviewWindow = &reviewWindow;
     vornik::ui::QtHeaderWindow headerWindow(&window);
     session.platform().headerWindow = &headerWindow;
     QObject::connect(&window, &vornik::ui::frmMain::exitRequested, &app, &QCoreApplication::quit,

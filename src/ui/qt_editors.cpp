@@ -33,4 +33,9 @@ void QtChoiceEditor::show(platform::ChoiceFields& fields) {
     window_->showModal(fields);
 }
 
+bool QtReviewWindow::review(std::string_view heading, std::vector<platform::ReviewItem>& items) {
+    frmReview window(owner_);
+    return window.showModal(heading, items);
+}
+
 }  // namespace vornik::ui

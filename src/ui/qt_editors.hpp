@@ -1,6 +1,6 @@
 #pragma once
-// The editor services on the Qt windows: the response editor frmINFO and the choice editor
-// frmINFO2, shown modally over an owner window.
+// The editor services on the Qt windows: the response editor frmINFO, the choice editor frmINFO2
+// and the review frmReview, shown modally over an owner window.
 
 #include <QPointer>
 
@@ -8,6 +8,7 @@
 
 #include "ui/frm_info.hpp"
 #include "ui/frm_info2.hpp"
+#include "ui/frm_review.hpp"
 
 namespace vornik::ui {
 
@@ -45,6 +46,17 @@ public:
 private:
     QWidget* owner_;
     QPointer<frmINFO2> window_;
+};
+
+// Makes a frmReview for each review; it lives while it is shown.
+class QtReviewWindow : public platform::ReviewWindow {
+public:
+    explicit QtReviewWindow(QWidget* owner = nullptr) : owner_(owner) {}
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    bool review(std::string_view heading, std::vector<platform::ReviewItem>& items) override;
+
+private:
+    QWidget* owner_;
 };
 
 }  // namespace vornik::ui

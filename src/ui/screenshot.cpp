@@ -1,10 +1,11 @@
 // vornik-screenshot OUTDIR [FILE] [--records FILE]: renders the windows to PNG files in OUTDIR:
 // frmMain.png (the main window with FILE loaded, or a small sample plugin of a long name made on
 // the spot, saved once so that the log shows a save), frmAbout.png, frmOptions.png (a few clean-up
-// options chosen) and frmINFO.png (the response editor on a response of a long topic),
-// frmHeader.png (the header dialog of a plugin of three masters, one of another size and one
-// missing) and records.png (the records window on the file of --records, or on FILE, searching
-// the responses). Questions are answered without a person: Yes To All at unknown records.
+// options chosen), frmINFO.png (the response editor on a response of a long topic), frmHeader.png
+// (the header dialog of a plugin of three masters, one of another size and one missing),
+// frmReview.png (the review of a clean-up of a few sample responses, one of them unchecked) and
+// records.png (the records window on the file of --records, or on FILE, searching the
+// responses). Questions are answered without a person: Yes To All at unknown records.
 
 #include <QApplication>
 #include <QBuffer>
@@ -32,6 +33,8 @@
 #include "ui/frm_main.hpp"
 #include "ui/frm_options.hpp"
 #include "ui/frm_records.hpp"
+#include "ui/frm_review.hpp"
+#include "tools/cleanup.hpp"
 
 namespace {
 
@@ -205,5 +208,38 @@ int main(int argc, char** argv) {
         info.reject();
     });
     info.showModal();
+
+    // The review of a clean-up of sample responses, as the clean-up leaves them.
+    const vornik::CleanupOptions cleanup{.AmericanSpelling = true, .CapitalizeSentences = true};
+    struct Sample {
+        const char *topic, *speaker, *text;
+    };
+    const Sample samples[] = {
+        {"Greeting 1", "vornik_ilmeni", "hello , outlander. the mages guild in balmora is looking for someone with your talents."},
+        {"scriptorium", "vornik_drathas", "The colour of this ink is wrong. the scribes of vivec will not accept it !"},
+        {"latest rumors", "vornik_guard_01", "They say a necromancer was seen near the ashlands, past the experimental "
+                                             "farms of suran. i would stay away from there if i were you."},
+        {"latest rumors", "vornik_guard_02", "the redoran councilors do not favour the telvanni, and the hlaalu favour "
+                                             "only their coin."},
+        {"VornikShipment", "Journal Entry", "I delivered the shipment to the tower.\r\nthe scribes were pleased , "
+                                            "and drathas paid me 50 drakes."},
+        {"mushrooms", "vornik_ilmeni", "Bitter green petals , you say? ask at the tower in sadrith mora."},
+    };
+    std::vector<vornik::platform::ReviewItem> items;
+    for (int round = 0; round < 4; ++round)
+        for (const Sample& sample : samples) {
+            vornik::CleanupRun run;
+            std::string after = vornik::cleanupResponse(sample.text, cleanup, run, vornik::CodePage::Win1252);
+            items.push_back({sample.topic, sample.speaker, sample.text, std::move(after), true});
+        }
+    items[3].keep = false;
+    vornik::ui::frmReview review(&window);
+    QTimer::singleShot(0, &review, [&] {
+        ok = save(review, out, QStringLiteral("frmReview.png")) && ok;
+        review.reject();
+    });
+    review.showModal("Morrowindize has changed 24 of the 240 responses in \"Balmora Quests - The Scriptorium of the "
+                     "Vornik Scribes, Second Edition (Revised).esp\".",
+                     items);
     return ok ? 0 : 1;
 }

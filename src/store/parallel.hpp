@@ -1,0 +1,37 @@
+#pragma once
+// Work shared out on the machine's cores: the decoding of an array's records, the written-form
+// checks before a save, the clean-up of responses. Each piece of work is independent of the
+// others and writes only its own results, so the outcome is that of one thread doing it all.
+
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace vornik {
+
+// How many threads shared work uses: the --jobs of the command line, the cores by default.
+std::size_t workerCount();
+void setWorkerCount(std::size_t jobs);  // 0: the number of cores
+
+// Calls work(begin, end) for consecutive ranges covering [0, n), on up to workerCount() threads;
+// ranges of fewer than minimum items are not split off. Returns when all are done.
+template <class Work>
+void parallelFor(std::size_t n, std::size_t minimum, Work&& work) {
+    const std::size_t threads = std::min(workerCount(), minimum == 0 ? n : n / minimum);
+    if (threads <= 1) {
+        if (n != 0) work(std::size_t{0}, n);
+        return;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    const std::size_t step = (n + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t) {
+        const std::size_t begin = t * step, end = std::min(n, begin + step);
+        if (begin < end) pool.emplace_back([&work, begin, end] { work(begin, end); });
+    }
+    work(std::size_t{0}, std::min(n, step));
+    for (std::thread& t : pool) t.join();
+}
+
+}  // namespace vornik

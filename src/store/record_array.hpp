@@ -1,0 +1,215 @@
+#pragma once
+// One array of typed records, kept as read until a command needs its fields.
+//
+// The reader keeps each record of a typed tag as the slice of the file's image it was read from,
+// with whether the writer would put exactly those bytes back (its family's written-form check).
+// The first access to the records of the array decodes all of them at once; until then saving
+// writes each record that is in its written form as the slice it was read from, and decodes and
+// encodes only the others. After decoding, a record reached through a non-const access counts as
+// changed and is encoded on save; one only read stays in its written form and is written as read.
+//
+// The array behaves as the std::vector of its records it replaces: size, indexing, iteration, and
+// a conversion to the vector for functions that take one.
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "format/record.hpp"
+#include "records/common.hpp"
+#include "store/parallel.hpp"
+
+namespace vornik {
+
+// A record as read: its header words, where its data stands in the image, and, once its family's
+// written-form check has looked at it, what the check said.
+struct RecordAsRead {
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t headerWord = 0;
+    std::uint32_t flags = 0;
+    // The decoded part of the data: from here on, the record's undecoded tail.
+    std::uint32_t decodedSize = 0;
+    // The writer puts back exactly these bytes.
+    bool written = false;
+    bool checked = false;  // the check has looked: decodedSize and written hold
+
+    std::string_view bytes() const { return {data, size}; }
+};
+
+// Decodes one record's data into rec, as the file reader does: what its reader cannot hold
+// becomes its tail.
+template <class T>
+void decodeRecord(T& rec, const RecordAsRead& a, ReadContext& ctx) {
+    rec.headerWord = a.headerWord;
+    rec.flags = a.flags;
+    SubrecordReader r(Cursor(a.bytes(), 0), T::dele);
+    rec.tail = r.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
+    if constexpr (requires { keepReferencesAsRead(rec, r.decodedPart()); }) keepReferencesAsRead(rec, r.decodedPart());
+}
+
+template <class T>
+class RecordArray {
+public:
+    using value_type = T;
+    using iterator = typename std::vector<T>::iterator;
+    using const_iterator = typename std::vector<T>::const_iterator;
+
+    // Reading: one more record kept as read. For responses, topic is the topic read last.
+    void keepAsRead(const RecordAsRead& a, TopicId topic = {}) {
+        if (!pending_ && !items_.empty()) {
+            // Read into an array that already holds decoded records: decoded at once, as a record
+            // of the array's own rather than one kept as read.
+            ReadContext ctx{std::move(topic)};
+            decodeRecord(all().emplace_back(), a, ctx);
+            return;
+        }
+        asRead_.push_back(a);
+        if constexpr (std::is_same_v<T, INFORecord>) topics_.push_back(std::move(topic));
+        pending_ = true;
+    }
+
+    // The records, decoded.
+    std::size_t size() const { return pending_ ? asRead_.size() : items_.size(); }
+    bool empty() const { return size() == 0; }
+    T& operator[](std::size_t i) {
+        decodeAll();
+        touch(i);
+        return items_[i];
+    }
+    const T& operator[](std::size_t i) const {
+        decodeAll();
+        return items_[i];
+    }
+    T& at(std::size_t i) {
+        decodeAll();
+        touch(i);
+        return items_.at(i);
+    }
+    const T& at(std::size_t i) const {
+        decodeAll();
+        return items_.at(i);
+    }
+    T& front() { return (*this)[0]; }
+    const T& front() const { return (*this)[0]; }
+    T& back() { return (*this)[size() - 1]; }
+    const T& back() const { return (*this)[size() - 1]; }
+    iterator begin() { return all().begin(); }
+    iterator end() { return all().end(); }
+    const_iterator begin() const { return records().begin(); }
+    const_iterator end() const { return records().end(); }
+    void push_back(const T& rec) { all().push_back(rec); }
+    T& emplace_back() { return all().emplace_back(); }
+
+    // The records as a vector: to read, and to change (every record then counts as changed).
+    operator const std::vector<T>&() const { return records(); }
+    operator std::vector<T>&() { return all(); }
+    const std::vector<T>& records() const {
+        decodeAll();
+        return items_;
+    }
+
+    void clear() {
+        items_.clear();
+        asRead_.clear();
+        topics_.clear();
+        changed_.clear();
+        allChanged_ = false;
+        pending_ = false;
+    }
+    void shrink_to_fit() {
+        items_.shrink_to_fit();
+        asRead_.shrink_to_fit();
+        topics_.shrink_to_fit();
+        changed_.shrink_to_fit();
+    }
+    void reserve(std::size_t n) { asRead_.reserve(n); }
+
+    // For the writer and the walk over fields: whether the records are still kept as read (not
+    // decoded), and record i as read, its written form checked; nullptr for one the array did not
+    // read (added since).
+    bool pending() const { return pending_; }
+    const RecordAsRead* asRead(std::size_t i) const {
+        if (i >= asRead_.size()) return nullptr;
+        check(asRead_[i]);
+        return &asRead_[i];
+    }
+    // Whether record i is written as read: in its written form, and not reached for a change.
+    bool writtenAsRead(std::size_t i) const {
+        const RecordAsRead* a = asRead(i);
+        if (a == nullptr || !a->written) return false;
+        return pending_ || (!allChanged_ && !(i < changed_.size() && changed_[i]));
+    }
+    // Checks the written form of every record not checked yet, sharing the work out; the writer
+    // does so before it walks the records.
+    void checkAll() const {
+        parallelFor(asRead_.size(), kShare, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) check(asRead_[i]);
+        });
+    }
+    // The topic of response i, decoded or not.
+    const TopicId& topicOf(std::size_t i) const
+        requires std::is_same_v<T, INFORecord>
+    {
+        return pending_ ? topics_[i] : items_[i].topic;
+    }
+
+    // Record i decoded into a record of the caller's, for one that stays as read.
+    void decodeInto(std::size_t i, T& rec) const {
+        ReadContext ctx;
+        if constexpr (std::is_same_v<T, INFORecord>) ctx.topic = topics_[i];
+        decodeRecord(rec, asRead_[i], ctx);
+    }
+
+    bool operator==(const RecordArray& o) const { return records() == o.records(); }
+    friend bool operator==(const RecordArray& a, const std::vector<T>& b) { return a.records() == b; }
+
+private:
+    std::vector<T>& all() {
+        decodeAll();
+        allChanged_ = true;
+        return items_;
+    }
+    void touch(std::size_t i) {
+        if (allChanged_) return;
+        if (changed_.size() <= i) changed_.resize(std::max(i + 1, items_.size()));
+        changed_[i] = true;
+    }
+    // Records are checked and decoded in shares of at least this many.
+    static constexpr std::size_t kShare = 2048;
+
+    static void check(RecordAsRead& a) {
+        if (a.checked) return;
+        const WrittenForm form = writtenForm(std::type_identity<T>{}, a.bytes(), a.flags);
+        a.written = form.asRead;
+        a.decodedSize = form.decodedSize;
+        a.checked = true;
+    }
+
+    // Decoding is not a change of the records: it happens on a const access too. The records are
+    // independent of one another, so they are decoded on the machine's cores.
+    void decodeAll() const {
+        if (!pending_) return;
+        items_.resize(asRead_.size());
+        parallelFor(asRead_.size(), kShare, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) decodeInto(i, items_[i]);
+        });
+        topics_.clear();
+        topics_.shrink_to_fit();
+        pending_ = false;
+    }
+
+    // Decoded records; empty while pending.
+    mutable std::vector<T> items_;
+    // The records as read, in array order: all of them while pending, and afterwards the sources of
+    // the records decoded from them (those added since have none).
+    mutable std::vector<RecordAsRead> asRead_;
+    mutable std::vector<TopicId> topics_;  // responses only, while pending
+    std::vector<bool> changed_;            // records reached for a change since they were decoded
+    bool allChanged_ = false;              // every record was reached for a change (the whole array was)
+    mutable bool pending_ = false;
+};
+
+}  // namespace vornik

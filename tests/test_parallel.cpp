@@ -1,0 +1,65 @@
+// Work shared out on the cores gives what one thread gives: the clean-up of many responses, the
+// decoding of an array's records and the written-form checks before a save.
+
+#include <gtest/gtest.h>
+
+#include "fixture.hpp"
+#include "store/file_writer.hpp"
+#include "store/parallel.hpp"
+#include "tools/cleanup.hpp"
+
+namespace vornik {
+namespace {
+using namespace test;
+
+// Runs f with the given number of worker threads.
+template <class F>
+auto withWorkers(std::size_t jobs, F&& f) {
+    setWorkerCount(jobs);
+    auto result = f();
+    setWorkerCount(0);
+    return result;
+}
+
+TEST(Parallel, CleaningManyResponsesGivesWhatCleaningEachInTurnGives) {
+    // Odd numbers of quotes carry the quote expectation from one response to the next.
+    std::vector<Bytes> owned;
+    for (int i = 0; i < 3000; ++i)
+        owned.push_back(i % 7 == 0 ? "He said \" go" : i % 3 == 0 ? "\"Quoted\" text -- (aside)" : "plain, text ... here");
+    std::vector<std::string_view> texts(owned.begin(), owned.end());
+    for (bool quotes : {false, true}) {
+        CleanupOptions o;
+        o.FixQuoteSpaces = quotes;
+        o.SquareBrackets = true;
+        CleanupRun one;
+        std::vector<Bytes> expected;
+        for (std::string_view t : texts) expected.push_back(cleanupResponse(t, o, one, kDefaultCodePage));
+        for (std::size_t jobs : {1u, 8u}) {
+            CleanupRun run;
+            EXPECT_EQ(withWorkers(jobs, [&] { return cleanupResponses(texts, o, run, kDefaultCodePage); }), expected)
+                << jobs << " jobs, quotes " << quotes;
+            EXPECT_EQ(run.openingQuoteExpected, one.openingQuoteExpected);
+        }
+    }
+}
+
+TEST(Parallel, DecodingAndSavingManyRecordsGivesWhatOneThreadGives) {
+    Bytes records;
+    for (int i = 0; i < 20000; ++i)
+        records += record("MISC", {sub("NAME", z("item" + std::to_string(i))),
+                                   sub(i % 5 == 0 ? "ITEX" : "MODL", z("m")), sub("FNAM", z("f"))});
+    const Bytes image = tes3(20000) + records;
+    auto readAndSave = [&] {
+        Loaded l = load(image);
+        Bytes saved = buildImage(l.store, l.records, 0);
+        const std::size_t items = l.store.MISC.size();  // decodes the whole array
+        return std::pair{saved, items};
+    };
+    const auto one = withWorkers(1, readAndSave), many = withWorkers(8, readAndSave);
+    EXPECT_EQ(one, many);
+    Loaded a = withWorkers(1, [&] { return load(image); }), b = withWorkers(8, [&] { return load(image); });
+    EXPECT_TRUE(withWorkers(8, [&] { return a.store == b.store; }));
+}
+
+}  // namespace
+}  // namespace vornik
