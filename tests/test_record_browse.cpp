@@ -175,6 +175,23 @@ TEST(RecordBrowse, SearchFindsIdsAndTextsAnEqualIdFirst) {
     for (const Case& c : cases) EXPECT_EQ(findRecords(l.store, c.arrays, c.text, CodePage::Win1252), c.found) << c.text;
 }
 
+TEST(RecordBrowse, BrowsingAndSearchingLeaveTheArraysAsRead) {
+    // A large file stays in its image: the window decodes nothing to show or find its records.
+    Harness h;
+    TempDir dir;
+    ASSERT_TRUE(h.session.openPath(dir.write("f.esp", fargothPlugin())));
+    const RecordStore& store = h.session.store;
+    ASSERT_TRUE(store.NPC_.pending());
+    const WriteContext ctx = dumpContext(store);
+    EXPECT_EQ(recordRow(store, {ArrayId::NPC_, 1}, ctx).name, "Fargoth");
+    EXPECT_EQ(recordFields(store, {ArrayId::CELL, 0}, ctx, CodePage::Win1252).size(), 7u);
+    EXPECT_EQ(sortedRecords(store, ArrayId::NPC_, RecordColumn::Name, false, CodePage::Win1252).size(), 3u);
+    EXPECT_EQ(findRecords(store, {{ArrayId::NPC_, ArrayId::CELL, ArrayId::BOOK}}, "fargoth", CodePage::Win1252).size(), 4u);
+    EXPECT_TRUE(store.NPC_.pending());
+    EXPECT_TRUE(store.CELL.pending());
+    EXPECT_TRUE(store.BOOK.pending());
+}
+
 TEST(RecordBrowse, SearchFoldsLetterCaseInTheCodePage) {
     // "ёлка" and "Яблоко" in Windows-1251; Ё and ё (0xA8, 0xB8) and Я and я (0xDF, 0xFF) are pairs
     // there, not in Windows-1252 (¨ and ¸, ß and ÿ).
