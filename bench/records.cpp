@@ -33,15 +33,6 @@
 
 namespace {
 
-class Unattended : public vornik::platform::MessageBoxService {
-public:
-    vornik::platform::Answer show(std::string_view, std::string_view, vornik::platform::Buttons buttons,
-                                  vornik::platform::Icon) override {
-        return buttons == vornik::platform::Buttons::YesNoCancel ? vornik::platform::Answer::Cancel
-                                                                 : vornik::platform::Answer::OK;
-    }
-};
-
 // The resident set in bytes (Linux: /proc/self/statm), 0 where unknown.
 std::uint64_t residentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -76,7 +67,7 @@ int main(int argc, char** argv) {
     std::ifstream sizeOf(path, std::ios::binary | std::ios::ate);
     const auto fileSize = static_cast<double>(sizeOf.tellg());
 
-    Unattended messages;
+    vornik::platform::UnattendedMessageBox messages;
     vornik::platform::CancelledInputBox input;
     vornik::platform::CancelledFileDialog dialog;
     vornik::platform::SteadyTickCounter ticks;

@@ -74,7 +74,11 @@ bool floatKept(std::string_view bits, Adjust&& adjust) {
     float v = 0;
     std::memcpy(&v, bits.data(), sizeof v);
     const float after = adjust(v);
-    return std::memcmp(&v, &after, sizeof v) == 0;
+    // The bits compared as bits: a NaN stays itself, 0 and -0 differ.
+    std::uint32_t bitsBefore = 0, bitsAfter = 0;
+    std::memcpy(&bitsBefore, &v, sizeof bitsBefore);
+    std::memcpy(&bitsAfter, &after, sizeof bitsAfter);
+    return bitsBefore == bitsAfter;
 }
 
 // A start script is written whole when deleted, DELE first.

@@ -270,6 +270,7 @@ void frmRecords::build() {
 
 std::vector<ArrayId> frmRecords::tagOrder() const {
     std::vector<ArrayId> order;
+    order.reserve(static_cast<std::size_t>(lstTags_->topLevelItemCount()));
     for (int i = 0; i < lstTags_->topLevelItemCount(); ++i)
         order.push_back(static_cast<ArrayId>(lstTags_->topLevelItem(i)->data(kTagName, Qt::UserRole).toInt()));
     return order;

@@ -35,7 +35,7 @@ QString shortened(const QString& whole) {
 
 // A value as the window shows it: hex in groups of four bytes, so that it wraps.
 QString shownValue(const ShownField& f) {
-    const QString value = QString::fromStdString(f.readable);
+    QString value = QString::fromStdString(f.readable);
     if (f.kind != ShownField::Kind::Hex && f.kind != ShownField::Kind::Tail) return value;
     QString grouped;
     grouped.reserve(value.size() + value.size() / 8);

@@ -38,20 +38,6 @@
 
 namespace {
 
-using vornik::platform::Answer;
-using vornik::platform::Buttons;
-
-class Unattended : public vornik::platform::MessageBoxService {
-public:
-    Answer show(std::string_view, std::string_view, Buttons buttons, vornik::platform::Icon) override {
-        switch (buttons) {
-            case Buttons::YesNoCancel: return Answer::Cancel;  // Yes To All
-            case Buttons::YesNo: return Answer::No;
-            default: return Answer::OK;
-        }
-    }
-};
-
 std::string u32(std::uint32_t v) {
     std::string b(4, '\0');
     for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -142,7 +128,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    Unattended messages;
+    vornik::platform::UnattendedMessageBox messages;
     vornik::platform::CancelledInputBox input;
     vornik::platform::CancelledFileDialog dialog;
     vornik::platform::SteadyTickCounter ticks;
