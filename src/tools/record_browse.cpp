@@ -51,13 +51,13 @@ public:
     void field(const FieldName& name, const FieldValue& value) override {
         if (isSingleText(name, value, kFNAM)) row_.name = Bytes(value.text());
         else if (isSingleText(name, value, kONAM)) row_.speaker = Bytes(value.text());
-        else if (isSingleText(name, value, kNAME)) text_ = value.text();
+        // A response's text up to its first line break, copied: the value lasts as long as the call.
+        else if (isSingleText(name, value, kNAME))
+            row_.text = Bytes(value.text().substr(0, value.text().find_first_of("\r\n")));
     }
-    std::string_view text() const { return text_; }
 
 private:
     RecordRow& row_;
-    std::string_view text_;  // valid during the walk only
 };
 
 // A text with letter case folded through a code page's letters, found inside other texts.
@@ -242,11 +242,8 @@ RecordRow recordRow(const RecordStore& store, RecordRef ref, const WriteContext&
         try {
             walkFieldsAt(records, i, ctx, fields);
         } catch (const WriteError&) {
-            return;  // nothing to show beyond the ID
+            // Nothing to show beyond the ID.
         }
-        // A response's text up to its first line break.
-        const std::string_view text = fields.text();
-        row.text = Bytes(text.substr(0, text.find_first_of("\r\n")));
     });
     return row;
 }
