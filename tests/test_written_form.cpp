@@ -72,6 +72,42 @@ TEST(WrittenForm, TakesARecordAsWrittenOnlyWhenTheWriterPutsItBack) {
     for (const Case& c : cases) EXPECT_EQ(keptAsRead(c.records, c.id), c.written) << c.name;
 }
 
+// A change through any way of reaching a record is saved: the record is encoded again, not written
+// as it was read.
+TEST(WrittenForm, AChangedRecordIsWrittenWithItsChange) {
+    const Bytes plugin = tes3(2) + record("MISC", {sub("NAME", z("a")), sub("FNAM", z("Old"))}) +
+                         record("MISC", {sub("NAME", z("b")), sub("FNAM", z("Old"))});
+    auto rename = [](MISCRecord& item) { item.fullName = {4, Text("New")}; };
+    struct Way {
+        const char* name;
+        void (*change)(RecordStore&, void (*)(MISCRecord&));
+    };
+    const Way ways[] = {
+        {"by index", [](RecordStore& s, void (*f)(MISCRecord&)) { f(s.MISC[1]); }},
+        {"by index after a read", [](RecordStore& s, void (*f)(MISCRecord&)) {
+             const RecordStore& read = s;
+             (void)read.MISC[0].name;
+             f(s.MISC[1]);
+         }},
+        {"through the loop", [](RecordStore& s, void (*f)(MISCRecord&)) {
+             for (MISCRecord& m : s.MISC)
+                 if (m.name.text == "b") f(m);
+         }},
+        {"through the vector", [](RecordStore& s, void (*f)(MISCRecord&)) {
+             std::vector<MISCRecord>& all = s.MISC;
+             f(all.back());
+         }},
+        {"by back()", [](RecordStore& s, void (*f)(MISCRecord&)) { f(s.MISC.back()); }},
+    };
+    for (const Way& way : ways) {
+        Loaded l = load(plugin);
+        way.change(l.store, rename);
+        const Bytes saved = buildImage(l.store, l.records, 0);
+        EXPECT_NE(saved.find(z("New")), Bytes::npos) << way.name;
+        EXPECT_NE(saved.find(z("a") + sub("FNAM", z("Old"))), Bytes::npos) << way.name;
+    }
+}
+
 // Every record of every corpus file that its check keeps as read comes back as read.
 TEST(WrittenForm, HoldsForEveryRecordOfTheCorpus) {
     auto files = corpusFiles();

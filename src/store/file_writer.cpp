@@ -43,8 +43,7 @@ public:
                 writeUndecoded(records[i]);
             } else if (records.writtenAsRead(i)) {
                 // In its written form: the bytes as read.
-                const RecordAsRead& a = *records.asRead(i);
-                writeSlice(RecordHeader{arrayTag(id), a.size, a.headerWord, a.flags}, a.bytes());
+                writeSlice(records.headerAsRead(i, arrayTag(id)), records.bytesAsRead(i));
             } else if (records.pending()) {
                 T rec;
                 records.decodeInto(i, rec);

@@ -32,6 +32,7 @@ struct RecordAsRead {
     std::uint32_t flags = 0;
     // The decoded part of the data: from here on, the record's undecoded tail.
     std::uint32_t decodedSize = 0;
+    std::uint32_t topic = 0;  // a response's topic: its place in its array's topics
     // The writer puts back exactly these bytes.
     bool written = false;
     bool checked = false;  // the check has looked: decodedSize and written hold
@@ -67,7 +68,11 @@ public:
             return;
         }
         asRead_.push_back(a);
-        if constexpr (std::is_same_v<T, INFORecord>) topics_.push_back(std::move(topic));
+        if constexpr (std::is_same_v<T, INFORecord>) {
+            // The responses of one topic follow it: their topic is held once.
+            if (topics_.empty() || !(topics_.back() == topic)) topics_.push_back(std::move(topic));
+            asRead_.back().topic = static_cast<std::uint32_t>(topics_.size() - 1);
+        }
         pending_ = true;
     }
 
@@ -127,56 +132,68 @@ public:
     }
     void reserve(std::size_t n) { asRead_.reserve(n); }
 
-    // For the writer and the walk over fields: whether the records are still kept as read (not
-    // decoded), and record i as read, its written form checked; nullptr for one the array did not
-    // read (added since).
+    // While the records are kept as read (not decoded): record i as read, its written form
+    // checked; and record i decoded into a record of the caller's.
     bool pending() const { return pending_; }
     const RecordAsRead* asRead(std::size_t i) const {
-        if (i >= asRead_.size()) return nullptr;
+        if (!pending_ || i >= asRead_.size()) return nullptr;
         check(asRead_[i]);
         return &asRead_[i];
     }
-    // Whether record i is written as read: in its written form, and not reached for a change.
-    bool writtenAsRead(std::size_t i) const {
-        const RecordAsRead* a = asRead(i);
-        if (a == nullptr || !a->written) return false;
-        return pending_ || (!allChanged_ && !(i < changed_.size() && changed_[i]));
+    void decodeInto(std::size_t i, T& rec) const {
+        ReadContext ctx;
+        if constexpr (std::is_same_v<T, INFORecord>) ctx.topic = topics_[asRead_[i].topic];
+        decodeRecord(rec, asRead_[i], ctx);
     }
+
+    // For the writer: whether record i is written as read, in its written form and not reached for
+    // a change since it was decoded; and then its header and data as read.
+    bool writtenAsRead(std::size_t i) const {
+        if (i >= asRead_.size() || allChanged_ || (!pending_ && i < changed_.size() && changed_[i])) return false;
+        check(asRead_[i]);
+        return asRead_[i].written;
+    }
+    RecordHeader headerAsRead(std::size_t i, Tag tag) const {
+        return {tag, asRead_[i].size, asRead_[i].headerWord, asRead_[i].flags};
+    }
+    std::string_view bytesAsRead(std::size_t i) const { return asRead_[i].bytes(); }
     // Checks the written form of every record not checked yet, sharing the work out; the writer
     // does so before it walks the records.
     void checkAll() const {
+        if (allChanged_) return;
         parallelFor(asRead_.size(), kShare, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) check(asRead_[i]);
         });
     }
+
     // The topic of response i, decoded or not.
     const TopicId& topicOf(std::size_t i) const
         requires std::is_same_v<T, INFORecord>
     {
-        return pending_ ? topics_[i] : items_[i].topic;
-    }
-
-    // Record i decoded into a record of the caller's, for one that stays as read.
-    void decodeInto(std::size_t i, T& rec) const {
-        ReadContext ctx;
-        if constexpr (std::is_same_v<T, INFORecord>) ctx.topic = topics_[i];
-        decodeRecord(rec, asRead_[i], ctx);
+        return pending_ ? topics_[asRead_[i].topic] : items_[i].topic;
     }
 
     bool operator==(const RecordArray& o) const { return records() == o.records(); }
     friend bool operator==(const RecordArray& a, const std::vector<T>& b) { return a.records() == b; }
 
 private:
+    // Every record reached for a change: nothing is written as read any more, and what was kept
+    // to write records as read goes.
     std::vector<T>& all() {
         decodeAll();
-        allChanged_ = true;
+        if (!allChanged_) {
+            allChanged_ = true;
+            std::vector<RecordAsRead>().swap(asRead_);
+            std::vector<bool>().swap(changed_);
+        }
         return items_;
     }
     void touch(std::size_t i) {
-        if (allChanged_) return;
-        if (changed_.size() <= i) changed_.resize(std::max(i + 1, items_.size()));
+        if (allChanged_ || i >= asRead_.size()) return;
+        if (changed_.size() <= i) changed_.resize(items_.size());
         changed_[i] = true;
     }
+
     // Records are checked and decoded in shares of at least this many.
     static constexpr std::size_t kShare = 2048;
 
@@ -196,19 +213,19 @@ private:
         parallelFor(asRead_.size(), kShare, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) decodeInto(i, items_[i]);
         });
-        topics_.clear();
-        topics_.shrink_to_fit();
+        std::vector<TopicId>().swap(topics_);
         pending_ = false;
     }
 
     // Decoded records; empty while pending.
     mutable std::vector<T> items_;
-    // The records as read, in array order: all of them while pending, and afterwards the sources of
-    // the records decoded from them (those added since have none).
+    // Every record as read, in array order: while pending, and once decoded the bytes each record
+    // was read from, until the whole array is reached for a change.
     mutable std::vector<RecordAsRead> asRead_;
-    mutable std::vector<TopicId> topics_;  // responses only, while pending
-    std::vector<bool> changed_;            // records reached for a change since they were decoded
-    bool allChanged_ = false;              // every record was reached for a change (the whole array was)
+    // While pending, the topics of responses, each once.
+    mutable std::vector<TopicId> topics_;
+    std::vector<bool> changed_;  // records reached for a change one by one since decoding
+    bool allChanged_ = false;    // the whole array was reached for a change
     mutable bool pending_ = false;
 };
 
