@@ -16,6 +16,7 @@
 namespace vornik {
 
 class Session;
+struct INFORecord;
 
 // The dialogue type (the first DATA word) of a journal entry.
 inline constexpr std::uint32_t kJournalDialogue = 4;

@@ -55,8 +55,9 @@ private:
     bool matched_ = true;
 };
 
-// The context the header's values are shown with: its file type and record count as stored.
-WriteContext contextOf(const RecordStore& store) {
+}  // namespace
+
+WriteContext dumpContext(const RecordStore& store) {
     WriteContext ctx;
     if (store.TES3.empty()) return ctx;
     const TES3Header& h = store.TES3.front().hedr.value;
@@ -65,8 +66,6 @@ WriteContext contextOf(const RecordStore& store) {
     ctx.total = std::uint64_t{h.recordCount} + 1;
     return ctx;
 }
-
-}  // namespace
 
 std::string wordText(std::uint32_t word) {
     constexpr char digits[] = "0123456789abcdef";
@@ -79,7 +78,7 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
                  const std::function<bool(std::string_view)>& out) {
     constexpr std::size_t kPiece = 1 << 20;
     const Letters& letters = lettersOf(options.page);
-    const WriteContext ctx = contextOf(store);
+    const WriteContext ctx = dumpContext(store);
     std::string pending;
     std::string lines;
     RecordLines visitor(options, letters, lines);

@@ -28,6 +28,10 @@ struct DumpOptions {
 bool dumpRecords(const RecordStore& store, const DumpOptions& options,
                  const std::function<bool(std::string_view)>& out);
 
+// The context records are written with for the dump and every view of their fields: the
+// header's file type and record count as stored, so that the header shows what the file holds.
+WriteContext dumpContext(const RecordStore& store);
+
 // The hex form of a flags word or header word: "0x" and eight lower-case hex digits.
 std::string wordText(std::uint32_t word);
 

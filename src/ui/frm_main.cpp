@@ -30,6 +30,7 @@
 #include "ui/qt_services.hpp"
 #include "ui/frame.hpp"
 #include "ui/frm_about.hpp"
+#include "ui/frm_records.hpp"
 #include "ui/icon.hpp"
 #include "ui/long_text.hpp"
 #include "ui/twips.hpp"
@@ -366,6 +367,13 @@ void frmMain::buildMenus() {
         fileActions_.push_back(a);
     }
 
+    // The records of the loaded file, read-only.
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    QAction* records = action(view, "mnuRecords", "&Records...");
+    connect(records, &QAction::triggered, this, [this] { showRecords(); });
+    fileActions_.push_back(records);
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(action(help, "mnuAbout", "&About", "Ctrl+A"), &QAction::triggered, this, [this] { showAbout(); });
@@ -392,6 +400,7 @@ void frmMain::setCodePage(CodePage page) {
     session_.codePage = page;
     mnuEncodings_[static_cast<std::size_t>(page)]->setChecked(true);
     showLog();
+    if (records_) records_->refresh();
 }
 
 void frmMain::setUtf8Text(bool utf8) {
@@ -411,6 +420,7 @@ void frmMain::refresh() {
     setWindowTitle(loaded ? (session_.unsavedChanges() ? QStringLiteral("*") : QString()) +
                                 fileNamePart(platform::pathFromCore(session_.CurrentFile)) + QStringLiteral(" - ") + title
                           : title);
+    if (records_) records_->refresh();
 }
 
 void frmMain::run(const std::function<void()>& command) {
@@ -449,6 +459,18 @@ void frmMain::exitProgram() {
 void frmMain::showAbout() {
     frmAbout about(this);
     about.exec();
+}
+
+void frmMain::showRecords(std::optional<ArrayId> array) {
+    if (!session_.fileLoaded()) return;
+    // A window closed is on its way out: a new one takes its place.
+    if (!records_ || !records_->isVisible())
+        records_ = new frmRecords(session_, [this](const std::function<void()>& command) { run(command); }, this);
+    else records_->refresh();
+    if (array) records_->showTag(*array);
+    records_->show();
+    records_->raise();
+    records_->activateWindow();
 }
 
 void frmMain::runTool(ToolCommand command) {
@@ -494,6 +516,15 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QWidget*>(watched)->window() == this) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (handleShortcut(key->key(), key->modifiers())) return true;
+    }
+    // A double click on a count label, or on the name beside it, opens the records window on its
+    // tag (the Total on the first tag).
+    if (event->type() == QEvent::MouseButtonDblClick && watched->parent() == client_ &&
+        (watched->objectName().startsWith(QStringLiteral("lblCount_")) ||
+         watched->objectName().startsWith(QStringLiteral("lblRecName_")))) {
+        const auto index = static_cast<std::size_t>(watched->property("index").toInt());
+        showRecords(index == kTotalLabel ? std::nullopt : std::optional<ArrayId>(countLabelArray(index)));
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -9,8 +9,10 @@
 // index in the property "index"; a name label has the index of the count label beside it.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/session.hpp"
@@ -25,6 +27,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace vornik::ui {
+
+class frmRecords;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -48,6 +52,9 @@ public:
     void exitProgram();
     void showAbout();
     void runTool(ToolCommand command);
+    // View, "Records...": the records window, on the tag chosen in it last (the first tag at first),
+    // or on the records of an array (a double click on a count label opens it on that label's).
+    void showRecords(std::optional<ArrayId> array = std::nullopt);
     // Opens a file named on the command line: the Open command once the file has been chosen.
     void openFile(const std::string& path);
 
@@ -105,6 +112,7 @@ private:
     // The file-dependent command set: enabled exactly while a file is loaded.
     std::vector<QWidget*> fileButtons_;
     std::vector<QAction*> fileActions_;
+    QPointer<frmRecords> records_;
 };
 
 }  // namespace vornik::ui

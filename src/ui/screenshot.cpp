@@ -1,16 +1,20 @@
-// vornik-screenshot OUTDIR [FILE]: renders the windows to PNG files in OUTDIR: frmMain.png (the main
-// window with FILE loaded, or a small sample plugin of a long name made on the spot, saved once so
-// that the log shows a save), frmAbout.png, frmOptions.png (a few clean-up options chosen),
-// frmINFO.png (the response editor on a response of a long topic), frmHeader.png (the header
-// dialog of a plugin of three masters, one of another size and one missing) and frmReview.png
-// (the review of a clean-up of a few sample responses, one of them unchecked). Questions are
-// answered without a person: Yes To All at unknown records.
+// vornik-screenshot OUTDIR [FILE] [--records FILE]: renders the windows to PNG files in OUTDIR:
+// frmMain.png (the main window with FILE loaded, or a small sample plugin of a long name made on
+// the spot, saved once so that the log shows a save), frmAbout.png, frmOptions.png (a few clean-up
+// options chosen), frmINFO.png (the response editor on a response of a long topic), frmHeader.png
+// (the header dialog of a plugin of three masters, one of another size and one missing),
+// frmReview.png (the review of a clean-up of a few sample responses, one of them unchecked) and
+// records.png (the records window on the file of --records, or on FILE, searching the
+// responses). Questions are answered without a person: Yes To All at unknown records.
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QPixmap>
+#include <QTreeView>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -28,24 +32,11 @@
 #include "ui/frm_info.hpp"
 #include "ui/frm_main.hpp"
 #include "ui/frm_options.hpp"
+#include "ui/frm_records.hpp"
 #include "ui/frm_review.hpp"
 #include "tools/cleanup.hpp"
 
 namespace {
-
-using vornik::platform::Answer;
-using vornik::platform::Buttons;
-
-class Unattended : public vornik::platform::MessageBoxService {
-public:
-    Answer show(std::string_view, std::string_view, Buttons buttons, vornik::platform::Icon) override {
-        switch (buttons) {
-            case Buttons::YesNoCancel: return Answer::Cancel;  // Yes To All
-            case Buttons::YesNo: return Answer::No;
-            default: return Answer::OK;
-        }
-    }
-};
 
 std::string u32(std::uint32_t v) {
     std::string b(4, '\0');
@@ -111,8 +102,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "");
     QStringList args = QApplication::arguments();
+    QString recordsFile;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--records")); at > 0 && at + 1 < args.size()) {
+        recordsFile = args[at + 1];
+        args.remove(at, 2);
+    }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: vornik-screenshot OUTDIR [FILE]\n");
+        std::fprintf(stderr, "usage: vornik-screenshot OUTDIR [FILE] [--records FILE]\n");
         return 2;
     }
     QDir out(args[1]);
@@ -132,7 +128,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    Unattended messages;
+    vornik::platform::UnattendedMessageBox messages;
     vornik::platform::CancelledInputBox input;
     vornik::platform::CancelledFileDialog dialog;
     vornik::platform::SteadyTickCounter ticks;
@@ -170,6 +166,23 @@ int main(int argc, char** argv) {
     header.show();
     QCoreApplication::processEvents();
     ok = save(header, out, QStringLiteral("frmHeader.png")) && ok;
+
+    // The records window at its first size, on the responses: a search among them, a response
+    // found chosen and its text chosen among its fields.
+    QSettings().remove(QStringLiteral("records"));
+    if (!recordsFile.isEmpty()) window.openFile(vornik::platform::pathToCore(QFileInfo(recordsFile).absoluteFilePath()));
+    window.showRecords(vornik::ArrayId::INFO);
+    if (auto* records = window.findChild<vornik::ui::frmRecords*>()) {
+        records->findChild<QCheckBox*>(QStringLiteral("chkAllTags"))->setChecked(false);
+        records->search(QStringLiteral("amulet"));
+        records->choose({vornik::ArrayId::INFO, 110});
+        auto* list = records->findChild<QTreeView*>(QStringLiteral("grdFields"));
+        const QModelIndexList text = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("NAME"), 1, Qt::MatchExactly);
+        if (!text.isEmpty()) list->setCurrentIndex(text.front());
+        QCoreApplication::processEvents();
+        ok = save(*records, out, QStringLiteral("records.png")) && ok;
+    }
 
     vornik::ui::frmINFO info(&window);
     info.ActorName = "ilmeni dren of the vornik scribes";

@@ -46,11 +46,11 @@ const Bytes kLand = record("LAND", {sub("INTV", u32(0) + u32(0))});
 const Bytes kJournal = record("JOUR", {sub("NAME", "entry")});
 
 // The commands that need a loaded file: the fifteen of the window's design, the header and the
-// strings.
+// strings and the records window.
 const QStringList kFileDependent = {"cmdExport", "cmdImport", "cmdList",   "cmdSpellCheck", "cmdOptions",
                                     "cmdLoops",  "mnuClose",  "mnuSave",   "mnuSaveAs",     "mnuList",
                                     "mnuExport", "mnuImport", "mnuClean",  "mnuOptions",    "mnuLoops",
-                                    "mnuHeader", "mnuExportStrings", "mnuImportStrings"};
+                                    "mnuHeader", "mnuExportStrings", "mnuImportStrings", "mnuRecords"};
 const QStringList kAlwaysEnabled = {"mnuOpen", "mnuExit", "mnuAbout", "optPure", "optHTML", "optPHP", "chkClones"};
 
 bool enabled(const WindowHarness& h, const QString& name) {
@@ -286,6 +286,7 @@ void MainWindowTest::menus() {
         {"mnuTranslation",
          "&Translation",
          {{"mnuExportStrings", "&Export Strings..."}, {"mnuImportStrings", "&Import Strings..."}}},
+        {"mnuView", "&View", {{"mnuRecords", "&Records..."}}},
         {"mnuHelp", "&Help", {{"mnuAbout", "&About", "Ctrl+A"}}},
     };
     QList<QAction*> bar = h.window.menuBar()->actions();
