@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -361,7 +362,12 @@ TEST_F(ChangedInput, AProgramStoppedWhileTheFileIsCutGoesOnAndSavesNothing) {
         DialogueHarness h;
         if (!h.session.openPath(openRequest())) ::_exit(3);
         char b = 0;
-        if (::write(ready[1], &b, 1) != 1 || ::read(go[0], &b, 1) != 1) ::_exit(4);
+        if (::write(ready[1], &b, 1) != 1) ::_exit(4);
+        // The lease's break signal arrives once the child goes on, and may cut the wait short.
+        ssize_t n = 0;
+        do n = ::read(go[0], &b, 1);
+        while (n < 0 && errno == EINTR);
+        if (n != 1) ::_exit(4);
         const bool saved = h.session.saveAsPath(out);
         ::_exit(!saved && h.last() == changedLine(input_) ? 1 : saved ? 0 : 5);
     }
