@@ -35,7 +35,9 @@ FileRead readJsonFile(const std::string& path, RecordStore& store, const JsonRea
                 return std::move(*failed);
             }
             // The parser reads a text ended by a zero byte: a copy of its own, the image let go.
-            std::string copy = text.size != 0 ? std::string(text.bytes.get(), text.size) : std::string();
+            std::string copy;
+            copy.reserve(text.size + kJsonReadRoom);
+            if (text.size != 0) copy.assign(text.bytes.get(), text.size);
             if (text.changed()) return changedWhileRead(path);
             text = {};
             described = readJson(copy, json);

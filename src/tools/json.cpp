@@ -1665,6 +1665,12 @@ std::string JsonRefusal::describe() const {
 }
 
 JsonDataFile readJson(const std::string& text, const JsonReadOptions& options) {
+    if (text.capacity() < text.size() + kJsonReadRoom) {
+        std::string roomy;
+        roomy.reserve(text.size() + kJsonReadRoom);
+        roomy.assign(text);
+        return readJson(roomy, options);
+    }
     std::string_view json = text;
     if (json.starts_with(kUtf8ByteOrderMark)) json.remove_prefix(kUtf8ByteOrderMark.size());
     JsonDataFile result;

@@ -73,7 +73,10 @@ struct JsonDataFile {
 // The data file a JSON form describes (a UTF-8 byte-order mark in front is passed over; the text
 // ends at its end or at a zero byte). Refused, with its place, when the text is no JSON, names an
 // unknown type or field, has a value of the wrong kind or out of range, or a text the code page
-// cannot hold.
+// cannot hold. The parser scans strings in aligned blocks of 16 bytes, which may reach up to 15
+// bytes past the text's end: a text without kJsonReadRoom bytes of capacity beyond its size is
+// copied into one that has them.
+inline constexpr std::size_t kJsonReadRoom = 16;
 JsonDataFile readJson(const std::string& json, const JsonReadOptions& options);
 
 }  // namespace vornik
