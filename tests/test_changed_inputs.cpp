@@ -392,7 +392,12 @@ TEST_F(ChangedInput, AProgramStoppedWhileTheFileIsCutGoesOnAndSavesNothing) {
     ASSERT_GE(fd, 0);
     ::close(fd);
     ASSERT_EQ(::kill(child, SIGCONT), 0);
-    ASSERT_EQ(::write(go[1], &b, 1), 1);
+    // A child that ended early is seen in its status below, not as this process's SIGPIPE.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &before);
+    const ssize_t sent = ::write(go[1], &b, 1);
+    ::sigaction(SIGPIPE, &before, nullptr);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     reaper.reaped = true;
@@ -400,6 +405,7 @@ TEST_F(ChangedInput, AProgramStoppedWhileTheFileIsCutGoesOnAndSavesNothing) {
     ::close(go[1]);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(sent, 1);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 

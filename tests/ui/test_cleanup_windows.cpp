@@ -22,12 +22,6 @@ using namespace vornik::test;
 
 namespace {
 
-template <class T = QCheckBox>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
 void click(QWidget* w, const char* name) { QTest::mouseClick(child<QAbstractButton>(w, name), Qt::LeftButton); }
 
 // As the boxes stand: down the left column, down the right one, then the buttons.
@@ -97,7 +91,7 @@ void CleanupWindowsTest::optionsLayout() {
     QVERIFY(child<QPushButton>(&w, "cmdOptOk")->isDefault());
     // Created with every box unchecked and chkEllipsis disabled.
     QCOMPARE(checkedBoxes(&w), QStringList());
-    QVERIFY(!child(&w, "chkEllipsis")->isEnabled());
+    QVERIFY(!child<QCheckBox>(&w, "chkEllipsis")->isEnabled());
     // The tab order, round to the first again.
     for (std::size_t i = 0; i < std::size(kTabOrder); ++i) {
         QWidget* from = child<QWidget>(&w, kTabOrder[i]);
@@ -110,8 +104,8 @@ void CleanupWindowsTest::optionsLayout() {
 void CleanupWindowsTest::ellipsisFollowsCap() {
     ui::frmOptions w;
     w.show();
-    QCheckBox* cap = child(&w, "chkCap");
-    QCheckBox* ellipsis = child(&w, "chkEllipsis");
+    QCheckBox* cap = child<QCheckBox>(&w, "chkCap");
+    QCheckBox* ellipsis = child<QCheckBox>(&w, "chkEllipsis");
     click(&w, "chkCap");
     QVERIFY(ellipsis->isEnabled());
     click(&w, "chkEllipsis");
@@ -136,7 +130,7 @@ void CleanupWindowsTest::optionsOkAndCancel() {
                [](QWidget* w) {
                    QCOMPARE(w->objectName(), QStringLiteral("frmOptions"));
                    QCOMPARE(checkedBoxes(w), QStringList());
-                   QVERIFY(!child(w, "chkEllipsis")->isEnabled());
+                   QVERIFY(!child<QCheckBox>(w, "chkEllipsis")->isEnabled());
                    for (const char* name : {"chkCap", "chkEllipsis", "chkLines", "chkAmerican", "chkSquare"})
                        click(w, name);
                    click(w, "cmdOptOk");
@@ -156,7 +150,7 @@ void CleanupWindowsTest::optionsOkAndCancel() {
                    [&](QWidget* w) {
                        QCOMPARE(checkedBoxes(w), QStringList({"chkLines", "chkCap", "chkEllipsis", "chkAmerican",
                                                               "chkSquare"}));
-                       QVERIFY(child(w, "chkEllipsis")->isEnabled());
+                       QVERIFY(child<QCheckBox>(w, "chkEllipsis")->isEnabled());
                        click(w, "chkCap");
                        click(w, "chkSlang");
                        close(w);
@@ -168,7 +162,7 @@ void CleanupWindowsTest::optionsOkAndCancel() {
     whileModal([&] { window.show(flags); },
                [](QWidget* w) {
                    click(w, "chkCap");
-                   QTest::keyClick(child(w, "chkLines"), Qt::Key_Return);
+                   QTest::keyClick(child<QCheckBox>(w, "chkLines"), Qt::Key_Return);
                });
     QCOMPARE(flags, (CleanupOptions{.RemoveLineBreaks = true, .AmericanSpelling = true, .SquareBrackets = true}));
 }

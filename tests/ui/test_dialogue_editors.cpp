@@ -23,12 +23,6 @@ using namespace vornik::test;
 
 namespace {
 
-template <class T = QWidget>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
 QString labelText(QWidget* w, const char* name) { return child<QLabel>(w, name)->text(); }
 void click(QWidget* w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
 

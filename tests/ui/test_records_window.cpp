@@ -33,12 +33,6 @@ using namespace vornik::test;
 
 namespace {
 
-template <class T = QWidget>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
 
 // The main window on scripted services with the response editor, its tools run for real.
 struct RecordsHarness : WindowHarness {

@@ -22,12 +22,6 @@ using namespace vornik::test;
 
 namespace {
 
-template <class T = QWidget>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
 
 std::vector<platform::ReviewItem> sampleItems() {
     return {{"Work", "fargoth", "in morrowind", "in Morrowind", true},

@@ -15,6 +15,14 @@
 
 namespace vornik::test {
 
+// The control of that object name among a window's children; the test ends when there is none.
+template <class T = QWidget>
+T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+
 // A scripted message box that can look at the window while it is shown.
 class WatchingMessageBox : public platform::ScriptedMessageBox {
 public:
