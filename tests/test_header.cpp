@@ -262,6 +262,7 @@ TEST(Header, TheWindowsCommandEditsTheStoreAndSaveKeepsTheTypeChosen) {
     EXPECT_EQ(window.shown[0].found, (std::vector<std::optional<std::uint64_t>>{9, std::nullopt}));
     EXPECT_FALSE(window.shown[0].readOnly);
     EXPECT_EQ(headerOf(h.session.store.TES3.front())->author, "Old");
+    EXPECT_FALSE(h.session.unsavedChanges());
 
     HeaderEdit edit;
     edit.author = "Jane Doe";
@@ -271,6 +272,7 @@ TEST(Header, TheWindowsCommandEditsTheStoreAndSaveKeepsTheTypeChosen) {
     window.answer = edit;
     runTool(ToolCommand::EditHeader, h.session);
     EXPECT_EQ(h.lines.back(), "-Changed the header of \"p.esp\": author, file type, 1 master size.");
+    EXPECT_TRUE(h.session.unsavedChanges());
     const PluginHeader now = *headerOf(h.session.store.TES3.front());
     EXPECT_EQ(now.author, "Jane Doe");
     EXPECT_EQ(now.masters[0].size, 9u);

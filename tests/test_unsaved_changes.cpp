@@ -7,6 +7,8 @@
 
 #include "app/cleanup_command.hpp"
 #include "app/dialogue_commands.hpp"
+#include "app/records_command.hpp"
+#include "app/strings_commands.hpp"
 #include "dialogue_fixture.hpp"
 
 namespace vornik {
@@ -47,6 +49,26 @@ TEST(UnsavedChanges, CommandsThatChangeRecordsMarkThem) {
          },
          true},
         {"an export", [](DialogueHarness& h) { exportDialogueTo(h.session, h.dir.at("out.txt")); }, false},
+        {"a response edited in the records window",
+         [](DialogueHarness& h) {
+             h.responseEditor.answers = {std::string("Hello again.")};
+             ASSERT_TRUE(editStoredResponse(h.session, 0));
+         },
+         true},
+        {"strings imported as exported",
+         [](DialogueHarness& h) {
+             const std::string csv = h.dir.write("s.csv", "type,id,field,context,original,translation\r\n"
+                                                          "INFO,1,NAME,t / a,Hello.,\r\n");
+             ASSERT_EQ(importStringsFrom(h.session, StringsImportRequest{csv}).result, CommandResult::Done);
+         },
+         false},
+        {"strings translated",
+         [](DialogueHarness& h) {
+             const std::string csv = h.dir.write("s.csv", "type,id,field,context,original,translation\r\n"
+                                                          "INFO,1,NAME,t / a,Hello.,Hallo.\r\n");
+             ASSERT_EQ(importStringsFrom(h.session, StringsImportRequest{csv}).result, CommandResult::Done);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
