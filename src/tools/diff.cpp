@@ -309,6 +309,17 @@ private:
         entries.push_back(e);
     }
 
+    // The key of a place: an interior by its name, an exterior by its grid.
+    void placeKey(Entry& e, bool interior, const GridFields& f) {
+        if (interior) {
+            keys.begin(e, 'i');
+            keys.name(f.name);
+        } else {
+            keys.begin(e, 'x');
+            keys.literal(gridText(f.x, f.y));
+        }
+    }
+
     // A cell by its name when interior, by its grid when exterior; the interior names and whether
     // the exterior cell 0,0 stands in the file are kept for the path grids.
     void cellKey(const RecordArray<CELLRecord>& records, Entry& e, bool compared) {
@@ -320,13 +331,7 @@ private:
         if (interior) interiors_.insert(letters_.lowerCase(f.name));
         else if (f.x == 0 && f.y == 0) exterior00_ = true;
         if (!compared) return;
-        if (interior) {
-            keys.begin(e, 'i');
-            keys.name(f.name);
-        } else {
-            keys.begin(e, 'x');
-            keys.literal(gridText(f.x, f.y));
-        }
+        placeKey(e, interior, f);
         add(e);
     }
 
@@ -341,13 +346,7 @@ private:
         keyFields(saved.specs, saved.subrecords, f);
         const bool interior = f.x == 0 && f.y == 0 && !f.name.empty() &&
                               (interiors_.count(letters_.lowerCase(f.name)) != 0 || !exterior00_);
-        if (interior) {
-            keys.begin(e, 'i');
-            keys.name(f.name);
-        } else {
-            keys.begin(e, 'x');
-            keys.literal(gridText(f.x, f.y));
-        }
+        placeKey(e, interior, f);
     }
 
     void rawKey(const RawRecord& rec, Entry& e) {
