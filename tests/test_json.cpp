@@ -140,16 +140,17 @@ void expectKeysOfTheirOwn(const char* tag) {
     if constexpr (!std::is_same_v<T, RawRecord>) {
         SCOPED_TRACE(tag);
         std::set<std::string> keys;
-        for (const FieldSpec& spec : fieldSpecs(T{})) {
-            if (spec.count == FieldSpec::Count::ByHand) {
-                EXPECT_TRUE(keys.insert(std::string(spec.name)).second) << spec.name;
-                EXPECT_NE(spec.shapeIn, nullptr) << spec.name;
+        for (const FieldSpec& fieldSpec : fieldSpecs(T{})) {
+            if (fieldSpec.count == FieldSpec::Count::ByHand) {
+                EXPECT_TRUE(keys.insert(std::string(fieldSpec.name)).second) << fieldSpec.name;
+                EXPECT_NE(fieldSpec.shapeIn, nullptr) << fieldSpec.name;
                 continue;
             }
-            if (spec.first.tag == 0) continue;  // writes nothing of its own
-            EXPECT_TRUE(keys.insert(tagText(spec.first.tag)).second) << tagText(spec.first.tag) << " twice";
-            expectNamedOnce(spec.first.shape, tagText(spec.first.tag));
-            for (std::uint8_t k = 0; k < spec.moreCount; ++k) expectNamedOnce(spec.more[k].shape, tagText(spec.more[k].tag));
+            if (fieldSpec.first.tag == 0) continue;  // writes nothing of its own
+            EXPECT_TRUE(keys.insert(tagText(fieldSpec.first.tag)).second) << tagText(fieldSpec.first.tag) << " twice";
+            expectNamedOnce(fieldSpec.first.shape, tagText(fieldSpec.first.tag));
+            for (std::uint8_t k = 0; k < fieldSpec.moreCount; ++k)
+                expectNamedOnce(fieldSpec.more[k].shape, tagText(fieldSpec.more[k].tag));
         }
     }
 }

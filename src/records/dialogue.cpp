@@ -83,7 +83,7 @@ struct Rare {
         if (!written) return;
         if (const TextField* text = f.find(tag)) terminated ? w.terminated(tag, *text) : w.plain(tag, *text);
     }
-    constexpr FieldSpec spec() const {
+    constexpr FieldSpec fieldSpec() const {
         if (!written) return {};
         return {name, FieldSpec::Count::Single, {tag, terminated ? textShape() : numberShape(Scalar::U8)}};
     }

@@ -171,7 +171,6 @@ inline void writeSpells(RecordWriter& w, const std::vector<SpellEntry>& spells) 
 }
 constexpr FieldSpec spellsSpec() { return {"spells", FieldSpec::Count::List, {fourcc("NPCS"), fixedShape(kIdLayout)}}; }
 
-
 // The entries of a table whose records are `Owner` (the structure that holds the fields) read with
 // a `State` (what a family needs to know while it reads one record). Each entry has:
 //   tag, name, keep: its first subrecord, its field's name, whether the deleted form keeps it;
@@ -179,7 +178,7 @@ constexpr FieldSpec spellsSpec() { return {"spells", FieldSpec::Count::List, {fo
 //   covers(tag): whether a subrecord of that tag is part of it (for a group, any of its tags);
 //   take(r, owner, state): reads the current subrecord (and those of its group);
 //   put(w, owner, put): writes what it holds;
-//   spec(): how the walk over fields names what it wrote.
+//   fieldSpec(): how the walk over fields names what it wrote.
 template <class Owner, class State = NoState>
 struct For {
     using TakeFn = void (*)(SubrecordReader&, Owner&, State&);
@@ -198,7 +197,7 @@ struct For {
         bool covers(Tag t) const { return t == tag; }
         void take(SubrecordReader& r, Owner& o, State&) const { once(o.*member) = r.terminated(); }
         void put(RecordWriter& w, const Owner& o, const Put&) const { w.terminated(tag, o.*member); }
-        constexpr FieldSpec spec() const { return {name, FieldSpec::Count::Single, {tag, textShape()}}; }
+        constexpr FieldSpec fieldSpec() const { return {name, FieldSpec::Count::Single, {tag, textShape()}}; }
         // Any size but 0 comes back as it stands, with or without its zero byte.
         Fit check(FormCursor& c, std::uint32_t& count) const {
             if (count++ != 0 || c.size() == 0) return Fit::Ends;
@@ -221,7 +220,7 @@ struct For {
             once(o.*member) = emptyIsAbsent ? r.plain() : plainText(r);
         }
         void put(RecordWriter& w, const Owner& o, const Put&) const { w.plain(tag, o.*member); }
-        constexpr FieldSpec spec() const { return {name, FieldSpec::Count::Single, {tag, shape}}; }
+        constexpr FieldSpec fieldSpec() const { return {name, FieldSpec::Count::Single, {tag, shape}}; }
         // One read as absent is not written back.
         Fit check(FormCursor& c, std::uint32_t& count) const {
             if (count != 0) return Fit::Ends;
@@ -243,7 +242,7 @@ struct For {
         bool covers(Tag t) const { return t == tag; }
         void take(SubrecordReader& r, Owner& o, State&) const { once(o.*member) = layout<T>(r); }
         void put(RecordWriter& w, const Owner& o, const Put&) const { w.fixed(tag, o.*member); }
-        constexpr FieldSpec spec() const { return {name, FieldSpec::Count::Single, {tag, shape}}; }
+        constexpr FieldSpec fieldSpec() const { return {name, FieldSpec::Count::Single, {tag, shape}}; }
         Fit check(FormCursor& c, std::uint32_t& count) const {
             if (c.size() != sizeof(T) || count++ != 0) return Fit::Ends;
             return layoutAsWritten<T>(c.value()) ? Fit::Same : Fit::Differs;
@@ -272,7 +271,7 @@ struct For {
         void put(RecordWriter& w, const Owner& o, const Put&) const {
             for (const Field<T>& slot : o.*member) w.fixed(tag, slot);
         }
-        constexpr FieldSpec spec() const { return {name, FieldSpec::Count::List, {tag, shape}}; }
+        constexpr FieldSpec fieldSpec() const { return {name, FieldSpec::Count::List, {tag, shape}}; }
         Fit check(FormCursor& c, std::uint32_t& count) const {
             if (c.size() != sizeof(T) || count++ == N) return Fit::Ends;
             return layoutAsWritten<T>(c.value()) ? Fit::Same : Fit::Differs;
@@ -293,7 +292,7 @@ struct For {
         void put(RecordWriter& w, const Owner& o, const Put&) const {
             for (const Field<T>& e : o.*member) w.fixed(tag, e);
         }
-        constexpr FieldSpec spec() const { return {name, FieldSpec::Count::List, {tag, shape}}; }
+        constexpr FieldSpec fieldSpec() const { return {name, FieldSpec::Count::List, {tag, shape}}; }
         Fit check(FormCursor& c, std::uint32_t&) const { return c.size() == sizeof(T) ? Fit::Same : Fit::Ends; }
     };
 
@@ -314,7 +313,7 @@ struct For {
             if (items.empty() || items.front().size == 0) return;
             for (const ContainerItem& i : items) w.value(tag, ContainerItemValue{i.count, i.item});
         }
-        constexpr FieldSpec spec() const {
+        constexpr FieldSpec fieldSpec() const {
             return {"inventory", FieldSpec::Count::List, {tag, fixedShape(kContainerItemLayout)}};
         }
         Fit check(FormCursor& c, std::uint32_t&) const {
@@ -335,7 +334,7 @@ struct For {
             (o.*member).push_back({s.size, s.value});
         }
         void put(RecordWriter& w, const Owner& o, const Put&) const { writeSpells(w, o.*member); }
-        constexpr FieldSpec spec() const { return spellsSpec(); }
+        constexpr FieldSpec fieldSpec() const { return spellsSpec(); }
         Fit check(FormCursor& c, std::uint32_t&) const { return c.size() == 32 ? Fit::Same : Fit::Ends; }
     };
 
@@ -348,7 +347,7 @@ struct For {
         void put(RecordWriter& w, const Owner&, const Put& p) const {
             if (p.deleted) w.dele();
         }
-        constexpr FieldSpec spec() const {
+        constexpr FieldSpec fieldSpec() const {
             return {"deleted", FieldSpec::Count::Single, {fourcc("DELE"), numberShape(Scalar::U32)}};
         }
         static constexpr bool isDele = true;
@@ -364,7 +363,7 @@ struct For {
         static constexpr Deleted keep = Deleted::Dropped;
         void take(SubrecordReader&, Owner&, State&) const { SubrecordReader::stop(); }
         void put(RecordWriter&, const Owner&, const Put&) const {}
-        constexpr FieldSpec spec() const { return {{}, FieldSpec::Count::Single, {}}; }
+        constexpr FieldSpec fieldSpec() const { return {{}, FieldSpec::Count::Single, {}}; }
         Fit check(FormCursor&, std::uint32_t&) const { return Fit::Ends; }
     };
 
@@ -379,7 +378,7 @@ struct For {
         bool covers(Tag t) const { return t == tag; }
         void take(SubrecordReader& r, Owner& o, State& s) const { read(r, o, s); }
         void put(RecordWriter&, const Owner&, const Put&) const {}
-        constexpr FieldSpec spec() const { return {}; }
+        constexpr FieldSpec fieldSpec() const { return {}; }
         Fit check(FormCursor& c, std::uint32_t& count) const { return fits ? fits(c, count) : Fit::Differs; }
     };
 
@@ -398,7 +397,7 @@ struct For {
         void put(RecordWriter& w, const Owner& o, const Put& p) const {
             if (write != nullptr) write(w, o, p);
         }
-        constexpr FieldSpec spec() const { return walk; }
+        constexpr FieldSpec fieldSpec() const { return walk; }
         Fit check(FormCursor& c, std::uint32_t& count) const { return fits ? fits(c, count) : Fit::Differs; }
     };
 };
@@ -540,7 +539,7 @@ WrittenForm checkTable(std::string_view data, std::uint32_t flags, DeleMode dele
 // that write nothing of their own (a stray tag, a subrecord held but never written) have no tag.
 template <class... E>
 constexpr auto specsOf(const std::tuple<E...>& table) {
-    return std::apply([](const auto&... e) { return std::array<FieldSpec, sizeof...(E)>{e.spec()...}; }, table);
+    return std::apply([](const auto&... e) { return std::array<FieldSpec, sizeof...(E)>{e.fieldSpec()...}; }, table);
 }
 
 }  // namespace vornik::rules

@@ -116,9 +116,12 @@ Fit fitsBodyPart(FormCursor& c, std::uint32_t& count) {
 
 template <class Worn>
 constexpr typename For<Worn>::Custom bodyPartsEntry() {
-    FieldSpec spec{"bodyParts", FieldSpec::Count::Group, {INDX, numberShape(Scalar::U8)},
-                   {SubrecordShape{BNAM, plainShape()}, SubrecordShape{CNAM, plainShape()}}, 2};
-    return {spec, takeBodyPart<Worn>, putBodyParts<Worn>, Deleted::Dropped, {BNAM, CNAM}, fitsBodyPart};
+    FieldSpec fieldSpec{"bodyParts",
+                        FieldSpec::Count::Group,
+                        {INDX, numberShape(Scalar::U8)},
+                        {SubrecordShape{BNAM, plainShape()}, SubrecordShape{CNAM, plainShape()}},
+                        2};
+    return {fieldSpec, takeBodyPart<Worn>, putBodyParts<Worn>, Deleted::Dropped, {BNAM, CNAM}, fitsBodyPart};
 }
 
 // The entries every item begins with: NAME (kept when deleted), DELE, MODL, FNAM.

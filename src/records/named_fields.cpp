@@ -264,35 +264,35 @@ void walkWritten(FieldSpecs specs, std::string_view written, FieldVisitor& v) {
     SubrecordWalk walk(written);
     Tag tag = 0;
     std::string_view value;
-    auto one = [&](const FieldSpec& spec, const SubrecordShape& s, std::int32_t index) {
+    auto one = [&](const FieldSpec& fieldSpec, const SubrecordShape& s, std::int32_t index) {
         walk.next(tag, value);
-        visitShaped({FieldName::Of::Subrecord, spec.name, s.tag, index}, s.shape, value, v);
+        visitShaped({FieldName::Of::Subrecord, fieldSpec.name, s.tag, index}, s.shape, value, v);
     };
-    for (const FieldSpec& spec : specs) {
-        if (spec.first.tag == 0 && spec.count != FieldSpec::Count::ByHand) continue;
-        switch (spec.count) {
+    for (const FieldSpec& fieldSpec : specs) {
+        if (fieldSpec.first.tag == 0 && fieldSpec.count != FieldSpec::Count::ByHand) continue;
+        switch (fieldSpec.count) {
             case FieldSpec::Count::Single:
-                if (walk.peek() == spec.first.tag) one(spec, spec.first, -1);
+                if (walk.peek() == fieldSpec.first.tag) one(fieldSpec, fieldSpec.first, -1);
                 break;
             case FieldSpec::Count::List:
-                for (std::int32_t i = 0; walk.peek() == spec.first.tag; ++i) one(spec, spec.first, i);
+                for (std::int32_t i = 0; walk.peek() == fieldSpec.first.tag; ++i) one(fieldSpec, fieldSpec.first, i);
                 break;
             case FieldSpec::Count::Group:
-                for (std::int32_t i = 0; walk.peek() == spec.first.tag; ++i) {
-                    one(spec, spec.first, i);
+                for (std::int32_t i = 0; walk.peek() == fieldSpec.first.tag; ++i) {
+                    one(fieldSpec, fieldSpec.first, i);
                     for (bool more = true; more;) {
                         more = false;
-                        for (std::uint8_t k = 0; k < spec.moreCount; ++k) {
-                            const SubrecordShape& m = spec.more[k];
-                            if (m.tag == spec.first.tag || walk.peek() != m.tag) continue;
-                            one(spec, m, i);
+                        for (std::uint8_t k = 0; k < fieldSpec.moreCount; ++k) {
+                            const SubrecordShape& m = fieldSpec.more[k];
+                            if (m.tag == fieldSpec.first.tag || walk.peek() != m.tag) continue;
+                            one(fieldSpec, m, i);
                             more = true;
                             break;
                         }
                     }
                 }
                 break;
-            case FieldSpec::Count::ByHand: spec.walk(walk, v); break;
+            case FieldSpec::Count::ByHand: fieldSpec.walk(walk, v); break;
         }
     }
     // Whatever no entry named (none, for a record its own writer wrote) shows by its tag.

@@ -161,11 +161,11 @@ void keyFields(FieldSpecs specs, std::string_view written, GridFields& v) {
     Tag tag = 0;
     std::string_view value;
     while (!v.done() && walk.next(tag, value)) {
-        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const FieldSpec& s) {
+        const auto fieldSpec = std::find_if(specs.begin(), specs.end(), [&](const FieldSpec& s) {
             return s.count == FieldSpec::Count::Single && s.first.tag == tag;
         });
-        if (spec == specs.end()) return;
-        visitShaped({FieldName::Of::Subrecord, spec->name, tag}, spec->first.shape, value, v);
+        if (fieldSpec == specs.end()) return;
+        visitShaped({FieldName::Of::Subrecord, fieldSpec->name, tag}, fieldSpec->first.shape, value, v);
     }
 }
 

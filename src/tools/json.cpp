@@ -499,20 +499,20 @@ public:
 
     void subrecord(const FieldName& name) override {
         endSubrecord();
-        const FieldSpec* spec = specNamed(name.field);
+        const FieldSpec* fieldSpec = specNamed(name.field);
         inSubrecord_ = true;
         values_ = 0;
         prefix_.clear();
-        if (byHand_ && !name.field.empty() && (spec == nullptr || spec == byHand_)) {
+        if (byHand_ && !name.field.empty() && (fieldSpec == nullptr || fieldSpec == byHand_)) {
             handSubrecord(name);
             return;
         }
         group_ = -1;
         const Shape* shape = nullptr;
-        if (spec == nullptr) {
+        if (fieldSpec == nullptr) {
             prefix_.push(Level::tagged(name.tag));
         } else {
-            switch (spec->count) {
+            switch (fieldSpec->count) {
                 case FieldSpec::Count::Single: prefix_.push(Level::tagged(name.tag)); break;
                 case FieldSpec::Count::List:
                     prefix_.push(Level::tagged(name.tag));
@@ -520,14 +520,15 @@ public:
                     break;
                 case FieldSpec::Count::Group:
                 case FieldSpec::Count::ByHand:
-                    prefix_.push(Level::tagged(spec->first.tag));
+                    prefix_.push(Level::tagged(fieldSpec->first.tag));
                     prefix_.push(Level::at(name.index));
                     prefix_.push(Level::tagged(name.tag));
                     break;
             }
-            if (name.tag == spec->first.tag) shape = &spec->first.shape;
-            for (std::uint8_t k = 0; k < spec->moreCount; ++k)
-                if (spec->more[k].tag == name.tag && name.tag != spec->first.tag) shape = &spec->more[k].shape;
+            if (name.tag == fieldSpec->first.tag) shape = &fieldSpec->first.shape;
+            for (std::uint8_t k = 0; k < fieldSpec->moreCount; ++k)
+                if (fieldSpec->more[k].tag == name.tag && name.tag != fieldSpec->first.tag)
+                    shape = &fieldSpec->more[k].shape;
         }
         lookAtShape(shape);
     }
@@ -990,7 +991,7 @@ public:
         if (raw && !tagGiven) refuse(root.at, "expected the \"tag\" of a Raw record");
 
         // The subrecords in the table's order, whatever the order of their keys.
-        auto byEntry = [](const Segment& a, const Segment& b) { return a.spec < b.spec; };
+        auto byEntry = [](const Segment& a, const Segment& b) { return a.fieldSpec < b.fieldSpec; };
         if (!std::is_sorted(segments_.begin(), segments_.end(), byEntry)) {
             std::stable_sort(segments_.begin(), segments_.end(), byEntry);
             scratch_.assign(image_, dataAt);
@@ -1007,7 +1008,7 @@ public:
 
 private:
     struct Segment {
-        std::size_t spec;
+        std::size_t fieldSpec;
         std::size_t begin, end;
     };
 
@@ -1064,17 +1065,18 @@ private:
             refuse(m.keyAt, "expected a field of a " + std::string(type) + " record (a subrecord's tag, \"flags\", " +
                                 "\"hdr\" or \"tail\"), found " + quoted(k));
         for (const Segment& s : segments_)
-            if (s.spec == index) refuse(m.keyAt, quoted(k) + " stands twice in this record");
-        const FieldSpec& spec = specs[index];
+            if (s.fieldSpec == index) refuse(m.keyAt, quoted(k) + " stands twice in this record");
+        const FieldSpec& fieldSpec = specs[index];
         const std::size_t begin = image_.size();
-        switch (spec.count) {
-            case FieldSpec::Count::Single: subrecord(spec.first.tag, spec.first.shape, m, image_); break;
+        switch (fieldSpec.count) {
+            case FieldSpec::Count::Single: subrecord(fieldSpec.first.tag, fieldSpec.first.shape, m, image_); break;
             case FieldSpec::Count::List:
-                if (m.kind != Node::Kind::Array) expected(m, "an array of " + tagText(spec.first.tag) + " values");
-                for (const Node* e = child(m); e != nullptr; e = next(*e)) subrecord(spec.first.tag, spec.first.shape, *e, image_);
+                if (m.kind != Node::Kind::Array) expected(m, "an array of " + tagText(fieldSpec.first.tag) + " values");
+                for (const Node* e = child(m); e != nullptr; e = next(*e))
+                    subrecord(fieldSpec.first.tag, fieldSpec.first.shape, *e, image_);
                 break;
-            case FieldSpec::Count::Group: group(spec, m); break;
-            case FieldSpec::Count::ByHand: byHand(spec, m); break;
+            case FieldSpec::Count::Group: group(fieldSpec, m); break;
+            case FieldSpec::Count::ByHand: byHand(fieldSpec, m); break;
         }
         segments_.push_back({index, begin, image_.size()});
     }
@@ -1084,27 +1086,29 @@ private:
     }
 
     // A group: each element an object of the group's first subrecord and those that go with it.
-    void group(const FieldSpec& spec, const Node& m) {
-        const Tag firstTag = spec.first.tag;
+    void group(const FieldSpec& fieldSpec, const Node& m) {
+        const Tag firstTag = fieldSpec.first.tag;
         const std::string_view first = tagBytes(firstTag);
         if (m.kind != Node::Kind::Array) expected(m, "an array of objects, each with its " + quoted(first));
         for (const Node* e = child(m); e != nullptr; e = next(*e)) {
             if (e->kind != Node::Kind::Object) expected(*e, "an object with its " + quoted(first));
             const Node* head = member(*e, first);
             if (head == nullptr) refuse(*e, "expected " + quoted(first) + " in each element of " + quoted(first));
-            subrecord(spec.first.tag, spec.first.shape, *head, image_);
+            subrecord(fieldSpec.first.tag, fieldSpec.first.shape, *head, image_);
             Tag seen[4] = {};
             std::size_t n = 0;
             for (const Node* c = child(*e); c != nullptr; c = next(*c)) {
                 if (c == head) continue;
                 const std::string_view k = key(*c);
                 const SubrecordShape* s = nullptr;
-                for (std::uint8_t i = 0; i < spec.moreCount; ++i)
-                    if (k.size() == 4 && tagOf(k) == spec.more[i].tag && spec.more[i].tag != spec.first.tag)
-                        s = &spec.more[i];
+                for (std::uint8_t i = 0; i < fieldSpec.moreCount; ++i)
+                    if (k.size() == 4 && tagOf(k) == fieldSpec.more[i].tag &&
+                        fieldSpec.more[i].tag != fieldSpec.first.tag)
+                        s = &fieldSpec.more[i];
                 if (s == nullptr || std::find(seen, seen + n, s->tag) != seen + n) {
                     std::string may = quoted(first);
-                    for (std::uint8_t i = 0; i < spec.moreCount; ++i) may += ", \"" + tagText(spec.more[i].tag) + "\"";
+                    for (std::uint8_t i = 0; i < fieldSpec.moreCount; ++i)
+                        may += ", \"" + tagText(fieldSpec.more[i].tag) + "\"";
                     refuse(c->keyAt, "expected one each of " + may + " in this group, found " + quoted(k));
                 }
                 if (n < std::size(seen)) seen[n++] = s->tag;
@@ -1115,15 +1119,15 @@ private:
 
     // A field named by hand (a cell's references): groups of subrecords, each an object keyed by
     // tag or an array of [tag, value] pairs, shaped as the family says.
-    void byHand(const FieldSpec& spec, const Node& m) {
+    void byHand(const FieldSpec& fieldSpec, const Node& m) {
         array(m, "an array of objects keyed by tag");
         std::vector<Tag>& before = before_;
         for (const Node* e = child(m); e != nullptr; e = next(*e)) {
             before.clear();
             auto one = [&](Tag tag, const Node& value, std::size_t at, std::string_view shown) {
                 Shape shape;
-                if (spec.shapeIn == nullptr || !spec.shapeIn(before, tag, shape))
-                    refuse(at, quoted(shown) + " cannot stand here in " + quoted(spec.name));
+                if (fieldSpec.shapeIn == nullptr || !fieldSpec.shapeIn(before, tag, shape))
+                    refuse(at, quoted(shown) + " cannot stand here in " + quoted(fieldSpec.name));
                 subrecord(tag, shape, value, image_);
                 before.push_back(tag);
             };
