@@ -25,12 +25,6 @@ using platform::Icon;
 
 using messages::kTitle;
 
-std::string trimBlanks(const std::string& s) {
-    auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string quotedFileName(Session& s) { return "\"" + Session::fileNameOnDisk(s.CurrentFile) + "\""; }
 
 // The message for a UTF-8 dialogue file the code page cannot take: the line (counted from 1) and

@@ -104,13 +104,6 @@ bool sameExtension(const std::string& a, const std::string& b) {
     return extension(a) == extension(b);
 }
 
-std::string trimBlanks(const std::string& s) {
-    auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 ArrayId countLabelArray(std::size_t index) {
@@ -174,6 +167,13 @@ void runCommand(Session& session, const std::function<void()>& command) {
 
 std::string writeFailureLine(const platform::FileError& e) {
     return "-Could not write \"" + e.path + "\": " + e.reason + ".";
+}
+
+std::string trimBlanks(const std::string& s) {
+    auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
 }
 
 std::string folderOf(const std::string& path) {

@@ -232,6 +232,10 @@ void runCommand(Session& session, const std::function<void()>& command);
 // The log line that says why a file could not be written: its path and the system's reason.
 std::string writeFailureLine(const platform::FileError& e);
 
+// A name without the blanks around it; empty for a name of blanks only (a dialog cancelled, or
+// nothing typed).
+std::string trimBlanks(const std::string& s);
+
 // The folder part of a full file name: without its last component and the separator before it.
 std::string folderOf(const std::string& path);
 

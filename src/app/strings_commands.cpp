@@ -100,7 +100,7 @@ CommandResult exportStringsTo(Session& s, const StringsExportRequest& request) {
 
 StringsImportResult importStringsFrom(Session& s, const StringsImportRequest& request) {
     StringsImportResult result;
-    if (request.path.find_first_not_of(' ') == std::string::npos) {
+    if (trimBlanks(request.path).empty()) {
         result.result = CommandResult::Cancelled;
         return result;
     }
@@ -147,7 +147,7 @@ CommandResult importStrings(Session& s) {
     using Request = platform::FileDialogRequest;
     const std::string chosen =
         s.chooseFile({false, Request::kFileMustExist | Request::kHideReadOnly, kStringsFilter, ".csv", true, {}});
-    if (chosen.find_first_not_of(' ') == std::string::npos) return CommandResult::Cancelled;
+    if (trimBlanks(chosen).empty()) return CommandResult::Cancelled;
     const StringsImportResult r = importStringsFrom(s, StringsImportRequest{chosen});
     if (r.result != CommandResult::Done) return r.result;
     const StringsImportOutcome& o = r.outcome;
