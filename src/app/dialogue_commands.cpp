@@ -99,9 +99,7 @@ Bytes OverLongQuestion::operator()(const INFORecord& response, Bytes text) {
     Answer a = ask(s_.platform().messages, decided_,
                    messages::importOverLongQuestion(shortenedForMessage(response->inam.text)), messages::kWarningTitle,
                    Buttons::YesNoCancel, Icon::Information);
-    if (a == Answer::Yes) {
-        return editResponse(s_, response, std::move(text));
-    }
+    if (a == Answer::Yes) return editResponse(s_, response, std::move(text));
     if (a == Answer::Cancel) noToAll_ = true;
     return text;
 }

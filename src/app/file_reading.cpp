@@ -64,10 +64,7 @@ FileRead readFile(const std::string& path, RecordStore& store, const ReadOptions
 
     try {
         platform::FileImage& image = read.image;
-        if (std::optional<FileRead> failed = loadForReading(path, image, imageOptions)) {
-            store.clearAll();
-            return std::move(*failed);
-        }
+        if (std::optional<FileRead> failed = loadForReading(path, image, imageOptions)) return std::move(*failed);
         // Every data file of the game begins with its TES3 header: anything else (a text file
         // renamed, an archive) is not read record by record into nonsense.
         if (image.size > 0 && std::string_view(image.bytes.get(), std::min<std::size_t>(image.size, 4)) != "TES3")

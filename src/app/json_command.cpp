@@ -30,10 +30,7 @@ FileRead readJsonFile(const std::string& path, RecordStore& store, const JsonRea
         JsonDataFile described;
         {
             platform::FileImage text;
-            if (std::optional<FileRead> failed = loadForReading(path, text, imageOptions)) {
-                store.clearAll();
-                return std::move(*failed);
-            }
+            if (std::optional<FileRead> failed = loadForReading(path, text, imageOptions)) return std::move(*failed);
             // The parser reads a text ended by a zero byte: a copy of its own, the image let go.
             std::string copy;
             copy.reserve(text.size + kJsonReadRoom);
