@@ -594,17 +594,18 @@ void keepReferencesAsRead(CELLRecord& rec, const Text& decodedText) {
     }
     std::string_view asRead = decoded.substr(start);
     if (asRead.empty()) return;
-    thread_local Bytes written;
-    written.clear();
+    // A buffer of the call's own, not one kept per thread: cells are decoded on worker threads, and
+    // the Windows build's runtime does not end a worker's thread-local objects safely (the heap
+    // was seen corrupted, and a run hung, when this buffer was thread-local).
+    Bytes written;
+    written.reserve(asRead.size());
     RecordWriter w(written);
     try {
         writeReferences(w, rec);
     } catch (const WriteError&) {
         return;
     }
-    const bool same = written == asRead;
-    if (written.capacity() > (1u << 20)) Bytes().swap(written);
-    if (!same) return;
+    if (written != asRead) return;
     rec.referencesAsRead = decodedText.suffix(start);
     std::vector<CellReference>().swap(rec.references);  // its capacity too
 }
