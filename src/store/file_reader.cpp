@@ -24,6 +24,22 @@ void keepRecord(RecordArray<T>& array, const RecordHeader& h, Cursor data, ReadC
     }
 }
 
+// Brings the lines of the image ahead of a walk over its record headers into the cache. Each
+// header gives the place of the next, so without this the walk waits on memory at every record.
+class ReadAhead {
+public:
+    explicit ReadAhead(std::string_view image) : next_(image.data()), end_(image.data() + image.size()) {}
+    void at(const char* p) {
+        const char* until = std::min(end_, p + kDistance);
+        for (; next_ < until; next_ += kLine) __builtin_prefetch(next_);
+    }
+
+private:
+    static constexpr std::size_t kDistance = 4096, kLine = 64;
+    const char* next_;
+    const char* end_;
+};
+
 class Reader {
 public:
     Reader(const std::shared_ptr<const char[]>& owner, std::string_view image, RecordStore& store,
@@ -33,7 +49,9 @@ public:
     bool run() {
         reserveArrays();
         ReadContext ctx;
+        ReadAhead ahead(file_.peek(file_.remaining()));
         while (!file_.atEnd()) {
+            ahead.at(file_.peek(0).data());
             std::size_t start = file_.offset();
             if (file_.remaining() < sizeof(RecordHeader)) {
                 Tag t = 0;
@@ -64,7 +82,9 @@ private:
         if (options_.decoded.count() <= 1) return;
         std::array<std::size_t, kArrayCount> counts{};
         Cursor walk = file_;
+        ReadAhead ahead(walk.peek(walk.remaining()));
         while (walk.remaining() >= sizeof(RecordHeader)) {
+            ahead.at(walk.peek(0).data());
             RecordHeader h = walk.pod<RecordHeader>();
             if (h.dataSize > walk.remaining()) break;
             walk.skip(h.dataSize);
