@@ -77,9 +77,11 @@ private:
     // allocated once instead of being moved as it grows. The walk stops where framing fails;
     // the read itself reports that.
     void reserveArrays() {
-        // When at most the header is decoded, nothing is worth reserving, and the walk would only
+        // Only a read that keeps the whole file is worth it: there the arrays' growth would hold
+        // a good part of the file's size twice for a moment. A read of a few tags (the header,
+        // the dialogue, the cells for an NPC list) keeps few records, and the walk would only
         // touch every record a second time.
-        if (options_.decoded.count() <= 1) return;
+        if (!options_.decoded.all()) return;
         std::array<std::size_t, kArrayCount> counts{};
         Cursor walk = file_;
         ReadAhead ahead(walk.peek(walk.remaining()));
