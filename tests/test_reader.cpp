@@ -58,8 +58,10 @@ TEST_F(ReaderTest, CountsEveryRecordAndKeepsEachInItsArray) {
 }
 
 TEST_F(ReaderTest, ArraysLeftUndecodedAreCountedAndAskedAboutAlike) {
-    const std::string path = dir.write("x.esp", file({tes3(5), record("GMST", {sub("NAME", z("iX"))}), kRaw1,
-                                                      record("LAND", {sub("VHGT", "h")}), kRaw2}));
+    // Tags met again after the first of their kind, and an unknown record whose tag is all zero.
+    const Bytes zeroTag = record(std::string(4, '\0'), {});
+    const Bytes gmst = record("GMST", {sub("NAME", z("iX"))}), land = record("LAND", {sub("VHGT", "h")});
+    const std::string path = dir.write("x.esp", file({tes3(9), gmst, kRaw1, land, zeroTag, gmst, land, zeroTag, kRaw2}));
     ASSERT_TRUE(read(path).ok());
     const RecordStore full = store;
     const auto fullAsked = asked;
@@ -67,7 +69,8 @@ TEST_F(ReaderTest, ArraysLeftUndecodedAreCountedAndAskedAboutAlike) {
     decoded = ArraySet().set(static_cast<std::size_t>(ArrayId::TES3));
     ReadResult r = read(path);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.records, 5u);
+    EXPECT_EQ(r.records, 9u);
+    EXPECT_EQ(asked.size(), 4u);
     EXPECT_EQ(asked, fullAsked);
     for (ArrayId id : storeOrder()) EXPECT_EQ(store.count(id), full.count(id)) << arrayName(id);
     EXPECT_EQ(store.TES3, full.TES3);

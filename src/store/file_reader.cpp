@@ -1,5 +1,6 @@
 #include "store/file_reader.hpp"
 
+#include <array>
 #include <cctype>
 #include <type_traits>
 
@@ -66,6 +67,12 @@ public:
                                      " bytes runs past the end of the file",
                                  start, h.tag);
             Cursor data = file_.sub(h.dataSize);
+            // A record of a tag that is only counted, as most are in a read of a few tags.
+            if (const Counted& counted = countedPlace(h.tag); counted.tag == h.tag && counted.id != ArrayId::Unknown) {
+                store_.countOnly(counted.id);
+                ++counter_;
+                continue;
+            }
             if (!dispatch(h, data, start, ctx)) return false;
             ++counter_;
         }
@@ -111,6 +118,7 @@ private:
     bool place(ArrayId id, Array& array, const RecordHeader& h, Cursor data, std::size_t start, ReadContext& ctx) {
         if (!options_.decoded[static_cast<std::size_t>(id)]) {
             store_.countOnly(id);
+            countedPlace(h.tag) = {h.tag, id};
             return true;
         }
         if constexpr (std::is_same_v<T, RawRecord>) {
@@ -137,6 +145,15 @@ private:
         else store_.countOnly(ArrayId::Unknown);
         return true;
     }
+
+    // The tags met whose records are only counted, by a hash of the tag (an empty place holds
+    // Unknown); a tag that shares its place with another goes the long way.
+    struct Counted {
+        Tag tag = 0;
+        ArrayId id = ArrayId::Unknown;
+    };
+    std::array<Counted, 256> counted_{};
+    Counted& countedPlace(Tag tag) { return counted_[(tag * 0x9E3779B1u) >> 24]; }
 
     const std::shared_ptr<const char[]>& owner_;
     Cursor file_;
