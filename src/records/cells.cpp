@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "records/field_rules.hpp"
 #include "records/named_fields.hpp"
@@ -401,15 +402,42 @@ void putReferences(RecordWriter& w, const CELLRecord& rec, const Put&) {
 // them: each reference's subrecords in the writer's order, each at most once (a second ends the
 // decoded part), ZNAM and DELE with the values the writer gives them; NAM0 once, between the
 // persistent references and the temporary ones.
-Fit fitsReferences(FormCursor& c, std::uint32_t&) {
-    const auto& kOrder = kReferenceOrder;
-    constexpr int kSaved = 17, kData = 18, kSecondData = 19;
-    auto slotOf = [&](Tag t) -> int {
-        if (isSavedTag(t)) return kSaved;
-        for (int i = 0; i < static_cast<int>(std::size(kOrder)); ++i)
-            if (kOrder[i] == t && t != 0) return i;
+constexpr int kSaved = 17, kData = 18, kSecondData = 19;  // places in kReferenceOrder
+
+// The place of each subrecord a reference can hold in kReferenceOrder (kSaved for a savegame's),
+// found by a hash of its tag: a master's references hold hundreds of thousands of subrecords.
+class ReferenceSlots {
+public:
+    constexpr ReferenceSlots() {
+        for (std::size_t i = 0; i < std::size(kReferenceOrder); ++i)
+            if (kReferenceOrder[i] != 0) add(kReferenceOrder[i], static_cast<int>(i));
+        for (Tag t : kSavedTags) add(t, kSaved);
+    }
+    // -1 for a tag no reference holds.
+    constexpr int of(Tag t) const {
+        for (std::size_t i = place(t); tags_[i] != 0; i = (i + 1) % kSize)
+            if (tags_[i] == t) return slots_[i];
         return -1;
-    };
+    }
+
+private:
+    static constexpr std::size_t kSize = 128;
+    static constexpr std::size_t place(Tag t) { return (t * 0x9E3779B1u) >> 25; }
+    constexpr void add(Tag t, int slot) {
+        std::size_t i = place(t);
+        while (tags_[i] != 0) i = (i + 1) % kSize;
+        tags_[i] = t;
+        slots_[i] = static_cast<std::int8_t>(slot);
+    }
+    std::array<Tag, kSize> tags_{};
+    std::array<std::int8_t, kSize> slots_{};
+};
+constexpr ReferenceSlots kReferenceSlots;
+static_assert(kReferenceSlots.of(NAME) == 0 && kReferenceSlots.of(DATA) == kData && kReferenceSlots.of(ACDT) == kSaved &&
+              kReferenceSlots.of(FRMR) == -1 && kReferenceSlots.of(0) == -1);
+
+Fit fitsReferences(FormCursor& c, std::uint32_t&) {
+    auto slotOf = [](Tag t) { return kReferenceSlots.of(t); };
     bool reference = false, nam0 = false;
     int at = -1;             // the slot of the current reference's last subrecord
     std::uint32_t seen = 0;  // the slots the current reference holds
@@ -577,21 +605,39 @@ std::vector<CellReference>& CELLRecord::editReferences() {
     return references;
 }
 
-void keepReferencesAsRead(CELLRecord& rec, const Text& decodedText) {
-    const std::string_view decoded = decodedText.str();
-    // Where the references begin: the first FRMR, MVRF or NAM0.
+namespace {
+
+// Where a cell's references begin: at its first FRMR, MVRF or NAM0; the end when it has none, and
+// nothing when its subrecords cannot be framed up to there.
+std::optional<std::size_t> referencesStart(std::string_view decoded) {
     Cursor walk(decoded, 0);
-    std::size_t start = decoded.size();
     while (walk.remaining() >= sizeof(SubrecordHeader)) {
-        std::size_t at = walk.position();
-        SubrecordHeader h = walk.pod<SubrecordHeader>();
-        if (h.tag == FRMR || h.tag == MVRF || h.tag == NAM0) {
-            start = at;
-            break;
-        }
-        if (h.size > walk.remaining()) return;
+        const std::size_t at = walk.position();
+        const SubrecordHeader h = walk.pod<SubrecordHeader>();
+        if (h.tag == FRMR || h.tag == MVRF || h.tag == NAM0) return at;
+        if (h.size > walk.remaining()) return std::nullopt;
         walk.skip(h.size);
     }
+    return decoded.size();
+}
+
+}  // namespace
+
+void readCellToRead(std::string_view written, CELLRecord& rec) {
+    const std::size_t start = referencesStart(written).value_or(written.size());
+    ReadContext ctx;
+    SubrecordReader own(Cursor(written.substr(0, start), 0), CELLRecord::dele);
+    rec.tail = own.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
+    // A reader that has read nothing yet holds all its bytes as its rest: here, a view of the
+    // references in the file image.
+    rec.referencesAsRead = SubrecordReader(Cursor(written.substr(start), start), CELLRecord::dele).rest();
+}
+
+void keepReferencesAsRead(CELLRecord& rec, const Text& decodedText) {
+    const std::string_view decoded = decodedText.str();
+    const std::optional<std::size_t> found = referencesStart(decoded);
+    if (!found) return;
+    const std::size_t start = *found;
     std::string_view asRead = decoded.substr(start);
     if (asRead.empty()) return;
     // A buffer of the call's own, not one kept per thread: cells are decoded on worker threads, and

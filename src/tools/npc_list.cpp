@@ -270,7 +270,16 @@ void walk(const RecordStore& store, std::string_view cellText, bool clones, cons
     if (cellText.empty()) return;
     Cell listed;
     Npc entry;
-    for (const CELLRecord& cell : store.CELL) {
+    // The cells one at a time. One kept as read in its written form is not decoded: its own
+    // subrecords are read and its references left as read, decoded only when its name matches.
+    const RecordArray<CELLRecord>& cells = store.CELL;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        CELLRecord read;
+        const CELLRecord* at = &read;
+        if (!cells.pending()) at = &cells[i];
+        else if (const RecordAsRead* a = cells.asRead(i); a->written) readCellToRead(a->bytes().substr(0, a->decodedSize), read);
+        else cells.decodeInto(i, read);
+        const CELLRecord& cell = *at;
         if (cell.cellName().find(cellText) == std::string::npos) continue;
         listed.name = cell.cellName();
         listed.hasRegion = cell.regionSize() != 0;
