@@ -39,7 +39,8 @@ Bytes cell(std::string_view name, std::string_view region, std::int32_t x, std::
 
 // Two matching cells (one interior, one exterior at 3, -7); a clone; a female NPC; a faction with
 // ranks matched without regard to case; a faction without a record; a rank beyond the ten slots; an
-// NPC placed twice; cells that must not match or list nothing.
+// NPC placed twice; cells that must not match or list nothing. The last cell is not in its written
+// form (a reference's XSCL after its DATA, where the writer puts it before), so it is decoded whole.
 const Bytes kPlugin = file({
     tes3(10),
     faction("Fighters Guild", {"Associate", "Apprentice", "Journeyman"}),
@@ -53,7 +54,7 @@ const Bytes kPlugin = file({
     cell("", "Ascadian Isles Region", 0, 0, {ref(1, "caius")}),
     cell("balmora, lowercase", "", 0, 0, {ref(1, "caius")}),
     cell("Balmora Hut", "", 0, 0, {ref(1, "misc_item"), ref(2, "nobody_in_this_file")}),
-    cell("Balmora", "West Gash Region", 3, -7, {ref(1, "caius"), ref(2, "Caius")}),
+    cell("Balmora", "West Gash Region", 3, -7, {ref(1, "caius"), ref(2, "Caius") + sub("XSCL", u32(0x3F800000))}),
 });
 
 const std::string kText =
