@@ -623,7 +623,7 @@ std::optional<std::size_t> referencesStart(std::string_view decoded) {
 
 }  // namespace
 
-void readCellToRead(std::string_view written, CELLRecord& rec) {
+void readCellForReading(std::string_view written, CELLRecord& rec) {
     const std::size_t start = referencesStart(written).value_or(written.size());
     ReadContext ctx;
     SubrecordReader own(Cursor(written.substr(0, start), 0), CELLRecord::dele);

@@ -181,7 +181,7 @@ void keepReferencesAsRead(CELLRecord& rec, const Text& decoded);
 // image): its own subrecords decoded, its references left as read in referencesAsRead, to be
 // decoded only when asked for. The written form guarantees they are what the writer would put;
 // nothing here checks it, so such a cell is not kept in a store.
-void readCellToRead(std::string_view written, CELLRecord& rec);
+void readCellForReading(std::string_view written, CELLRecord& rec);
 // Throws WriteError (MovedReferenceWithoutTarget) for a moved reference with neither a
 // target grid nor a target cell.
 void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext& ctx);
