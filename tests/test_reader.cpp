@@ -61,7 +61,8 @@ TEST_F(ReaderTest, ArraysLeftUndecodedAreCountedAndAskedAboutAlike) {
     // Tags met again after the first of their kind, and an unknown record whose tag is all zero.
     const Bytes zeroTag = record(std::string(4, '\0'), {});
     const Bytes gmst = record("GMST", {sub("NAME", z("iX"))}), land = record("LAND", {sub("VHGT", "h")});
-    const std::string path = dir.write("x.esp", file({tes3(9), gmst, kRaw1, land, zeroTag, gmst, land, zeroTag, kRaw2}));
+    const std::string path =
+        dir.write("x.esp", file({tes3(9), gmst, kRaw1, land, zeroTag, gmst, land, zeroTag, kRaw2}));
     ASSERT_TRUE(read(path).ok());
     const RecordStore full = store;
     const auto fullAsked = asked;

@@ -433,8 +433,8 @@ private:
     std::array<std::int8_t, kSize> slots_{};
 };
 constexpr ReferenceSlots kReferenceSlots;
-static_assert(kReferenceSlots.of(NAME) == 0 && kReferenceSlots.of(DATA) == kData && kReferenceSlots.of(ACDT) == kSaved &&
-              kReferenceSlots.of(FRMR) == -1 && kReferenceSlots.of(0) == -1);
+static_assert(kReferenceSlots.of(NAME) == 0 && kReferenceSlots.of(DATA) == kData &&
+              kReferenceSlots.of(ACDT) == kSaved && kReferenceSlots.of(FRMR) == -1 && kReferenceSlots.of(0) == -1);
 
 Fit fitsReferences(FormCursor& c, std::uint32_t&) {
     auto slotOf = [](Tag t) { return kReferenceSlots.of(t); };

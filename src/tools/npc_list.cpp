@@ -277,7 +277,8 @@ void walk(const RecordStore& store, std::string_view cellText, bool clones, cons
         CELLRecord read;
         const CELLRecord* at = &read;
         if (!cells.pending()) at = &cells[i];
-        else if (const RecordAsRead* a = cells.asRead(i); a->written) readCellForReading(a->bytes().substr(0, a->decodedSize), read);
+        else if (const RecordAsRead* a = cells.asRead(i); a->written)
+            readCellForReading(a->bytes().substr(0, a->decodedSize), read);
         else cells.decodeInto(i, read);
         const CELLRecord& cell = *at;
         if (cell.cellName().find(cellText) == std::string::npos) continue;
