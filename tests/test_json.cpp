@@ -12,6 +12,7 @@
 #include "fixture.hpp"
 #include "format/base64.hpp"
 #include "store/file_writer.hpp"
+#include "store/parallel.hpp"
 #include "tools/json.hpp"
 
 namespace vornik {
@@ -214,6 +215,27 @@ TEST(Json, IsIndentedOneFieldALineOrCompactOneRecordALine) {
     EXPECT_EQ(compact.substr(compact.find("\n{\"type\":\"MiscItem\"")),
               "\n{\"type\":\"MiscItem\",\"flags\":0,\"NAME\":\"gold\",\"MCDT\":{\"weight\":0,\"value\":1,\"third\":0}}\n]\n");
     EXPECT_TRUE(imageOf(compact) == converted(image));
+}
+
+TEST(Json, AFileOfManyRecordsIsWrittenInBatchesThatJoinUp) {
+    // More small records than one batch takes, then large ones, fewer than a batch's bytes
+    // allow: the batches end by count and by bytes.
+    std::vector<Bytes> records{tes3(40004)};
+    for (int i = 0; i < 40000; ++i)
+        records.push_back(
+            record("MISC", {sub("NAME", z("misc_" + std::to_string(i))), sub("MCDT", f32(0) + u32(i) + u32(0))}));
+    for (int i = 0; i < 4; ++i)
+        records.push_back(record("LAND", {sub("VHGT", Bytes(1500000, static_cast<char>('a' + i)))}));
+    Bytes image;
+    for (const Bytes& r : records) image += r;
+    for (bool compact : {false, true}) {
+        SCOPED_TRACE(compact ? "compact" : "indented");
+        const std::string json = jsonOf(image, kDefaultCodePage, compact);
+        EXPECT_TRUE(imageOf(json) == converted(image));
+        setWorkerCount(1);
+        EXPECT_TRUE(jsonOf(image, kDefaultCodePage, compact) == json);
+        setWorkerCount(0);
+    }
 }
 
 TEST(Json, TextsAreInTheCodePageTheHeaderNames) {

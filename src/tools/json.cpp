@@ -789,15 +789,35 @@ std::optional<std::size_t> writeJson(const RecordStore& store, const WriteContex
         ArrayId id;
         std::uint32_t index;
     };
-    std::vector<Place> order;
-    forEachIndexInSaveOrder(
-        store, [&](ArrayId id, std::size_t index, const auto&) { order.push_back({id, static_cast<std::uint32_t>(index)}); },
-        Responses::Written);
-
     // The records are independent of one another: each batch of them is written on the machine's
-    // cores, each share into a text of its own, and the texts handed on in order.
-    constexpr std::size_t kBatch = 1024;  // records; a batch's text is held until it is handed on
+    // cores, each share into a text of its own, and the texts handed on in order. A batch's text
+    // is held until it is handed on, so a batch ends at so many records or at so many bytes of
+    // theirs as read (a typed record already decoded counted as a small one), whichever comes
+    // first: many small records go to the cores together, a master's large LAND records a few at
+    // a time.
+    constexpr std::size_t kBatchRecords = 16384, kBatchBytes = std::size_t{4} << 20, kDecodedBytes = 256;
     constexpr std::size_t kShare = 64;
+    std::vector<Place> order;
+    std::vector<std::size_t> batchEnds;
+    std::size_t batchBytes = 0;
+    forEachIndexInSaveOrder(
+        store,
+        [&](ArrayId id, std::size_t index, const auto& records) {
+            order.push_back({id, static_cast<std::uint32_t>(index)});
+            if constexpr (requires { records.pending(); }) {
+                const RecordAsRead* a = records.asRead(index);
+                batchBytes += a != nullptr ? a->size : kDecodedBytes;
+            } else {
+                batchBytes += records[index].data.size();
+            }
+            const std::size_t begun = batchEnds.empty() ? 0 : batchEnds.back();
+            if (batchBytes >= kBatchBytes || order.size() - begun >= kBatchRecords) {
+                batchEnds.push_back(order.size());
+                batchBytes = 0;
+            }
+        },
+        Responses::Written);
+    if (batchEnds.empty() || batchEnds.back() != order.size()) batchEnds.push_back(order.size());
     JsonText head(options.compact);
     head.beginArray();
     if (!out(head.text())) return std::nullopt;
@@ -809,8 +829,8 @@ std::optional<std::size_t> writeJson(const RecordStore& store, const WriteContex
     std::vector<Share> shares;
     std::vector<JsonText::Buffer> buffers;  // the texts handed on, kept for the next batch to write into
     std::mutex held;
-    for (std::size_t batch = 0; batch < order.size(); batch += kBatch) {
-        const std::size_t n = std::min(kBatch, order.size() - batch);
+    for (std::size_t next = 0, batch = 0; batch < order.size(); batch = batchEnds[next++]) {
+        const std::size_t n = batchEnds[next] - batch;
         shares.clear();
         parallelFor(n, kShare, [&](std::size_t begin, std::size_t end) {
             JsonText j(options.compact);
