@@ -31,11 +31,7 @@ public:
 
     bool build() {
         out_.reserve(kPiece + kPiece / 4);
-        // The written forms of the records kept as read, checked on the machine's cores first.
-        for (ArrayId id : writerOrder())
-            store_.visit(id, [](const auto& records) {
-                if constexpr (requires { records.checkAll(); }) records.checkAll();
-            });
+        checkWrittenForms(store_);
         forEachIndexInSaveOrder(store_, [&](ArrayId id, std::size_t i, const auto& records) {
             if (failed_) return;
             using T = typename std::decay_t<decltype(records)>::value_type;

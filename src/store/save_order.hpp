@@ -51,6 +51,17 @@ void forEachIndexInSaveOrder(const RecordStore& store, F&& f, Responses response
     }
 }
 
+// Checks the written forms of the records kept as read in the arrays of the set, each array's
+// shared out on the machine's cores, before a walk in save order names or writes records as read
+// one by one: Save, the JSON form, the strings and diff check first.
+inline void checkWrittenForms(const RecordStore& store, const ArraySet& arrays = everyArray()) {
+    for (ArrayId id : writerOrder())
+        if (arrays[static_cast<std::size_t>(id)])
+            store.visit(id, [](const auto& records) {
+                if constexpr (requires { records.checkAll(); }) records.checkAll();
+            });
+}
+
 // The same with each record decoded: f(id, index, record).
 template <class F>
 void forEachInSaveOrder(const RecordStore& store, F&& f, Responses responses = Responses::Written) {

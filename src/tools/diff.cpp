@@ -258,12 +258,12 @@ private:
         // The written forms checked on the machine's cores first, as Save checks them; arrays of
         // no tag compared are neither checked nor decoded.
         std::size_t count = 0;
-        for (ArrayId id : writerOrder())
-            store.visit(id, [&](const auto& records) {
-                count += records.size();
-                if constexpr (requires { records.checkAll(); })
-                    if (wanted(arrayTag(id)) || (cellKeys && arrayTag(id) == cellTag)) records.checkAll();
-            });
+        ArraySet compared;
+        for (ArrayId id : writerOrder()) {
+            store.visit(id, [&](const auto& records) { count += records.size(); });
+            compared[static_cast<std::size_t>(id)] = wanted(arrayTag(id)) || (cellKeys && arrayTag(id) == cellTag);
+        }
+        checkWrittenForms(store, compared);
         entries.reserve(count);
         forEachIndexInSaveOrder(store, [&](ArrayId id, std::size_t index, const auto& records) {
             using T = typename std::decay_t<decltype(records)>::value_type;

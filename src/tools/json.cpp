@@ -779,12 +779,8 @@ void writeRecordJson(JsonText& j, RecordJson& fields, ArrayId id, std::size_t in
 std::optional<std::size_t> writeJson(const RecordStore& store, const WriteContext& ctx,
                                      const JsonWriteOptions& options,
                                      const std::function<bool(std::string_view)>& out) {
-    // The written forms of the records kept as read, checked on the machine's cores first, as the
-    // writer does: those in it are named straight from their bytes.
-    for (ArrayId id : writerOrder())
-        store.visit(id, [](const auto& records) {
-            if constexpr (requires { records.checkAll(); }) records.checkAll();
-        });
+    // Records kept as read in their written form are named straight from their bytes.
+    checkWrittenForms(store);
     struct Place {
         ArrayId id;
         std::uint32_t index;

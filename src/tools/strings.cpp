@@ -183,15 +183,13 @@ void forEachString(const RecordStore& store, std::span<const Tag> types,
     Bytes topic;  // the ID of the topic whose responses follow
     Bytes id, context;
     StoreString s;
-    // Records kept as read are named from their bytes, not decoded (store/record_fields.hpp);
-    // the written forms of those walked are checked on the machine's cores first, as Save does.
+    // Records kept as read are named from their bytes, not decoded (store/record_fields.hpp).
+    ArraySet walked;
     for (ArrayId array : writerOrder()) {
         const Tag tag = arrayTag(array);
-        if (!hasStrings(tag) || (!types.empty() && !among(tag, types))) continue;
-        store.visit(array, [](const auto& records) {
-            if constexpr (requires { records.checkAll(); }) records.checkAll();
-        });
+        walked[static_cast<std::size_t>(array)] = hasStrings(tag) && (types.empty() || among(tag, types));
     }
+    checkWrittenForms(store, walked);
     forEachIndexInSaveOrder(store, [&](ArrayId array, std::size_t index, const auto& records) {
         using T = typename std::decay_t<decltype(records)>::value_type;
         if constexpr (!std::is_same_v<T, RawRecord>) {
