@@ -27,6 +27,12 @@ TEST(UnsavedChanges, CommandsThatChangeRecordsMarkThem) {
         ASSERT_EQ(importDialogueFrom(h.session, ImportRequest{path, YesNoPolicy::No, OverLongPolicy::Leave}),
                   CommandResult::Done);
     };
+    // One strings row for the response: translated, or as exported (its translation empty).
+    auto importStringsRow = [](DialogueHarness& h, const std::string& translation) {
+        const std::string csv = h.dir.write("s.csv", "type,id,field,context,original,translation\r\n"
+                                                     "INFO,1,NAME,t / a,Hello.," + translation + "\r\n");
+        ASSERT_EQ(importStringsFrom(h.session, StringsImportRequest{csv}).result, CommandResult::Done);
+    };
     const Case cases[] = {
         {"an import of the texts as they are",
          [&](DialogueHarness& h) { import(h, "\"1\"\r\n\"t\"\r\n\"a\"\r\n\"Hello.\"\r\n"); }, false},
@@ -55,20 +61,8 @@ TEST(UnsavedChanges, CommandsThatChangeRecordsMarkThem) {
              ASSERT_TRUE(editStoredResponse(h.session, 0));
          },
          true},
-        {"strings imported as exported",
-         [](DialogueHarness& h) {
-             const std::string csv = h.dir.write("s.csv", "type,id,field,context,original,translation\r\n"
-                                                          "INFO,1,NAME,t / a,Hello.,\r\n");
-             ASSERT_EQ(importStringsFrom(h.session, StringsImportRequest{csv}).result, CommandResult::Done);
-         },
-         false},
-        {"strings translated",
-         [](DialogueHarness& h) {
-             const std::string csv = h.dir.write("s.csv", "type,id,field,context,original,translation\r\n"
-                                                          "INFO,1,NAME,t / a,Hello.,Hallo.\r\n");
-             ASSERT_EQ(importStringsFrom(h.session, StringsImportRequest{csv}).result, CommandResult::Done);
-         },
-         true},
+        {"strings imported as exported", [&](DialogueHarness& h) { importStringsRow(h, ""); }, false},
+        {"strings translated", [&](DialogueHarness& h) { importStringsRow(h, "Hallo."); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
