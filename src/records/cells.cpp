@@ -20,7 +20,51 @@ constexpr Tag kSavedTags[] = {
 };
 static_assert(std::size(kSavedTags) == 24);
 
-bool isSavedTag(Tag t) { return std::find(std::begin(kSavedTags), std::end(kSavedTags), t) != std::end(kSavedTags); }
+// The writer's order of a reference's subrecords after its FRMR; the saved ones and the second DATA
+// stand at the zeros.
+constexpr Tag kReferenceOrder[] = {NAME, XSCL, DODT, DNAM, FLTV, KNAM, TNAM, ANAM, CNAM, UNAM, BNAM,
+                                   XCHG, INTV, NAM9, INDX, XSOL, ZNAM, 0 /* saved */, DATA, 0 /* second DATA */, DELE};
+
+constexpr int kSaved = 17, kData = 18, kSecondData = 19;  // places in kReferenceOrder
+
+// The place of each subrecord a reference can hold in kReferenceOrder (kSaved for a savegame's),
+// found by a hash of its tag: a master's references hold hundreds of thousands of subrecords.
+class ReferenceSlots {
+public:
+    constexpr ReferenceSlots() {
+        for (std::size_t i = 0; i < std::size(kReferenceOrder); ++i)
+            if (kReferenceOrder[i] != 0) add(kReferenceOrder[i], static_cast<int>(i));
+        for (Tag t : kSavedTags) add(t, kSaved);
+    }
+    // -1 for a tag no reference holds.
+    constexpr int of(Tag t) const {
+        for (std::size_t i = place(t); tags_[i] != 0; i = (i + 1) % kSize)
+            if (tags_[i] == t) return slots_[i];
+        return -1;
+    }
+
+private:
+    static constexpr std::size_t kSize = 128;
+    static constexpr std::size_t place(Tag t) { return (t * 0x9E3779B1u) >> 25; }
+    constexpr void add(Tag t, int slot) {
+        std::size_t i = place(t);
+        while (tags_[i] != 0) i = (i + 1) % kSize;
+        tags_[i] = t;
+        slots_[i] = static_cast<std::int8_t>(slot);
+    }
+    std::array<Tag, kSize> tags_{};
+    std::array<std::int8_t, kSize> slots_{};
+};
+constexpr ReferenceSlots kReferenceSlots;
+static_assert(kReferenceSlots.of(NAME) == 0 && kReferenceSlots.of(DATA) == kData &&
+              kReferenceSlots.of(ACDT) == kSaved && kReferenceSlots.of(FRMR) == -1 && kReferenceSlots.of(0) == -1);
+static_assert([] {  // no savegame subrecord is one the writer orders
+    for (Tag t : kSavedTags)
+        if (kReferenceSlots.of(t) != kSaved) return false;
+    return true;
+}());
+
+bool isSavedTag(Tag t) { return kReferenceSlots.of(t) == kSaved; }
 
 // The value a reference's DELE is written with.
 constexpr std::array<std::uint8_t, 4> kReferenceDeleValue{0x64, 0x2C, 0x48, 0x00};
@@ -270,11 +314,6 @@ Shape referenceShape(Tag tag, bool moving) {
     }
 }
 
-// The writer's order of a reference's subrecords after its FRMR; the saved ones and the second DATA
-// stand at the zeros.
-constexpr Tag kReferenceOrder[] = {NAME, XSCL, DODT, DNAM, FLTV, KNAM, TNAM, ANAM, CNAM, UNAM, BNAM,
-                                   XCHG, INTV, NAM9, INDX, XSOL, ZNAM, 0 /* saved */, DATA, 0 /* second DATA */, DELE};
-
 // The counterpart of the walk below: how a subrecord of the references part is shaped, given the
 // subrecords of its reference before it, and whether it can stand there as the reader takes it. A
 // reference begins with FRMR, or with MVRF and its CNDT or CNAM before FRMR; NAM0 stands alone.
@@ -291,8 +330,7 @@ bool referencePartShape(std::span<const Tag> before, Tag tag, Shape& shape) {
         // MVRF, then the cell it moved to, then its FRMR.
         const bool target = tag == CNDT || tag == CNAM;
         if (before.size() == 1 ? !target : tag != FRMR) return false;
-    } else if (tag == 0 || (!isSavedTag(tag) && std::find(std::begin(kReferenceOrder), std::end(kReferenceOrder), tag) ==
-                                                     std::end(kReferenceOrder))) {
+    } else if (kReferenceSlots.of(tag) < 0) {
         return false;
     }
     shape = referenceShape(tag, moving);
@@ -402,42 +440,7 @@ void putReferences(RecordWriter& w, const CELLRecord& rec, const Put&) {
 // them: each reference's subrecords in the writer's order, each at most once (a second ends the
 // decoded part), ZNAM and DELE with the values the writer gives them; NAM0 once, between the
 // persistent references and the temporary ones.
-constexpr int kSaved = 17, kData = 18, kSecondData = 19;  // places in kReferenceOrder
-
-// The place of each subrecord a reference can hold in kReferenceOrder (kSaved for a savegame's),
-// found by a hash of its tag: a master's references hold hundreds of thousands of subrecords.
-class ReferenceSlots {
-public:
-    constexpr ReferenceSlots() {
-        for (std::size_t i = 0; i < std::size(kReferenceOrder); ++i)
-            if (kReferenceOrder[i] != 0) add(kReferenceOrder[i], static_cast<int>(i));
-        for (Tag t : kSavedTags) add(t, kSaved);
-    }
-    // -1 for a tag no reference holds.
-    constexpr int of(Tag t) const {
-        for (std::size_t i = place(t); tags_[i] != 0; i = (i + 1) % kSize)
-            if (tags_[i] == t) return slots_[i];
-        return -1;
-    }
-
-private:
-    static constexpr std::size_t kSize = 128;
-    static constexpr std::size_t place(Tag t) { return (t * 0x9E3779B1u) >> 25; }
-    constexpr void add(Tag t, int slot) {
-        std::size_t i = place(t);
-        while (tags_[i] != 0) i = (i + 1) % kSize;
-        tags_[i] = t;
-        slots_[i] = static_cast<std::int8_t>(slot);
-    }
-    std::array<Tag, kSize> tags_{};
-    std::array<std::int8_t, kSize> slots_{};
-};
-constexpr ReferenceSlots kReferenceSlots;
-static_assert(kReferenceSlots.of(NAME) == 0 && kReferenceSlots.of(DATA) == kData &&
-              kReferenceSlots.of(ACDT) == kSaved && kReferenceSlots.of(FRMR) == -1 && kReferenceSlots.of(0) == -1);
-
 Fit fitsReferences(FormCursor& c, std::uint32_t&) {
-    auto slotOf = [](Tag t) { return kReferenceSlots.of(t); };
     bool reference = false, nam0 = false;
     int at = -1;             // the slot of the current reference's last subrecord
     std::uint32_t seen = 0;  // the slots the current reference holds
@@ -446,7 +449,7 @@ Fit fitsReferences(FormCursor& c, std::uint32_t&) {
         const Tag t = c.tag();
         const std::uint32_t n = c.size();
         if (reference) {
-            int slot = slotOf(t);
+            int slot = kReferenceSlots.of(t);
             if (slot == kData && (seen & (1u << kData)) != 0) slot = kSecondData;
             if (slot >= 0) {
                 if (slot != kSaved && (seen & (1u << slot)) != 0) return Fit::Ends;  // once each
@@ -517,10 +520,10 @@ Fit fitsReferences(FormCursor& c, std::uint32_t&) {
         }
         // A field of the cell's own among its references, which the writer puts before them; or a tag
         // the cell does not know, where its tail begins.
-        return slotOf(t) >= 0 || t == DATA || t == RGNN || t == NAM5 || t == NAM8 || t == MPCD || t == WHGT ||
-                       t == AMBI || t == MPNT || t == DELE
-                   ? Fit::Differs
-                   : Fit::Ends;
+        return kReferenceSlots.of(t) >= 0 || t == DATA || t == RGNN || t == NAM5 || t == NAM8 || t == MPCD ||
+                t == WHGT || t == AMBI || t == MPNT || t == DELE
+            ? Fit::Differs
+            : Fit::Ends;
     }
 }
 
