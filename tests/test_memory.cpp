@@ -1,5 +1,6 @@
-// What keeps memory bounded whatever the input: texts read as views into the file image, a
-// topic's ID held once for all its responses, the NPC list handed out entry by entry.
+// What keeps memory bounded whatever the input: texts read as views into the file image and
+// decoded parts made in blocks, neither outliving the store in a copy, a topic's ID held once for
+// all its responses, the NPC list handed out entry by entry.
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,38 @@ TEST(Memory, ATopicsIdIsHeldOnceForAllItsResponses) {
 }
 
 TEST(Memory, TextsReadViewTheImageAndCopiesKeepTheirOwnBytes) {
-    const Bytes info = record("INFO", {sub("INAM", z("id")), sub("NAME", "Hello there.")});
-    std::optional<RecordStore> store = std::move(load(file({tes3(2), record("DIAL", {sub("NAME", z("t"))}), info})).store);
-    ASSERT_EQ(store->INFO.size(), 1u);
+    // A condition and a rare subrecord: parts made in the arena of the records decoded together.
+    const Bytes info = record("INFO", {sub("INAM", z("id")), sub("NAME", "Hello there."), sub("ANAM", z("Balmora")),
+                                       sub("SCVR", "01000X"), sub("INTV", i32(3))});
+    const Bytes image = file({tes3(3), record("DIAL", {sub("NAME", z("t"))}), info, info});
+    std::optional<RecordStore> store = std::move(load(image).store);
+    ASSERT_EQ(store->INFO.size(), 2u);
     EXPECT_TRUE(store->INFO[0]->name.text.isView());
     INFORecord copy = store->INFO[0];
     INFORecord edited = store->INFO[0];
     replaceResponseText(edited, "Changed.");
-    store.reset();  // the image goes with the store; the copies hold their own bytes
+    RecordStore moved = std::move(*store);
+    store.reset();
+    const INFORecord kept = moved.INFO[1];
+    moved = RecordStore();  // the image goes with the store; the copies hold their own bytes
+    EXPECT_EQ(kept->conditions.size(), 1u);
     EXPECT_FALSE(copy->name.text.isView());
     EXPECT_EQ(copy->name.text, "Hello there.");
     EXPECT_EQ(copy->inam.text, "id");
+    ASSERT_TRUE(copy->find(fourcc("ANAM")));
+    EXPECT_EQ(copy->find(fourcc("ANAM"))->text, "Balmora");
+    ASSERT_EQ(copy->conditions.size(), 1u);
+    EXPECT_EQ(copy->conditions[0].variable, "X");
+    EXPECT_EQ(copy->conditions[0].intv.value, 3);
     EXPECT_EQ(edited->name.text, "Changed.");
+
+    // A list grown after decoding, and an array grown after decoding (its records move).
+    RecordStore grown = std::move(load(image).store);
+    grown.INFO[1].edit().conditions.push_back(copy->conditions[0]);
+    grown.INFO.push_back(copy);
+    const INFORecord last = grown.INFO[1];
+    grown = RecordStore();
+    EXPECT_EQ(last->conditions.size(), 2u);
 }
 
 TEST(Memory, TheNpcListIsHandedOutEntryByEntry) {

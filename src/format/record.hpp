@@ -4,6 +4,7 @@
 // record writer through which every typed reader and writer goes.
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -111,6 +112,10 @@ public:
     explicit SubrecordReader(Cursor data, DeleMode dele = DeleMode::Skip)
         : all_(data.peek(data.remaining())), data_(data), dele_(dele) {}
 
+    // Where the record's reader makes its rarer parts (boxes and lists); nullptr: the heap.
+    void useArena(std::pmr::memory_resource* arena) { arena_ = arena; }
+    std::pmr::memory_resource* arena() const { return arena_; }
+
     // Moves to the next subrecord. False at the end of the record, or when what remains cannot be
     // framed as a subrecord (a header cut short, a size running past the record): that remainder
     // becomes the tail.
@@ -174,6 +179,7 @@ private:
     SubrecordHeader header_{};
     std::size_t currentStart_ = 0;  // position in data_ of the current subrecord's header
     DeleMode dele_;
+    std::pmr::memory_resource* arena_ = nullptr;
 };
 
 // Builds one record into an output buffer: the header's data size is filled in from the bytes

@@ -79,14 +79,14 @@ template <class Actor>
 struct Lists {
     using F = For<Actor, ActorState>;
 
-    static void takeWander(SubrecordReader& r, Actor& a, ActorState&) { a.wander.push_back(r.fixed<AIWanderData>()); }
-    static void takeTravel(SubrecordReader& r, Actor& a, ActorState&) { a.travel.push_back(r.fixed<AITravelData>()); }
+    static void takeWander(SubrecordReader& r, Actor& a, ActorState&) { a.wander.push_back(r.fixed<AIWanderData>(), r.arena()); }
+    static void takeTravel(SubrecordReader& r, Actor& a, ActorState&) { a.travel.push_back(r.fixed<AITravelData>(), r.arena()); }
     static void takeActivate(SubrecordReader& r, Actor& a, ActorState&) {
-        a.activate.push_back(r.fixed<AIActivateData>());
+        a.activate.push_back(r.fixed<AIActivateData>(), r.arena());
     }
     static void target(SubrecordReader& r, CompactList<AITarget>& list, ActorState& s) {
         auto package = r.fixed<AITargetData>();
-        list.push_back({package.size, package.value, {}});
+        list.push_back({package.size, package.value, {}}, r.arena());
         s.targets.push_back({&list, list.size() - 1});
     }
     static void takeFollow(SubrecordReader& r, Actor& a, ActorState& s) { target(r, a.follow, s); }
@@ -104,7 +104,7 @@ struct Lists {
     static void takeDestination(SubrecordReader& r, Actor& a, ActorState& s) {
         auto dodt = r.fixed<Placement>();
         if (s.used == ActorLists::kDestinationSlots) r.stop();
-        a.destinations.make()[s.used++] = {dodt.size, dodt.value, {}};
+        a.destinations.make(r.arena())[s.used++] = {dodt.size, dodt.value, {}};
     }
     static void takeDestinationCell(SubrecordReader& r, Actor& a, ActorState& s) {
         for (std::size_t i = s.used; i > 0; --i) {

@@ -105,10 +105,10 @@ Field<AmbientLight> readAmbient(SubrecordReader& r) {
 }
 
 // A rare subrecord into the reference's list; a second of the same tag ends the decoded part.
-void keepRare(CellReference& ref, Tag tag, TextField value) {
-    ReferenceDetails& d = ref.details.make();
+void keepRare(SubrecordReader& r, CellReference& ref, Tag tag, TextField value) {
+    ReferenceDetails& d = ref.details.make(r.arena());
     if (d.find(tag)) SubrecordReader::stop();
-    d.rare.push_back({tag, std::move(value)});
+    d.rare.push_back({tag, std::move(value)}, r.arena());
 }
 
 // A fixed subrecord held in place in the reference; a second of the same tag ends the decoded
@@ -139,22 +139,22 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
         case BNAM:
         case XSOL: {
             TextField text = r.terminated();
-            keepRare(ref, tag, std::move(text));
+            keepRare(r, ref, tag, std::move(text));
             return true;
         }
         case XCHG:
         case FLTV:
         case INDX:
             r.expectSize(4);
-            keepRare(ref, tag, r.plain());
+            keepRare(r, ref, tag, r.plain());
             return true;
         case UNAM:
             r.expectSize(1);
-            keepRare(ref, tag, r.plain());
+            keepRare(r, ref, tag, r.plain());
             return true;
         case DODT:
             r.expectSize(sizeof(Placement));
-            keepRare(ref, tag, r.plain());
+            keepRare(r, ref, tag, r.plain());
             return true;
         case XSCL: return keepFixed(r, ref, CellReference::kScale, ref.scale);
         case INTV: return keepFixed(r, ref, CellReference::kIntv, ref.intv);
@@ -163,7 +163,7 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
             // A second DATA is the second placement savegames put directly after the first, where
             // the writer puts it.
             if (!ref.has(CellReference::kPlacement)) return keepFixed(r, ref, CellReference::kPlacement, ref.placement);
-            once(ref.details.make().secondPlacement) = r.fixed<Placement>();
+            once(ref.details.make(r.arena()).secondPlacement) = r.fixed<Placement>();
             return true;
         case ZNAM:
             r.expectSize(1);
@@ -177,7 +177,7 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
             return true;
         default:
             if (!isSavedTag(tag)) return false;
-            ref.details.make().saved.push_back({tag, Bytes(r.value().rest())});
+            ref.details.make(r.arena()).saved.push_back({tag, Bytes(r.value().rest())}, r.arena());
             return true;
     }
 }
@@ -207,7 +207,7 @@ CellReference& readMovedReference(SubrecordReader& r, std::vector<CellReference>
     r = ahead;
 
     CellReference& ref = addReference(refs, frmr, temporary);
-    ReferenceDetails& d = ref.details.make();
+    ReferenceDetails& d = ref.details.make(r.arena());
     d.mvrfSize = mvrf.size;
     d.movedObjectIndex = mvrf.value & kIndexMask;
     d.movedIndexHigh = static_cast<std::uint8_t>(mvrf.value >> 24);

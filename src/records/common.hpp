@@ -5,9 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "format/record.hpp"
@@ -44,46 +47,85 @@ private:
 // many records lack (the rarer subrecords of a reference, every subrecord of an empty
 // response): an absent part costs one pointer. Copies copy the value; an empty box equals a box
 // holding a default value.
+//
+// A record's reader makes the value in the arena its reader is given (when it is given one):
+// the records decoded together then share a few large blocks. Such a value is never freed on its
+// own; a copy, a move and a later make() without an arena put a value on the heap, so a box
+// taken out of its records holds nothing of their arena. The low bit of the pointer says which.
 template <class T>
 class Boxed {
+    static_assert(alignof(T) >= 2, "the pointer's low bit marks a value made in an arena");
+
 public:
     Boxed() = default;
-    Boxed(const Boxed& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-    Boxed(Boxed&&) noexcept = default;
+    Boxed(const Boxed& o) : bits_(o.empty() ? 0 : onHeap(new T(*o.get()))) {}
+    Boxed(Boxed&& o) : bits_(o.inArena() ? onHeap(new T(*o.get())) : std::exchange(o.bits_, 0)) {}
     Boxed& operator=(const Boxed& o) {
-        if (this != &o) p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+        if (this != &o) {
+            Boxed copy(o);
+            std::swap(bits_, copy.bits_);
+        }
         return *this;
     }
-    Boxed& operator=(Boxed&&) noexcept = default;
-    ~Boxed() = default;
+    Boxed& operator=(Boxed&& o) {
+        if (this != &o) {
+            Boxed moved(std::move(o));
+            std::swap(bits_, moved.bits_);
+        }
+        return *this;
+    }
+    ~Boxed() {
+        if (inArena()) get()->~T();
+        else delete get();
+    }
 
-    bool empty() const { return p_ == nullptr; }
+    bool empty() const { return bits_ == 0; }
     // The value, or a default one when the box is empty.
-    const T& operator*() const { return p_ ? *p_ : blank(); }
+    const T& operator*() const { return bits_ ? *get() : blank(); }
     const T* operator->() const { return &**this; }
-    // The value, made when the box is empty.
+    // The value, made on the heap when the box is empty.
     T& make() {
-        if (!p_) p_ = std::make_unique<T>();
-        return *p_;
+        if (!bits_) bits_ = onHeap(new T());
+        return *get();
+    }
+    // The value, made in arena (from args) when the box is empty; arena nullptr: on the heap.
+    template <class... Args>
+    T& make(std::pmr::memory_resource* arena, Args&&... args) {
+        if (!bits_) {
+            if (!arena) return make();
+            void* at = arena->allocate(sizeof(T), alignof(T));
+            bits_ = reinterpret_cast<std::uintptr_t>(new (at) T(std::forward<Args>(args)...)) | 1;
+        }
+        return *get();
     }
     bool operator==(const Boxed& o) const { return **this == *o; }
 
 private:
+    static std::uintptr_t onHeap(T* p) { return reinterpret_cast<std::uintptr_t>(p); }
+    bool inArena() const { return (bits_ & 1) != 0; }
+    T* get() const { return reinterpret_cast<T*>(bits_ & ~std::uintptr_t{1}); }
     static const T& blank() {
         static const T b{};
         return b;
     }
-    std::unique_ptr<T> p_;
+    std::uintptr_t bits_ = 0;
 };
 
 // A list that costs one pointer while empty, for the lists most records lack (the conditions and
-// rarer subrecords of a response, those of a reference).
+// rarer subrecords of a response, those of a reference). Given an arena, a reader makes the list
+// and its items there.
 template <class T>
 class CompactList {
 public:
     bool empty() const { return items_->empty(); }
     std::size_t size() const { return items_->size(); }
     void push_back(T v) { items_.make().push_back(std::move(v)); }
+    void push_back(T v, std::pmr::memory_resource* arena) {
+        if (!arena) return push_back(std::move(v));
+        List& list = items_.make(arena, arena);
+        if (list.empty()) list.reserve(4);  // an arena's memory is not reused as a list grows
+        list.push_back(std::move(v));
+    }
     T& back() { return items_.make().back(); }
     const T& front() const { return items_->front(); }
     T& operator[](std::size_t i) { return items_.make()[i]; }
@@ -93,7 +135,8 @@ public:
     bool operator==(const CompactList&) const = default;
 
 private:
-    Boxed<std::vector<T>> items_;
+    using List = std::pmr::vector<T>;
+    Boxed<List> items_;
 };
 
 // What a record reader may need to know while it reads a file: the topic read last, which the

@@ -72,11 +72,11 @@ struct Rare {
         if (terminated) {
             TextField text = r.terminated();
             if (f.find(tag)) r.stop();
-            f.rare.push_back({tag, std::move(text)});
+            f.rare.push_back({tag, std::move(text)}, r.arena());
         } else {
             r.expectSize(1);
             if (f.find(tag)) r.stop();
-            f.rare.push_back({tag, r.plain()});
+            f.rare.push_back({tag, r.plain()}, r.arena());
         }
     }
     void put(RecordWriter& w, const InfoFields& f, const Put&) const {
@@ -108,7 +108,7 @@ InfoCondition readCondition(SubrecordReader& r) {
 // has no slot.
 void takeCondition(SubrecordReader& r, InfoFields& f, NoState&) {
     if (f.conditions.size() == kMaxInfoConditions) r.stop();
-    f.conditions.push_back(readCondition(r));
+    f.conditions.push_back(readCondition(r), r.arena());
     const Tag operand = r.peek().tag;
     if (operand == INTV) {
         r.next();
@@ -185,7 +185,7 @@ void readRecord(SubrecordReader& r, INFORecord& rec, ReadContext& ctx) {
     rec.topic = ctx.topic;
     NoState none;
     // The response's fields are made when its first subrecord is read.
-    readTable(r, rec, [&]() -> InfoFields& { return rec.edit(); }, none, kResponseTable);
+    readTable(r, rec, [&]() -> InfoFields& { return rec.fields.make(r.arena()); }, none, kResponseTable);
 }
 
 void writeRecord(RecordWriter& w, const INFORecord& info, const WriteContext& ctx) {

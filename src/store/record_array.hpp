@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "format/arena.hpp"
 #include "format/record.hpp"
 #include "records/common.hpp"
 #include "store/parallel.hpp"
@@ -42,11 +43,13 @@ struct RecordAsRead {
 
 // Decodes one record's data into rec, as the file reader does: what its reader cannot hold
 // becomes its tail.
+// The record's rarer parts are made in arena when one is given, else on the heap.
 template <class T>
-void decodeRecord(T& rec, const RecordAsRead& a, ReadContext& ctx) {
+void decodeRecord(T& rec, const RecordAsRead& a, ReadContext& ctx, std::pmr::memory_resource* arena = nullptr) {
     rec.headerWord = a.headerWord;
     rec.flags = a.flags;
     SubrecordReader r(Cursor(a.bytes(), 0), T::dele);
+    r.useArena(arena);
     rec.tail = r.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
     if constexpr (requires { keepReferencesAsRead(rec, r.decodedPart()); }) keepReferencesAsRead(rec, r.decodedPart());
 }
@@ -118,6 +121,7 @@ public:
 
     void clear() {
         items_.clear();
+        arenas_.clear();
         asRead_.clear();
         topics_.clear();
         changed_.clear();
@@ -140,11 +144,7 @@ public:
         check(asRead_[i]);
         return &asRead_[i];
     }
-    void decodeInto(std::size_t i, T& rec) const {
-        ReadContext ctx;
-        if constexpr (std::is_same_v<T, INFORecord>) ctx.topic = topics_[asRead_[i].topic];
-        decodeRecord(rec, asRead_[i], ctx);
-    }
+    void decodeInto(std::size_t i, T& rec) const { decodeInto(i, rec, nullptr); }
 
     // For the writer: whether record i is written as read, in its written form and not reached for
     // a change since it was decoded; and then its header and data as read.
@@ -205,18 +205,29 @@ private:
         a.checked = true;
     }
 
+    void decodeInto(std::size_t i, T& rec, std::pmr::memory_resource* arena) const {
+        ReadContext ctx;
+        if constexpr (std::is_same_v<T, INFORecord>) ctx.topic = topics_[asRead_[i].topic];
+        decodeRecord(rec, asRead_[i], ctx, arena);
+    }
+
     // Decoding is not a change of the records: it happens on a const access too. The records are
-    // independent of one another, so they are decoded on the machine's cores.
+    // independent of one another, so they are decoded on the machine's cores, each share making
+    // the records' rarer parts in an arena of its own.
     void decodeAll() const {
         if (!pending_) return;
         items_.resize(asRead_.size());
         parallelFor(asRead_.size(), kShare, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) decodeInto(i, items_[i]);
+            BlockArena* arena = arenas_.add();
+            for (std::size_t i = begin; i < end; ++i) decodeInto(i, items_[i], arena);
         });
         std::vector<TopicId>().swap(topics_);
         pending_ = false;
     }
 
+    // Where the decoded records' rarer parts stand; declared before the records, so that it
+    // goes after them.
+    mutable ArenaSet arenas_;
     // Decoded records; empty while pending.
     mutable std::vector<T> items_;
     // Every record as read, in array order: while pending, and once decoded the bytes each record
