@@ -137,6 +137,21 @@ struct ReplacingFileSink::State {
     std::string destination; // the full path written
     std::string tempName;    // the temporary's name once it has one
     bool direct = false;     // fd is the destination itself: a device or a pipe
+    std::uint64_t written = 0;  // bytes written so far
+    std::uint64_t started = 0;  // bytes whose writing to the disk has been started
+
+    // Has the system start putting what was written on the disk, a megabyte or more at a time, so
+    // that the sync at commit waits only for the last of it rather than for the whole file.
+    void wrote(std::size_t n) {
+        written += n;
+#if defined(__linux__)
+        constexpr std::uint64_t kStart = std::uint64_t{1} << 20;
+        if (direct || written - started < kStart) return;
+        (void)::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(written - started),
+                                SYNC_FILE_RANGE_WRITE);
+        started = written;  // a failure here shows again, and is reported, in the sync at commit
+#endif
+    }
     ~State() {
         if (fd >= 0) ::close(fd);
         if (!tempName.empty()) ::unlinkat(folder, tempName.c_str(), 0);
@@ -242,6 +257,7 @@ bool ReplacingFileSink::open(const std::string& path) {
 
 bool ReplacingFileSink::write(std::string_view piece) {
     if (!state_) return false;
+    const std::size_t size = piece.size();
     while (!piece.empty()) {
         const ssize_t n = ::write(state_->fd, piece.data(), piece.size());
         if (n < 0) {
@@ -251,6 +267,7 @@ bool ReplacingFileSink::write(std::string_view piece) {
         }
         piece.remove_prefix(static_cast<std::size_t>(n));
     }
+    state_->wrote(size);
     return true;
 }
 
@@ -259,9 +276,11 @@ bool ReplacingFileSink::writePieces(std::span<const std::string_view> pieces) {
     constexpr std::size_t kBatch = 512;  // well under the system's limit of pieces per call
     iovec vec[kBatch];
     while (!pieces.empty()) {
-        std::size_t n = 0;
-        for (; n < pieces.size() && n < kBatch; ++n)
+        std::size_t n = 0, size = 0;
+        for (; n < pieces.size() && n < kBatch; ++n) {
             vec[n] = {const_cast<char*>(pieces[n].data()), pieces[n].size()};
+            size += pieces[n].size();
+        }
         std::size_t first = 0;  // the first piece not yet written whole
         while (first < n) {
             const ssize_t put = ::writev(state_->fd, vec + first, static_cast<int>(n - first));
@@ -277,6 +296,7 @@ bool ReplacingFileSink::writePieces(std::span<const std::string_view> pieces) {
                 vec[first].iov_len -= left;
             }
         }
+        state_->wrote(size);
         pieces = pieces.subspan(n);
     }
     return true;
