@@ -1,5 +1,6 @@
 // Work shared out on the cores gives what one thread gives: the clean-up of many responses, the
-// decoding of an array's records and the written-form checks before a save.
+// decoding of an array's records and the written-form checks before a save, the NPC list; and a
+// failure in a share reaches the caller.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "store/file_writer.hpp"
 #include "store/parallel.hpp"
 #include "tools/cleanup.hpp"
+#include "tools/npc_list.hpp"
 
 namespace vornik {
 namespace {
@@ -59,6 +61,35 @@ TEST(Parallel, DecodingAndSavingManyRecordsGivesWhatOneThreadGives) {
     EXPECT_EQ(one, many);
     Loaded a = withWorkers(1, [&] { return load(image); }), b = withWorkers(8, [&] { return load(image); });
     EXPECT_TRUE(withWorkers(8, [&] { return a.store == b.store; }));
+}
+
+TEST(Parallel, ListingTheNpcsOfManyCellsGivesWhatOneThreadGives) {
+    Bytes records;
+    for (int i = 0; i < 40; ++i)
+        records += record("NPC_", {sub("NAME", z("npc" + std::to_string(i))), sub("FNAM", z("Name " + std::to_string(i)))});
+    for (int i = 0; i < 1500; ++i) {
+        Bytes refs;
+        for (int k = 0; k < i % 4; ++k)
+            refs += cat({sub("FRMR", u32(static_cast<std::uint32_t>(k))), sub("NAME", z("NPC" + std::to_string((i + k) % 40)))});
+        // Every third cell's name does not match; some cells' bytes hold the text elsewhere.
+        const std::string name = (i % 3 == 0 ? "Other " : "Cell ") + std::to_string(i);
+        records += record("CELL", {sub("NAME", z(name)), sub("DATA", cat({u32(1), i32(0), i32(0)})),
+                                   sub("RGNN", z(i % 5 == 0 ? "Cell region" : "r")), refs});
+    }
+    const Bytes image = tes3(1540) + records;
+    auto list = [&] { return npclist::collect(load(image).store, "Cell", false, kDefaultCodePage); };
+    const npclist::List one = withWorkers(1, list), many = withWorkers(8, list);
+    EXPECT_EQ(one.cells.size(), 750u);
+    EXPECT_EQ(one, many);
+}
+
+TEST(Parallel, AFailureInSharedWorkReachesTheCaller) {
+    setWorkerCount(4);
+    EXPECT_THROW(parallelFor(100, 1, [](std::size_t begin, std::size_t) {
+                     if (begin != 0) throw std::runtime_error("share");
+                 }),
+                 std::runtime_error);
+    setWorkerCount(0);
 }
 
 }  // namespace

@@ -626,16 +626,6 @@ std::optional<std::size_t> referencesStart(std::string_view decoded) {
 
 }  // namespace
 
-void readCellForReading(std::string_view written, CELLRecord& rec) {
-    const std::size_t start = referencesStart(written).value_or(written.size());
-    ReadContext ctx;
-    SubrecordReader own(Cursor(written.substr(0, start), 0), CELLRecord::dele);
-    rec.tail = own.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
-    // A reader that has read nothing yet holds all its bytes as its rest: here, a view of the
-    // references in the file image.
-    rec.referencesAsRead = SubrecordReader(Cursor(written.substr(start), start), CELLRecord::dele).rest();
-}
-
 void keepReferencesAsRead(CELLRecord& rec, const Text& decodedText) {
     const std::string_view decoded = decodedText.str();
     const std::optional<std::size_t> found = referencesStart(decoded);

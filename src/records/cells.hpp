@@ -177,11 +177,6 @@ void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext& ctx);
 // writer would put exactly those bytes back. decoded: the record's data without its tail, as the
 // reader viewed it.
 void keepReferencesAsRead(CELLRecord& rec, const Text& decoded);
-// For reading alone, a cell in its written form (written: its decoded part, a view into the file
-// image): its own subrecords decoded, its references left as read in referencesAsRead, to be
-// decoded only when asked for. The written form guarantees they are what the writer would put;
-// nothing here checks it, so such a cell is not kept in a store.
-void readCellForReading(std::string_view written, CELLRecord& rec);
 // Throws WriteError (MovedReferenceWithoutTarget) for a moved reference with neither a
 // target grid nor a target cell.
 void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext& ctx);

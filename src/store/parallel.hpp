@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -15,7 +16,8 @@ std::size_t workerCount();
 void setWorkerCount(std::size_t jobs);  // 0: the number of cores
 
 // Calls work(begin, end) for consecutive ranges covering [0, n), on up to workerCount() threads;
-// ranges of fewer than minimum items are not split off. Returns when all are done.
+// ranges of fewer than minimum items are not split off. Returns when all are done; an exception
+// thrown by work reaches the caller then (the first range's, when several throw).
 template <class Work>
 void parallelFor(std::size_t n, std::size_t minimum, Work&& work) {
     const std::size_t threads = std::min(workerCount(), minimum == 0 ? n : n / minimum);
@@ -24,14 +26,24 @@ void parallelFor(std::size_t n, std::size_t minimum, Work&& work) {
         return;
     }
     std::vector<std::thread> pool;
+    std::vector<std::exception_ptr> failures(threads);
     pool.reserve(threads - 1);
     const std::size_t step = (n + threads - 1) / threads;
+    auto run = [&work, &failures](std::size_t t, std::size_t begin, std::size_t end) {
+        try {
+            work(begin, end);
+        } catch (...) {
+            failures[t] = std::current_exception();
+        }
+    };
     for (std::size_t t = 1; t < threads; ++t) {
         const std::size_t begin = t * step, end = std::min(n, begin + step);
-        if (begin < end) pool.emplace_back([&work, begin, end] { work(begin, end); });
+        if (begin < end) pool.emplace_back(run, t, begin, end);
     }
-    work(std::size_t{0}, std::min(n, step));
+    run(0, 0, std::min(n, step));
     for (std::thread& t : pool) t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace vornik

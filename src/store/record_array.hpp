@@ -43,15 +43,20 @@ struct RecordAsRead {
 
 // Decodes one record's data into rec, as the file reader does: what its reader cannot hold
 // becomes its tail.
-// The record's rarer parts are made in arena when one is given, else on the heap.
+// The record's rarer parts are made in arena when one is given, else on the heap. A cell's
+// references are kept as read when they are in their written form, unless the record is decoded
+// only to be read (decoded, they are at hand).
+enum class Decoding { ToKeep, ToRead };
 template <class T>
-void decodeRecord(T& rec, const RecordAsRead& a, ReadContext& ctx, std::pmr::memory_resource* arena = nullptr) {
+void decodeRecord(T& rec, const RecordAsRead& a, ReadContext& ctx, std::pmr::memory_resource* arena = nullptr,
+                  Decoding decoding = Decoding::ToKeep) {
     rec.headerWord = a.headerWord;
     rec.flags = a.flags;
     SubrecordReader r(Cursor(a.bytes(), 0), T::dele);
     r.useArena(arena);
     rec.tail = r.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
-    if constexpr (requires { keepReferencesAsRead(rec, r.decodedPart()); }) keepReferencesAsRead(rec, r.decodedPart());
+    if constexpr (requires { keepReferencesAsRead(rec, r.decodedPart()); })
+        if (decoding == Decoding::ToKeep) keepReferencesAsRead(rec, r.decodedPart());
 }
 
 template <class T>
@@ -144,7 +149,9 @@ public:
         check(asRead_[i]);
         return &asRead_[i];
     }
-    void decodeInto(std::size_t i, T& rec) const { decodeInto(i, rec, nullptr); }
+    void decodeInto(std::size_t i, T& rec, Decoding decoding = Decoding::ToKeep) const {
+        decodeInto(i, rec, nullptr, decoding);
+    }
 
     // For the writer: whether record i is written as read, in its written form and not reached for
     // a change since it was decoded; and then its header and data as read.
@@ -205,10 +212,11 @@ private:
         a.checked = true;
     }
 
-    void decodeInto(std::size_t i, T& rec, std::pmr::memory_resource* arena) const {
+    void decodeInto(std::size_t i, T& rec, std::pmr::memory_resource* arena,
+                    Decoding decoding = Decoding::ToKeep) const {
         ReadContext ctx;
         if constexpr (std::is_same_v<T, INFORecord>) ctx.topic = topics_[asRead_[i].topic];
-        decodeRecord(rec, asRead_[i], ctx, arena);
+        decodeRecord(rec, asRead_[i], ctx, arena, decoding);
     }
 
     // Decoding is not a change of the records: it happens on a const access too. The records are

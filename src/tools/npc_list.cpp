@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <tuple>
 
+#include "store/parallel.hpp"
 #include "store/store.hpp"
 
 namespace vornik::npclist {
@@ -268,34 +270,52 @@ void walk(const RecordStore& store, std::string_view cellText, bool clones, cons
     };
 
     if (cellText.empty()) return;
-    Cell listed;
-    Npc entry;
-    // The cells one at a time. One kept as read in its written form is not decoded: its own
-    // subrecords are read and its references left as read, decoded only when its name matches.
+    // What the walk finds in one cell: its heading when its name matches, and the NPC_ records of
+    // its references to list, in list order.
+    struct Found {
+        std::optional<Cell> listed;
+        std::vector<std::uint32_t> npcs;
+    };
+    // A cell kept as read is decoded only when its name may match: the name is part of its bytes.
     const RecordArray<CELLRecord>& cells = store.CELL;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    auto find = [&](std::size_t i, Found& found) {
         CELLRecord read;
         const CELLRecord* at = &read;
         if (!cells.pending()) at = &cells[i];
-        else if (const RecordAsRead* a = cells.asRead(i); a->written)
-            readCellForReading(a->bytes().substr(0, a->decodedSize), read);
-        else cells.decodeInto(i, read);
+        else if (cells.bytesAsRead(i).find(cellText) == std::string_view::npos) return;
+        else cells.decodeInto(i, read, Decoding::ToRead);
         const CELLRecord& cell = *at;
-        if (cell.cellName().find(cellText) == std::string::npos) continue;
+        if (cell.cellName().find(cellText) == std::string::npos) return;
+        Cell& listed = found.listed.emplace();
         listed.name = cell.cellName();
         listed.hasRegion = cell.regionSize() != 0;
         listed.gridX = cell.gridX();
         listed.gridY = cell.gridY();
-        bool started = false;
-        for (const CellReference& ref : cell.allReferences()) {
+        std::vector<CellReference> decoded;
+        const std::vector<CellReference>* references = &cell.references;
+        if (!cell.referencesAsRead.empty()) references = &(decoded = cell.allReferences());
+        for (const CellReference& ref : *references) {
             auto [b, e] = npcs.find(ref.id());
-            for (auto p = b; p != e; ++p) {
-                const NPC_Record& n = store.NPC_[*p];
-                if (!clones && isClone(n.fullName.text, page)) continue;
-                if (!started) {
-                    walker.cellStart(listed);
-                    started = true;
-                }
+            for (auto p = b; p != e; ++p)
+                if (clones || !isClone(store.NPC_[*p].fullName.text, page)) found.npcs.push_back(*p);
+        }
+    };
+
+    // The cells are looked at on the machine's cores a batch at a time (the NPC_ records are
+    // decoded by now, so nothing shared changes), and each batch is handed out in list order.
+    constexpr std::size_t kBatch = 512;
+    std::vector<Found> batch;
+    Npc entry;
+    for (std::size_t first = 0; first < cells.size(); first += kBatch) {
+        batch.assign(std::min(kBatch, cells.size() - first), Found{});
+        parallelFor(batch.size(), 32, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) find(first + k, batch[k]);
+        });
+        for (const Found& found : batch) {
+            if (found.npcs.empty()) continue;
+            walker.cellStart(*found.listed);
+            for (std::uint32_t p : found.npcs) {
+                const NPC_Record& n = store.NPC_[p];
                 entry.name = n.fullName.text;
                 entry.gender = n.female() ? "F" : "M";
                 entry.race = n.race.text;
@@ -303,8 +323,8 @@ void walk(const RecordStore& store, std::string_view cellText, bool clones, cons
                 entry.faction = faction(n);
                 walker.npc(entry);
             }
+            walker.cellEnd();
         }
-        if (started) walker.cellEnd();
     }
 }
 
