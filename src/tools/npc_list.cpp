@@ -212,36 +212,51 @@ std::string render(Format format, std::string_view cellText, const List& list, s
 void FoldedIndex::build(std::vector<std::pair<std::string, std::uint32_t>> entries) {
     // Positions go in ascending, so a stable sort keeps each ID's records in store order.
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
     positions_.reserve(entries.size());
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
         if (keys_.empty() || entries[i].first != keys_.back()) {
             keys_.push_back(std::move(entries[i].first));
-            ranges.emplace_back(i, i);
+            groups_.emplace_back(i, i);
         }
         positions_.push_back(entries[i].second);
-        ranges.back().second = i + 1;
+        groups_.back().second = i + 1;
     }
-    // keys_ is complete: the map's views into it stay valid.
-    groups_.reserve(keys_.size());
-    for (std::size_t k = 0; k < keys_.size(); ++k) groups_.emplace(keys_[k], ranges[k]);
+    std::size_t size = 16;
+    while (size < 2 * keys_.size()) size *= 2;
+    slots_.assign(size, Slot{});
+    for (std::uint32_t k = 0; k < keys_.size(); ++k) {
+        const std::uint64_t h = hash(keys_[k]);
+        std::size_t at = h & (size - 1);
+        while (slots_[at].key != 0) at = (at + 1) & (size - 1);
+        slots_[at] = {h, k + 1};
+    }
+}
+
+std::uint64_t FoldedIndex::hash(std::string_view id) const {
+    std::uint64_t h = 14695981039346656037ull;  // 64-bit FNV-1a
+    for (char c : id) {
+        h ^= static_cast<unsigned char>(letters_->lower(c));
+        h *= 1099511628211ull;
+    }
+    return h ^ (h >> 32);
 }
 
 std::pair<const std::uint32_t*, const std::uint32_t*> FoldedIndex::find(std::string_view id) const {
-    char small[64];
-    std::string large;
-    std::string_view key;
-    if (id.size() <= sizeof small) {
-        for (std::size_t i = 0; i < id.size(); ++i) small[i] = letters_->lower(id[i]);
-        key = std::string_view(small, id.size());
-    } else {
-        large = letters_->lowerCase(id);
-        key = large;
+    if (slots_.empty()) return {nullptr, nullptr};
+    const std::uint64_t h = hash(id);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = h & mask; slots_[at].key != 0; at = (at + 1) & mask) {
+        if (slots_[at].hash != h) continue;
+        const std::uint32_t k = slots_[at].key - 1;
+        const std::string& key = keys_[k];
+        if (key.size() != id.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < id.size() && same; ++i) same = key[i] == letters_->lower(id[i]);
+        if (!same) continue;
+        const std::uint32_t* base = positions_.data();
+        return {base + groups_[k].first, base + groups_[k].second};
     }
-    auto it = groups_.find(key);
-    if (it == groups_.end()) return {nullptr, nullptr};
-    const std::uint32_t* base = positions_.data();
-    return {base + it->second.first, base + it->second.second};
+    return {nullptr, nullptr};
 }
 
 }  // namespace vornik::npclist

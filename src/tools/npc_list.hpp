@@ -12,7 +12,6 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -102,8 +101,8 @@ std::string render(Format format, std::string_view cellText, const List& list,
                    std::string_view downloadPage = kDefaultDownloadPage, std::string_view charset = kDefaultCharset);
 
 // Record IDs folded to one case (in the letters of a code page), each listing the positions of its
-// records in store order; built once, then each lookup folds the ID looked up and finds its key
-// by hash.
+// records in store order; built once, then each lookup folds the ID looked up as it hashes it and
+// finds its key in a table of the keys' hashes.
 class FoldedIndex {
 public:
     explicit FoldedIndex(CodePage page = kDefaultCodePage) : letters_(&lettersOf(page)) {}
@@ -116,18 +115,25 @@ public:
         for (const auto& r : records) entries.emplace_back(letters_->lowerCase(id(r)), i++);
         build(std::move(entries));
     }
-    FoldedIndex(const FoldedIndex&) = delete;  // the map points into keys_
-    FoldedIndex& operator=(const FoldedIndex&) = delete;
 
     // The positions of the records whose ID equals id without regard to case, in store order.
     std::pair<const std::uint32_t*, const std::uint32_t*> find(std::string_view id) const;
 
 private:
     void build(std::vector<std::pair<std::string, std::uint32_t>> entries);
+    // A hash of the ID folded to lower case, folding as it goes.
+    std::uint64_t hash(std::string_view id) const;
     const Letters* letters_;
     std::vector<std::string> keys_;         // each folded ID once
     std::vector<std::uint32_t> positions_;  // grouped by key; each group in store order
-    std::unordered_map<std::string_view, std::pair<std::uint32_t, std::uint32_t>> groups_;  // key: [first, last)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> groups_;  // each key's group: [first, last)
+    // Open addressing by the hash: each slot holds a key's hash and its number counted from 1 (0:
+    // empty). At most half the slots are used.
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t key = 0;
+    };
+    std::vector<Slot> slots_;
 };
 
 // What the walk hands out, in list order: a cell's start before its first NPC listed (the cell
