@@ -1,5 +1,6 @@
 // Work shared out on the cores gives what one thread gives: the clean-up of many responses, the
-// decoding of an array's records and the written-form checks before a save, the NPC list; and a
+// decoding of an array's records and the written-form checks before a save, the NPC list, the
+// dump; and a
 // failure in a share reaches the caller.
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "store/file_writer.hpp"
 #include "store/parallel.hpp"
 #include "tools/cleanup.hpp"
+#include "tools/dump.hpp"
 #include "tools/npc_list.hpp"
 
 namespace vornik {
@@ -81,6 +83,30 @@ TEST(Parallel, ListingTheNpcsOfManyCellsGivesWhatOneThreadGives) {
     const npclist::List one = withWorkers(1, list), many = withWorkers(8, list);
     EXPECT_EQ(one.cells.size(), 750u);
     EXPECT_EQ(one, many);
+}
+
+TEST(Parallel, DumpingManyRecordsGivesWhatOneThreadGives) {
+    // Many small records, and large ones (LAND) a few to a share.
+    Bytes records;
+    for (int i = 0; i < 20000; ++i) records += record("MISC", {sub("NAME", z("item" + std::to_string(i % 5000)))});
+    for (int i = 0; i < 300; ++i) records += record("LAND", {sub("INTV", cat({i32(i), i32(0)})), sub("VHGT", Bytes(20000, 'h'))});
+    const Bytes image = tes3(20300) + records;
+    const std::pair<DumpOptions, std::string_view> cases[] = {
+        {DumpOptions{}, "LAND\t299\t"}, {DumpOptions{kDefaultCodePage, {}, Bytes("ITEM42"), {}}, "MISC\t15042\titem42\t"}};
+    for (const auto& [options, shown] : cases) {
+        auto dump = [&] {
+            Loaded l = load(image);
+            std::string text;
+            dumpRecords(l.store, options, [&](std::string_view piece) {
+                text += piece;
+                return true;
+            });
+            return text;
+        };
+        const std::string one = withWorkers(1, dump), many = withWorkers(8, dump);
+        EXPECT_EQ(one, many);
+        EXPECT_NE(one.find(shown), std::string::npos) << shown;
+    }
 }
 
 TEST(Parallel, AFailureInSharedWorkReachesTheCaller) {

@@ -1,5 +1,6 @@
 #include "format/text_out.hpp"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -66,11 +67,23 @@ std::string floatText(float value) {
 std::string floatBitsText(std::uint32_t bits) { return floatText(std::bit_cast<float>(bits)); }
 
 void appendHex(std::string_view bytes, std::string& out) {
-    out.reserve(out.size() + bytes.size() * 2);
+    // The two digits of every byte value, looked up a byte at a time into room made at once.
+    static constexpr auto kPairs = [] {
+        std::array<char, 512> pairs{};
+        for (std::size_t c = 0; c < 256; ++c) {
+            pairs[2 * c] = kHexDigits[c >> 4];
+            pairs[2 * c + 1] = kHexDigits[c & 0xF];
+        }
+        return pairs;
+    }();
+    const std::size_t at = out.size();
+    out.resize(at + bytes.size() * 2);
+    char* to = out.data() + at;
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        out += kHexDigits[c >> 4];
-        out += kHexDigits[c & 0xF];
+        to[0] = kPairs[2 * c];
+        to[1] = kPairs[2 * c + 1];
+        to += 2;
     }
 }
 

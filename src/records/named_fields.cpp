@@ -1,5 +1,6 @@
 #include "records/named_fields.hpp"
 
+#include <charconv>
 #include <cstring>
 #include <map>
 
@@ -202,9 +203,11 @@ void appendDumpName(const FieldName& name, std::string& out) {
     out += tagText(name.tag);
     auto index = [&](std::int32_t i) {
         if (i < 0) return;
-        out += '[';
-        out += std::to_string(i);
-        out += ']';
+        char digits[16];
+        digits[0] = '[';
+        char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, i).ptr;
+        *end++ = ']';
+        out.append(digits, end);
     };
     index(name.index);
     for (const MemberStep& s : name.members) {

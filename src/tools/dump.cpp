@@ -1,10 +1,12 @@
 #include "tools/dump.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <type_traits>
 
 #include "format/text_out.hpp"
 #include "records/named_fields.hpp"
+#include "store/parallel.hpp"
 #include "store/record_fields.hpp"
 #include "store/save_order.hpp"
 
@@ -76,37 +78,76 @@ std::string wordText(std::uint32_t word) {
 
 bool dumpRecords(const RecordStore& store, const DumpOptions& options,
                  const std::function<bool(std::string_view)>& out) {
-    constexpr std::size_t kPiece = 1 << 20;
     const Letters& letters = lettersOf(options.page);
     const WriteContext ctx = dumpContext(store);
-    std::string pending;
-    std::string lines;
-    RecordLines visitor(options, letters, lines);
-    bool ok = true;
+    struct Place {
+        ArrayId id;
+        std::uint32_t index;
+    };
+    // The records are independent of one another: each batch of them is dumped on the machine's
+    // cores, each share into a text of its own, and the texts handed on in order. A batch ends at
+    // so many records or so many bytes of theirs as read (a decoded record counted as a small
+    // one), so that what is held before it is handed on stays bounded; a share may be a few
+    // records, since one large record (a LAND) gives many lines.
+    constexpr std::size_t kBatchRecords = 16384, kBatchBytes = std::size_t{4} << 20, kDecodedBytes = 256;
+    constexpr std::size_t kShare = 4;
+    std::vector<Place> order;
+    std::vector<std::size_t> batchEnds;
+    std::size_t batchBytes = 0;
     forEachIndexInSaveOrder(
         store,
         [&](ArrayId id, std::size_t index, const auto& records) {
-            if (!ok) return;
             using T = typename std::decay_t<decltype(records)>::value_type;
             Tag tag = arrayTag(id);
             if constexpr (std::is_same_v<T, RawRecord>) tag = records[index].tag;
             if (!options.types.empty() && std::find(options.types.begin(), options.types.end(), tag) == options.types.end())
                 return;
-            const Bytes recId = recordIdAt(records, index);
-            if (options.id && !letters.equalIgnoringCase(recId, *options.id)) return;
-            lines.clear();
-            visitor.begin(tag, index, recId);
-            walkFieldsAt(records, index, ctx, visitor);
-            if (!visitor.matched()) return;
-            pending += lines;
-            if (pending.size() >= kPiece) {
-                ok = out(pending);
-                pending.clear();
+            order.push_back({id, static_cast<std::uint32_t>(index)});
+            if constexpr (std::is_same_v<T, RawRecord>) batchBytes += records[index].data.size();
+            else batchBytes += records.pending() ? records.bytesAsRead(index).size() : kDecodedBytes;
+            const std::size_t begun = batchEnds.empty() ? 0 : batchEnds.back();
+            if (batchBytes >= kBatchBytes || order.size() - begun >= kBatchRecords) {
+                batchEnds.push_back(order.size());
+                batchBytes = 0;
             }
         },
         Responses::WithDropped);
-    if (ok && !pending.empty()) ok = out(pending);
-    return ok;
+    if (batchEnds.empty() || batchEnds.back() != order.size()) batchEnds.push_back(order.size());
+
+    struct Share {
+        std::size_t begin;
+        std::string text;
+    };
+    std::vector<Share> shares;
+    std::mutex held;
+    for (std::size_t next = 0, batch = 0; batch < order.size(); batch = batchEnds[next++]) {
+        shares.clear();
+        parallelFor(batchEnds[next] - batch, kShare, [&](std::size_t begin, std::size_t end) {
+            Share share{begin, {}};
+            std::string lines;
+            RecordLines visitor(options, letters, lines);
+            for (std::size_t k = batch + begin; k < batch + end; ++k) {
+                const Place& at = order[k];
+                store.visit(at.id, [&](const auto& records) {
+                    using T = typename std::decay_t<decltype(records)>::value_type;
+                    Tag tag = arrayTag(at.id);
+                    if constexpr (std::is_same_v<T, RawRecord>) tag = records[at.index].tag;
+                    const Bytes recId = recordIdAt(records, at.index);
+                    if (options.id && !letters.equalIgnoringCase(recId, *options.id)) return;
+                    lines.clear();
+                    visitor.begin(tag, at.index, recId);
+                    walkFieldsAt(records, at.index, ctx, visitor);
+                    if (visitor.matched()) share.text += lines;
+                });
+            }
+            const std::lock_guard<std::mutex> lock(held);
+            shares.push_back(std::move(share));
+        });
+        std::sort(shares.begin(), shares.end(), [](const Share& a, const Share& b) { return a.begin < b.begin; });
+        for (const Share& share : shares)
+            if (!share.text.empty() && !out(share.text)) return false;
+    }
+    return true;
 }
 
 }  // namespace vornik
