@@ -50,8 +50,10 @@ private:
 //
 // A record's reader makes the value in the arena its reader is given (when it is given one):
 // the records decoded together then share a few large blocks. Such a value is never freed on its
-// own; a copy, a move and a later make() without an arena put a value on the heap, so a box
-// taken out of its records holds nothing of their arena. The low bit of the pointer says which.
+// own. A copy and a later make() without an arena put the value on the heap, so a record copied
+// out of its array holds nothing of the array's arena (records are only ever copied); a move
+// takes the value where it stands, as parts move only among the records decoded together (a
+// cell's list of references growing). The low bit of the pointer says where the value is.
 template <class T>
 class Boxed {
     static_assert(alignof(T) >= 2, "the pointer's low bit marks a value made in an arena");
@@ -59,7 +61,7 @@ class Boxed {
 public:
     Boxed() = default;
     Boxed(const Boxed& o) : bits_(o.empty() ? 0 : onHeap(new T(*o.get()))) {}
-    Boxed(Boxed&& o) : bits_(o.inArena() ? onHeap(new T(*o.get())) : std::exchange(o.bits_, 0)) {}
+    Boxed(Boxed&& o) noexcept : bits_(std::exchange(o.bits_, 0)) {}
     Boxed& operator=(const Boxed& o) {
         if (this != &o) {
             Boxed copy(o);
@@ -67,7 +69,7 @@ public:
         }
         return *this;
     }
-    Boxed& operator=(Boxed&& o) {
+    Boxed& operator=(Boxed&& o) noexcept {
         if (this != &o) {
             Boxed moved(std::move(o));
             std::swap(bits_, moved.bits_);
@@ -103,7 +105,8 @@ public:
 private:
     static std::uintptr_t onHeap(T* p) { return reinterpret_cast<std::uintptr_t>(p); }
     bool inArena() const { return (bits_ & 1) != 0; }
-    T* get() const { return reinterpret_cast<T*>(bits_ & ~std::uintptr_t{1}); }
+    // The mark in the pointer's low bit leaves the value's address otherwise as it was.
+    T* get() const { return reinterpret_cast<T*>(bits_ & ~std::uintptr_t{1}); }  // NOLINT(performance-no-int-to-ptr)
     static const T& blank() {
         static const T b{};
         return b;
