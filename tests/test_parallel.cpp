@@ -93,7 +93,9 @@ TEST(Parallel, DumpingManyRecordsGivesWhatOneThreadGives) {
     const Bytes image = tes3(20300) + records;
     const std::pair<DumpOptions, std::string_view> cases[] = {
         {DumpOptions{}, "LAND\t299\t"}, {DumpOptions{kDefaultCodePage, {}, Bytes("ITEM42"), {}}, "MISC\t15042\titem42\t"}};
-    for (const auto& [options, shown] : cases) {
+    for (const auto& c : cases) {
+        const DumpOptions& options = c.first;
+        const std::string_view shown = c.second;
         auto dump = [&] {
             Loaded l = load(image);
             std::string text;
