@@ -5,8 +5,9 @@
 // The decoding of an array's records on the machine's cores gives each share its own arena; a
 // record's rarer parts (a response's fields and lists, a reference's details) are made in it.
 // Blocks are a quarter megabyte, so threads decoding side by side take their memory a block at a
-// time rather than each growing its heap a page at a time. Memory given back to an arena is not reused: a part
-// replaced after decoding is made on the heap instead (see Boxed in records/common.hpp).
+// time rather than each growing its heap a page at a time. Memory given back to an arena is not
+// reused: a part replaced after decoding is made on the heap instead (see Boxed in
+// records/common.hpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +24,6 @@ public:
     BlockArena(const BlockArena&) = delete;
     BlockArena& operator=(const BlockArena&) = delete;
     ~BlockArena() override = default;
-
-    std::size_t blocks() const {
-        std::lock_guard lock(mutex_);
-        return blocks_.size();
-    }
 
 private:
     static constexpr std::size_t kBlock = 256 * 1024;
@@ -51,7 +47,7 @@ private:
     void do_deallocate(void*, std::size_t, std::size_t) override {}
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::size_t size_ = 0;  // of the last block
     std::size_t used_ = 0;  // of the last block

@@ -42,10 +42,9 @@ struct RecordAsRead {
 };
 
 // Decodes one record's data into rec, as the file reader does: what its reader cannot hold
-// becomes its tail.
-// The record's rarer parts are made in arena when one is given, else on the heap. A cell's
-// references are kept as read when they are in their written form, unless the record is decoded
-// only to be read (decoded, they are at hand).
+// becomes its tail. The record's rarer parts are made in arena when one is given, else on the
+// heap. A cell's references are kept as read when they are in their written form, unless the
+// record is decoded only to be read (decoded, they are at hand).
 enum class Decoding { ToKeep, ToRead };
 template <class T>
 void decodeRecord(T& rec, const RecordAsRead& a, ReadContext& ctx, std::pmr::memory_resource* arena = nullptr,
@@ -212,8 +211,7 @@ private:
         a.checked = true;
     }
 
-    void decodeInto(std::size_t i, T& rec, std::pmr::memory_resource* arena,
-                    Decoding decoding = Decoding::ToKeep) const {
+    void decodeInto(std::size_t i, T& rec, std::pmr::memory_resource* arena, Decoding decoding) const {
         ReadContext ctx;
         if constexpr (std::is_same_v<T, INFORecord>) ctx.topic = topics_[asRead_[i].topic];
         decodeRecord(rec, asRead_[i], ctx, arena, decoding);
@@ -227,7 +225,7 @@ private:
         items_.resize(asRead_.size());
         parallelFor(asRead_.size(), kShare, [&](std::size_t begin, std::size_t end) {
             BlockArena* arena = arenas_.add();
-            for (std::size_t i = begin; i < end; ++i) decodeInto(i, items_[i], arena);
+            for (std::size_t i = begin; i < end; ++i) decodeInto(i, items_[i], arena, Decoding::ToKeep);
         });
         std::vector<TopicId>().swap(topics_);
         pending_ = false;

@@ -55,4 +55,11 @@ Bytes recordIdAt(const RecordArray<T>& records, std::size_t i) {
 }
 inline Bytes recordIdAt(const std::vector<RawRecord>&, std::size_t) { return {}; }
 
+// The tag of record i of an array: its own for an undecoded record of the unknown array.
+template <class Records>
+Tag recordTagAt(ArrayId array, const Records& records, std::size_t i) {
+    if constexpr (std::is_same_v<typename Records::value_type, RawRecord>) return records[i].tag;
+    else return arrayTag(array);
+}
+
 }  // namespace vornik

@@ -4,6 +4,7 @@
 // write them" (the record dump, diff, the strings export, the JSON form) walk the store this way.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,44 @@ void forEachIndexInSaveOrder(const RecordStore& store, F&& f, Responses response
         for (std::size_t i = 0; i < given.size(); ++i)
             if (!given[i]) f(ArrayId::INFO, i, infos);
     }
+}
+
+// A record's place in save order: its array and its index there.
+struct RecordPlace {
+    ArrayId id;
+    std::uint32_t index;
+};
+// Records in save order cut into batches, for work shared out on the machine's cores whose
+// results are held until they are handed on in order: a batch ends at 16,384 records or at 4 MB of
+// their bytes as read (a record already decoded counted as a small one), whichever comes first,
+// so many small records go to the cores together and a master's large LAND records a few at a time.
+struct SaveOrderBatches {
+    std::vector<RecordPlace> order;  // the records taken
+    std::vector<std::size_t> ends;   // where each batch ends in order; the last is order.size()
+};
+// take(id, index, records) says whether the record is one of those taken.
+template <class Take>
+SaveOrderBatches batchesInSaveOrder(const RecordStore& store, Responses responses, Take&& take) {
+    constexpr std::size_t kBatchRecords = 16384, kBatchBytes = std::size_t{4} << 20, kDecodedBytes = 256;
+    SaveOrderBatches b;
+    std::size_t bytes = 0;
+    forEachIndexInSaveOrder(
+        store,
+        [&](ArrayId id, std::size_t index, const auto& records) {
+            if (!take(id, index, records)) return;
+            b.order.push_back({id, static_cast<std::uint32_t>(index)});
+            if constexpr (requires { records.pending(); })
+                bytes += records.pending() ? records.bytesAsRead(index).size() : kDecodedBytes;
+            else bytes += records[index].data.size();
+            const std::size_t begun = b.ends.empty() ? 0 : b.ends.back();
+            if (bytes >= kBatchBytes || b.order.size() - begun >= kBatchRecords) {
+                b.ends.push_back(b.order.size());
+                bytes = 0;
+            }
+        },
+        responses);
+    if (b.ends.empty() || b.ends.back() != b.order.size()) b.ends.push_back(b.order.size());
+    return b;
 }
 
 // Checks the written forms of the records kept as read in the arrays of the set, each array's

@@ -269,10 +269,9 @@ private:
             using T = typename std::decay_t<decltype(records)>::value_type;
             Entry e;
             e.id = id;
-            e.tag = arrayTag(id);
+            e.tag = recordTagAt(id, records, index);
             e.array = &records;
             e.index = index;
-            if constexpr (std::is_same_v<T, RawRecord>) e.tag = records[index].tag;
             if constexpr (std::is_same_v<T, INFORecord>) ++responsesWritten_;
             if constexpr (std::is_same_v<T, CELLRecord>) {
                 if (cellKeys) cellKey(records, e, wanted(e.tag));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <type_traits>
 
 #include "format/text_out.hpp"
 #include "records/named_fields.hpp"
@@ -80,39 +79,17 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
                  const std::function<bool(std::string_view)>& out) {
     const Letters& letters = lettersOf(options.page);
     const WriteContext ctx = dumpContext(store);
-    struct Place {
-        ArrayId id;
-        std::uint32_t index;
-    };
     // The records are independent of one another: each batch of them is dumped on the machine's
-    // cores, each share into a text of its own, and the texts handed on in order. A batch ends at
-    // so many records or so many bytes of theirs as read (a decoded record counted as a small
-    // one), so that what is held before it is handed on stays bounded; a share may be a few
-    // records, since one large record (a LAND) gives many lines.
-    constexpr std::size_t kBatchRecords = 16384, kBatchBytes = std::size_t{4} << 20, kDecodedBytes = 256;
+    // cores, each share into a text of its own, and the texts handed on in order; a share may be
+    // a few records, since one large record (a LAND) gives many lines.
     constexpr std::size_t kShare = 4;
-    std::vector<Place> order;
-    std::vector<std::size_t> batchEnds;
-    std::size_t batchBytes = 0;
-    forEachIndexInSaveOrder(
-        store,
-        [&](ArrayId id, std::size_t index, const auto& records) {
-            using T = typename std::decay_t<decltype(records)>::value_type;
-            Tag tag = arrayTag(id);
-            if constexpr (std::is_same_v<T, RawRecord>) tag = records[index].tag;
-            if (!options.types.empty() && std::find(options.types.begin(), options.types.end(), tag) == options.types.end())
-                return;
-            order.push_back({id, static_cast<std::uint32_t>(index)});
-            if constexpr (std::is_same_v<T, RawRecord>) batchBytes += records[index].data.size();
-            else batchBytes += records.pending() ? records.bytesAsRead(index).size() : kDecodedBytes;
-            const std::size_t begun = batchEnds.empty() ? 0 : batchEnds.back();
-            if (batchBytes >= kBatchBytes || order.size() - begun >= kBatchRecords) {
-                batchEnds.push_back(order.size());
-                batchBytes = 0;
-            }
-        },
-        Responses::WithDropped);
-    if (batchEnds.empty() || batchEnds.back() != order.size()) batchEnds.push_back(order.size());
+    const SaveOrderBatches batches =
+        batchesInSaveOrder(store, Responses::WithDropped, [&](ArrayId id, std::size_t index, const auto& records) {
+            const Tag tag = recordTagAt(id, records, index);
+            return options.types.empty() || std::find(options.types.begin(), options.types.end(), tag) != options.types.end();
+        });
+    const std::vector<RecordPlace>& order = batches.order;
+    const std::vector<std::size_t>& batchEnds = batches.ends;
 
     struct Share {
         std::size_t begin;
@@ -127,11 +104,9 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
             std::string lines;
             RecordLines visitor(options, letters, lines);
             for (std::size_t k = batch + begin; k < batch + end; ++k) {
-                const Place& at = order[k];
+                const RecordPlace& at = order[k];
                 store.visit(at.id, [&](const auto& records) {
-                    using T = typename std::decay_t<decltype(records)>::value_type;
-                    Tag tag = arrayTag(at.id);
-                    if constexpr (std::is_same_v<T, RawRecord>) tag = records[at.index].tag;
+                    const Tag tag = recordTagAt(at.id, records, at.index);
                     const Bytes recId = recordIdAt(records, at.index);
                     if (options.id && !letters.equalIgnoringCase(recId, *options.id)) return;
                     lines.clear();

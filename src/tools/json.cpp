@@ -781,39 +781,13 @@ std::optional<std::size_t> writeJson(const RecordStore& store, const WriteContex
                                      const std::function<bool(std::string_view)>& out) {
     // Records kept as read in their written form are named straight from their bytes.
     checkWrittenForms(store);
-    struct Place {
-        ArrayId id;
-        std::uint32_t index;
-    };
     // The records are independent of one another: each batch of them is written on the machine's
-    // cores, each share into a text of its own, and the texts handed on in order. A batch's text
-    // is held until it is handed on, so a batch ends at so many records or at so many bytes of
-    // theirs as read (a typed record already decoded counted as a small one), whichever comes
-    // first: many small records go to the cores together, a master's large LAND records a few at
-    // a time.
-    constexpr std::size_t kBatchRecords = 16384, kBatchBytes = std::size_t{4} << 20, kDecodedBytes = 256;
+    // cores, each share into a text of its own, and the texts handed on in order.
     constexpr std::size_t kShare = 64;
-    std::vector<Place> order;
-    std::vector<std::size_t> batchEnds;
-    std::size_t batchBytes = 0;
-    forEachIndexInSaveOrder(
-        store,
-        [&](ArrayId id, std::size_t index, const auto& records) {
-            order.push_back({id, static_cast<std::uint32_t>(index)});
-            if constexpr (requires { records.pending(); }) {
-                const RecordAsRead* a = records.asRead(index);
-                batchBytes += a != nullptr ? a->size : kDecodedBytes;
-            } else {
-                batchBytes += records[index].data.size();
-            }
-            const std::size_t begun = batchEnds.empty() ? 0 : batchEnds.back();
-            if (batchBytes >= kBatchBytes || order.size() - begun >= kBatchRecords) {
-                batchEnds.push_back(order.size());
-                batchBytes = 0;
-            }
-        },
-        Responses::Written);
-    if (batchEnds.empty() || batchEnds.back() != order.size()) batchEnds.push_back(order.size());
+    const SaveOrderBatches batches =
+        batchesInSaveOrder(store, Responses::Written, [](ArrayId, std::size_t, const auto&) { return true; });
+    const std::vector<RecordPlace>& order = batches.order;
+    const std::vector<std::size_t>& batchEnds = batches.ends;
     JsonText head(options.compact);
     head.beginArray();
     if (!out(head.text())) return std::nullopt;
@@ -842,7 +816,7 @@ std::optional<std::size_t> writeJson(const RecordStore& store, const WriteContex
             try {
                 RecordJson fields(j, options.page);
                 for (std::size_t k = batch + begin; k < batch + end; ++k) {
-                    const Place& at = order[k];
+                    const RecordPlace& at = order[k];
                     store.visit(at.id, [&](const auto& records) {
                         writeRecordJson(j, fields, at.id, at.index, records, ctx, options.page);
                     });

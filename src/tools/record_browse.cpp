@@ -31,13 +31,6 @@ void withRecord(const RecordStore& store, RecordRef ref, F&& f) {
 template <class Records>
 using RecordOf = typename std::decay_t<Records>::value_type;
 
-// The tag of record i: its own for an undecoded record of the unknown array.
-template <class Records>
-Tag tagAt(ArrayId array, const Records& records, std::size_t i) {
-    if constexpr (std::is_same_v<RecordOf<Records>, RawRecord>) return records[i].tag;
-    else return arrayTag(array);
-}
-
 // A subrecord that holds one text of its own (not a member of a layout, not one of a list).
 bool isSingleText(const FieldName& name, const FieldValue& value, Tag tag) {
     return name.of == FieldName::Of::Subrecord && name.tag == tag && name.index < 0 && name.members.empty() &&
@@ -235,7 +228,7 @@ RecordRow recordRow(const RecordStore& store, RecordRef ref, const WriteContext&
     RecordRow row;
     row.index = ref.index;
     withRecord(store, ref, [&](const auto& records, std::size_t i) {
-        row.tag = tagText(tagAt(ref.array, records, i));
+        row.tag = tagText(recordTagAt(ref.array, records, i));
         row.id = recordIdAt(records, i);
         if constexpr (std::is_same_v<RecordOf<decltype(records)>, INFORecord>) row.topic = records.topicOf(i).str();
         RowFields fields(row);
