@@ -1,9 +1,13 @@
 // Work shared out on the cores gives what one thread gives: the clean-up of many responses, the
 // decoding of an array's records and the written-form checks before a save, the NPC list, the
-// dump; and a
-// failure in a share reaches the caller.
+// dump; pieces taken by the threads as they go are each taken once; and a failure in shared
+// work reaches the caller.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
 
 #include "fixture.hpp"
 #include "store/file_writer.hpp"
@@ -117,6 +121,14 @@ TEST(Parallel, AFailureInSharedWorkReachesTheCaller) {
                      if (begin != 0) throw std::runtime_error("share");
                  }),
                  std::runtime_error);
+    EXPECT_THROW(parallelForEach(100, [](std::size_t piece) {
+                     if (piece == 57) throw std::runtime_error("piece");
+                 }),
+                 std::runtime_error);
+    // Every piece is taken exactly once.
+    std::vector<std::atomic<int>> taken(1000);
+    parallelForEach(taken.size(), [&](std::size_t piece) { ++taken[piece]; });
+    EXPECT_TRUE(std::all_of(taken.begin(), taken.end(), [](const std::atomic<int>& t) { return t == 1; }));
     setWorkerCount(0);
 }
 

@@ -156,6 +156,17 @@ std::optional<unsigned char> byteOf(CodePage page, char32_t character) {
 }
 
 void appendUtf8(CodePage page, std::string_view bytes, std::string& out) {
+    // Most texts are all ASCII, the same in UTF-8: looked at eight bytes at a time.
+    std::size_t ascii = 0;
+    for (std::uint64_t word; ascii + 8 <= bytes.size(); ascii += 8) {
+        std::memcpy(&word, bytes.data() + ascii, 8);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii == bytes.size()) {
+        out += bytes;
+        return;
+    }
     const Utf8Tables& t = utf8TablesOf(page);
     const std::size_t start = out.size();
     out.resize(start + bytes.size() * 3);  // the most a byte can take

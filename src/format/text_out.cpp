@@ -1,5 +1,6 @@
 #include "format/text_out.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -55,19 +56,22 @@ std::string escapedUtf8(std::string_view utf8) {
     return out;
 }
 
+char* putFloatText(float value, char* p) {
+    auto put = [&p](std::string_view word) { return std::copy(word.begin(), word.end(), p); };
+    if (std::isnan(value)) return put("nan");
+    if (std::isinf(value)) return put(value < 0 ? "-inf" : "inf");
+    return std::to_chars(p, p + kFloatTextRoom, value).ptr;  // the room holds every float
+}
+
 std::string floatText(float value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    (void)ec;  // 32 characters hold every float
-    return std::string(buf, end);
+    char buf[kFloatTextRoom];
+    return std::string(buf, putFloatText(value, buf));
 }
 
 std::string floatBitsText(std::uint32_t bits) { return floatText(std::bit_cast<float>(bits)); }
 
-void appendHex(std::string_view bytes, std::string& out) {
-    // The two digits of every byte value, looked up a byte at a time into room made at once.
+char* putHex(std::string_view bytes, char* to) {
+    // The two digits of every byte value, looked up a byte at a time.
     static constexpr auto kPairs = [] {
         std::array<char, 512> pairs{};
         for (std::size_t c = 0; c < 256; ++c) {
@@ -76,15 +80,19 @@ void appendHex(std::string_view bytes, std::string& out) {
         }
         return pairs;
     }();
-    const std::size_t at = out.size();
-    out.resize(at + bytes.size() * 2);
-    char* to = out.data() + at;
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         to[0] = kPairs[2 * c];
         to[1] = kPairs[2 * c + 1];
         to += 2;
     }
+    return to;
+}
+
+void appendHex(std::string_view bytes, std::string& out) {
+    const std::size_t at = out.size();
+    out.resize(at + bytes.size() * 2);
+    putHex(bytes, out.data() + at);
 }
 
 std::string hexText(std::string_view bytes) {

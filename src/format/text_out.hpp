@@ -4,6 +4,7 @@
 // decimal that reads back to the same bits, bytes as lower-case hex. The record dump, the header
 // listing and the change reports all print values this way, so a value reads the same in each.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,9 +26,14 @@ std::string escapedUtf8(std::string_view utf8);
 std::string floatText(float value);
 // The same for a float kept as its 32-bit pattern.
 std::string floatBitsText(std::uint32_t bits);
+// The same put at p, which has room for kFloatTextRoom characters; returns the end.
+inline constexpr std::size_t kFloatTextRoom = 32;
+char* putFloatText(float value, char* p);
 
-// Bytes as lower-case hex, two digits each, appended to out.
+// Bytes as lower-case hex, two digits each, appended to out, or put at p (room for twice the
+// bytes) returning the end.
 void appendHex(std::string_view bytes, std::string& out);
+char* putHex(std::string_view bytes, char* p);
 std::string hexText(std::string_view bytes);
 
 }  // namespace vornik

@@ -1,5 +1,7 @@
 #include "records/named_fields.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <map>
@@ -192,31 +194,46 @@ std::string_view FieldValue::text() const {
     return t;
 }
 
-void appendDumpName(const FieldName& name, std::string& out) {
+std::size_t dumpNameRoom(const FieldName& name) {
+    // A tag or a word of four letters at most, "[index]" after it and after each member step.
+    constexpr std::size_t kIndexRoom = 2 + 10;
+    std::size_t room = 4 + kIndexRoom;
+    for (const MemberStep& s : name.members) room += 1 + s.name.size() + kIndexRoom;
+    return room;
+}
+
+char* putDumpName(const FieldName& name, char* p) {
+    auto put = [&p](std::string_view word) { p = std::copy(word.begin(), word.end(), p); };
     switch (name.of) {
-        case FieldName::Of::Flags: out += "flags"; return;
-        case FieldName::Of::HeaderWord: out += "hdr"; return;
-        case FieldName::Of::Data: out += "data"; return;
-        case FieldName::Of::Tail: out += "tail"; return;
+        case FieldName::Of::Flags: put("flags"); return p;
+        case FieldName::Of::HeaderWord: put("hdr"); return p;
+        case FieldName::Of::Data: put("data"); return p;
+        case FieldName::Of::Tail: put("tail"); return p;
         case FieldName::Of::Subrecord: break;
     }
-    out += tagText(name.tag);
-    auto index = [&](std::int32_t i) {
+    for (int i = 0; i < 4; ++i) *p++ = static_cast<char>((name.tag >> (8 * i)) & 0xFF);
+    auto index = [&p](std::int32_t i) {
         if (i < 0) return;
-        char digits[16];
-        digits[0] = '[';
-        char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, i).ptr;
-        *end++ = ']';
-        out.append(digits, end);
+        *p++ = '[';
+        if (i < 10) *p++ = static_cast<char>('0' + i);  // most places are in the first ten
+        else p = std::to_chars(p, p + 10, i).ptr;
+        *p++ = ']';
     };
     index(name.index);
     for (const MemberStep& s : name.members) {
         if (!s.name.empty()) {
-            out += '.';
-            out += s.name;
+            *p++ = '.';
+            put(s.name);
         }
         index(s.index);
     }
+    return p;
+}
+
+void appendDumpName(const FieldName& name, std::string& out) {
+    const std::size_t at = out.size();
+    out.resize(at + dumpNameRoom(name));
+    out.resize(static_cast<std::size_t>(putDumpName(name, out.data() + at) - out.data()));
 }
 
 std::string dumpName(const FieldName& name) {
@@ -225,16 +242,36 @@ std::string dumpName(const FieldName& name) {
     return out;
 }
 
-void appendDumpValue(const FieldValue& value, CodePage page, std::string& out) {
+std::size_t dumpValueRoom(const FieldValue& value) {
     switch (value.kind) {
-        case FieldValue::Kind::Text: appendEscaped(page, value.text(), out); return;
-        case FieldValue::Kind::Integer:
-            if (value.scalar == Scalar::U64) out += std::to_string(static_cast<std::uint64_t>(value.integer));
-            else out += std::to_string(value.integer);
-            return;
-        case FieldValue::Kind::Float: out += floatBitsText(value.floatBits); return;
-        case FieldValue::Kind::Raw: appendHex(value.bytes, out); return;
+        case FieldValue::Kind::Text: break;
+        case FieldValue::Kind::Integer: return 20;  // the digits of any 64-bit number, or its sign and 19
+        case FieldValue::Kind::Float: return kFloatTextRoom;
+        case FieldValue::Kind::Raw: return 2 * value.bytes.size();
     }
+    return 0;
+}
+
+char* putDumpValue(const FieldValue& value, char* p) {
+    switch (value.kind) {
+        case FieldValue::Kind::Text: break;
+        case FieldValue::Kind::Integer:
+            if (value.scalar == Scalar::U64) return std::to_chars(p, p + 20, static_cast<std::uint64_t>(value.integer)).ptr;
+            return std::to_chars(p, p + 20, value.integer).ptr;
+        case FieldValue::Kind::Float: return putFloatText(std::bit_cast<float>(value.floatBits), p);
+        case FieldValue::Kind::Raw: return putHex(value.bytes, p);
+    }
+    return p;
+}
+
+void appendDumpValue(const FieldValue& value, CodePage page, std::string& out) {
+    if (value.kind == FieldValue::Kind::Text) {
+        appendEscaped(page, value.text(), out);
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + dumpValueRoom(value));
+    out.resize(static_cast<std::size_t>(putDumpValue(value, out.data() + at) - out.data()));
 }
 
 std::string dumpValue(const FieldValue& value, CodePage page) {

@@ -46,6 +46,9 @@ struct FieldName {
 // group, then each member step as ".name" and "[j]": "NAME", "NPCO[2].count", "FADT.ranks[3].reputation".
 std::string dumpName(const FieldName& name);
 void appendDumpName(const FieldName& name, std::string& out);
+// The same put at p, which has room for dumpNameRoom(name) characters; returns the end.
+std::size_t dumpNameRoom(const FieldName& name);
+char* putDumpName(const FieldName& name, char* p);
 
 // One value: a text in the record's code page, a number, a float (kept as its bits) or raw bytes.
 struct FieldValue {
@@ -70,6 +73,10 @@ struct FieldValue {
 // bytes as lower-case hex. Flags and the header word are shown by the caller, in hex.
 std::string dumpValue(const FieldValue& value, CodePage page);
 void appendDumpValue(const FieldValue& value, CodePage page, std::string& out);
+// A value that is not a text put at p, which has room for dumpValueRoom(value) characters;
+// returns the end.
+std::size_t dumpValueRoom(const FieldValue& value);
+char* putDumpValue(const FieldValue& value, char* p);
 
 // What the walk hands its named values to. Names and values are valid during the call only.
 class FieldVisitor {

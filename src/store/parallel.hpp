@@ -4,6 +4,7 @@
 // others and writes only its own results, so the outcome is that of one thread doing it all.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <thread>
@@ -44,6 +45,28 @@ void parallelFor(std::size_t n, std::size_t minimum, Work&& work) {
     for (std::thread& t : pool) t.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
+}
+
+// Calls work(piece) for every piece in [0, pieces), on up to workerCount() threads, each thread
+// taking the next piece not yet taken: for pieces of unequal work (a batch of records with a few
+// large LAND records among them), which ranges of equal length would share out unevenly. Returns
+// when all are done; an exception thrown by work reaches the caller then (the first thread's, when
+// several throw), and the pieces not yet taken are left.
+template <class Work>
+void parallelForEach(std::size_t pieces, Work&& work) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const std::size_t threads = std::min(workerCount(), pieces);
+    parallelFor(threads, 1, [&](std::size_t, std::size_t) {
+        for (std::size_t p; !failed.load(std::memory_order_relaxed) && (p = next.fetch_add(1)) < pieces;) {
+            try {
+                work(p);
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+        }
+    });
 }
 
 }  // namespace vornik

@@ -1,7 +1,7 @@
 #include "tools/dump.hpp"
 
 #include <algorithm>
-#include <mutex>
+#include <memory>
 
 #include "format/text_out.hpp"
 #include "records/named_fields.hpp"
@@ -12,10 +12,35 @@
 namespace vornik {
 namespace {
 
+// The text of one piece of the dump: lines put straight into room made ahead of its end, the
+// memory kept from batch to batch (a std::string would clear every byte of the room it makes).
+class PieceText {
+public:
+    char* room(std::size_t n) {
+        if (capacity_ - size_ < n) {
+            const std::size_t capacity = std::max({2 * capacity_, size_ + n, std::size_t{4096}});
+            auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+            std::copy_n(bytes_.get(), size_, bytes.get());
+            bytes_ = std::move(bytes);
+            capacity_ = capacity;
+        }
+        return bytes_.get() + size_;
+    }
+    void endAt(const char* p) { size_ = static_cast<std::size_t>(p - bytes_.get()); }
+    void append(std::string_view s) { endAt(std::copy(s.begin(), s.end(), room(s.size()))); }
+    std::size_t size() const { return size_; }
+    void resize(std::size_t n) { size_ = n; }  // back to an earlier size
+    std::string_view view() const { return {bytes_.get(), size_}; }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0, size_ = 0;
+};
+
 // Collects one record's lines, and whether a text of it contains the matched text.
 class RecordLines : public FieldVisitor {
 public:
-    RecordLines(const DumpOptions& o, const Letters& letters, std::string& out)
+    RecordLines(const DumpOptions& o, const Letters& letters, PieceText& out)
         : o_(o), letters_(letters), out_(out) {}
 
     void begin(Tag tag, std::size_t index, std::string_view id) {
@@ -30,15 +55,25 @@ public:
     bool matched() const { return matched_; }
 
     void field(const FieldName& name, const FieldValue& value) override {
-        out_ += prefix_;
-        appendDumpName(name, out_);
-        out_ += '\t';
-        if (name.of == FieldName::Of::Flags || name.of == FieldName::Of::HeaderWord)
-            out_ += wordText(static_cast<std::uint32_t>(value.integer));
-        else
-            appendDumpValue(value, o_.page, out_);
-        out_ += '\n';
-        if (!matched_ && value.kind == FieldValue::Kind::Text) matched_ = contains(value.text());
+        // Room for the whole line is made at once and the line put there; a text, whose length
+        // as UTF-8 with its escapes is known only once converted, is converted first.
+        const bool word = name.of == FieldName::Of::Flags || name.of == FieldName::Of::HeaderWord;
+        const bool text = !word && value.kind == FieldValue::Kind::Text;
+        if (text) {
+            converted_.clear();
+            appendEscaped(o_.page, value.text(), converted_);
+            if (!matched_) matched_ = contains(value.text());
+        }
+        char* p = out_.room(prefix_.size() + dumpNameRoom(name) + 1 +
+                            (word ? 10 : text ? converted_.size() : dumpValueRoom(value)) + 1);
+        p = std::copy(prefix_.begin(), prefix_.end(), p);
+        p = putDumpName(name, p);
+        *p++ = '\t';
+        if (word) p = putWord(static_cast<std::uint32_t>(value.integer), p);
+        else if (text) p = std::copy(converted_.begin(), converted_.end(), p);
+        else p = putDumpValue(value, p);
+        *p++ = '\n';
+        out_.endAt(p);
     }
 
 private:
@@ -51,8 +86,9 @@ private:
 
     const DumpOptions& o_;
     const Letters& letters_;
-    std::string& out_;
+    PieceText& out_;
     std::string prefix_;
+    std::string converted_;
     bool matched_ = true;
 };
 
@@ -68,21 +104,28 @@ WriteContext dumpContext(const RecordStore& store) {
     return ctx;
 }
 
-std::string wordText(std::uint32_t word) {
+char* putWord(std::uint32_t word, char* p) {
     constexpr char digits[] = "0123456789abcdef";
-    std::string s = "0x00000000";
-    for (int i = 0; i < 8; ++i) s[9 - i] = digits[(word >> (4 * i)) & 0xF];
-    return s;
+    *p++ = '0';
+    *p++ = 'x';
+    for (int i = 7; i >= 0; --i) *p++ = digits[(word >> (4 * i)) & 0xF];
+    return p;
+}
+
+std::string wordText(std::uint32_t word) {
+    char text[10];
+    return std::string(text, putWord(word, text));
 }
 
 bool dumpRecords(const RecordStore& store, const DumpOptions& options,
                  const std::function<bool(std::string_view)>& out) {
     const Letters& letters = lettersOf(options.page);
     const WriteContext ctx = dumpContext(store);
-    // The records are independent of one another: each batch of them is dumped on the machine's
-    // cores, each share into a text of its own, and the texts handed on in order; a share may be
-    // a few records, since one large record (a LAND) gives many lines.
-    constexpr std::size_t kShare = 4;
+    // The records are independent of one another: each batch of them is cut into pieces of a few
+    // records, dumped on the machine's cores, each piece into a text of its own, and the texts
+    // handed on in order. A piece may be one record, since one large record (a LAND) gives many
+    // lines; the threads take the pieces as they go, so a few LAND records do not hold up a share.
+    // The texts are kept from batch to batch, so their memory is made once.
     const SaveOrderBatches batches =
         batchesInSaveOrder(store, Responses::WithDropped, [&](ArrayId id, std::size_t index, const auto& records) {
             const Tag tag = recordTagAt(id, records, index);
@@ -90,37 +133,36 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
         });
     const std::vector<RecordPlace>& order = batches.order;
     const std::vector<std::size_t>& batchEnds = batches.ends;
-
-    struct Share {
-        std::size_t begin;
-        std::string text;
+    const std::size_t piecesPerBatch = 8 * workerCount();
+    // Each text on a cache line of its own: the threads grow neighbouring texts at once.
+    struct alignas(64) Piece {
+        PieceText text;
     };
-    std::vector<Share> shares;
-    std::mutex held;
+    std::vector<Piece> texts;
     for (std::size_t next = 0, batch = 0; batch < order.size(); batch = batchEnds[next++]) {
-        shares.clear();
-        parallelFor(batchEnds[next] - batch, kShare, [&](std::size_t begin, std::size_t end) {
-            Share share{begin, {}};
-            std::string lines;
-            RecordLines visitor(options, letters, lines);
-            for (std::size_t k = batch + begin; k < batch + end; ++k) {
+        const std::size_t n = batchEnds[next] - batch;
+        const std::size_t per = std::max<std::size_t>(1, (n + piecesPerBatch - 1) / piecesPerBatch);
+        const std::size_t pieces = (n + per - 1) / per;
+        if (texts.size() < pieces) texts.resize(pieces);
+        parallelForEach(pieces, [&](std::size_t piece) {
+            PieceText& text = texts[piece].text;
+            text.resize(0);
+            RecordLines visitor(options, letters, text);
+            for (std::size_t k = batch + piece * per, end = std::min(batch + n, k + per); k < end; ++k) {
                 const RecordPlace& at = order[k];
                 store.visit(at.id, [&](const auto& records) {
                     const Tag tag = recordTagAt(at.id, records, at.index);
                     const Bytes recId = recordIdAt(records, at.index);
                     if (options.id && !letters.equalIgnoringCase(recId, *options.id)) return;
-                    lines.clear();
+                    const std::size_t start = text.size();
                     visitor.begin(tag, at.index, recId);
                     walkFieldsAt(records, at.index, ctx, visitor);
-                    if (visitor.matched()) share.text += lines;
+                    if (!visitor.matched()) text.resize(start);
                 });
             }
-            const std::lock_guard<std::mutex> lock(held);
-            shares.push_back(std::move(share));
         });
-        std::sort(shares.begin(), shares.end(), [](const Share& a, const Share& b) { return a.begin < b.begin; });
-        for (const Share& share : shares)
-            if (!share.text.empty() && !out(share.text)) return false;
+        for (std::size_t piece = 0; piece < pieces; ++piece)
+            if (texts[piece].text.size() != 0 && !out(texts[piece].text.view())) return false;
     }
     return true;
 }

@@ -34,5 +34,6 @@ WriteContext dumpContext(const RecordStore& store);
 
 // The hex form of a flags word or header word: "0x" and eight lower-case hex digits.
 std::string wordText(std::uint32_t word);
+char* putWord(std::uint32_t word, char* p);  // the same put at p (ten characters); returns the end
 
 }  // namespace vornik
