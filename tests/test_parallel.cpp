@@ -73,7 +73,9 @@ TEST(Parallel, ListingTheNpcsOfManyCellsGivesWhatOneThreadGives) {
     Bytes records;
     for (int i = 0; i < 40; ++i)
         records += record("NPC_", {sub("NAME", z("npc" + std::to_string(i))), sub("FNAM", z("Name " + std::to_string(i)))});
-    for (int i = 0; i < 1500; ++i) {
+    // More cells than one batch of the walk takes, so that one batch is handed out while the
+    // next is looked at.
+    for (int i = 0; i < 5000; ++i) {
         Bytes refs;
         for (int k = 0; k < i % 4; ++k)
             refs += cat({sub("FRMR", u32(static_cast<std::uint32_t>(k))), sub("NAME", z("NPC" + std::to_string((i + k) % 40)))});
@@ -82,11 +84,34 @@ TEST(Parallel, ListingTheNpcsOfManyCellsGivesWhatOneThreadGives) {
         records += record("CELL", {sub("NAME", z(name)), sub("DATA", cat({u32(1), i32(0), i32(0)})),
                                    sub("RGNN", z(i % 5 == 0 ? "Cell region" : "r")), refs});
     }
-    const Bytes image = tes3(1540) + records;
+    const Bytes image = tes3(5040) + records;
     auto list = [&] { return npclist::collect(load(image).store, "Cell", false, kDefaultCodePage); };
     const npclist::List one = withWorkers(1, list), many = withWorkers(8, list);
-    EXPECT_EQ(one.cells.size(), 750u);
+    EXPECT_EQ(one.cells.size(), 2500u);
     EXPECT_EQ(one, many);
+    // The listing put as text on the cores reads as the list rendered.
+    const npclist::Writer writer(npclist::Format::Html, "Cell", npclist::kDefaultDownloadPage);
+    auto text = [&] {
+        std::string out;
+        std::size_t count = 0;
+        writer.fileHeading(out);
+        npclist::walkText(
+            load(image).store, "Cell", false, kDefaultCodePage,
+            [&](std::string& piece, const npclist::Cell& cell, const std::vector<npclist::Npc>& npcs) {
+                writer.cellStart(piece, cell);
+                for (const npclist::Npc& npc : npcs) writer.npc(piece, npc);
+                writer.cellEnd(piece);
+            },
+            [&](std::string_view piece, std::size_t npcs) {
+                out += piece;
+                count += npcs;
+            });
+        writer.fileEnd(out, count);
+        return out;
+    };
+    const std::string rendered = npclist::render(npclist::Format::Html, "Cell", one);
+    EXPECT_EQ(withWorkers(1, text), rendered);
+    EXPECT_EQ(withWorkers(8, text), rendered);
 }
 
 TEST(Parallel, DumpingManyRecordsGivesWhatOneThreadGives) {

@@ -138,26 +138,24 @@ CommandResult listNpcs(Session& s, const NpcListControls& controls, const NpcLis
         out.open(path, utf8 ? std::optional<CodePage>(s.codePage) : std::nullopt);
         std::string bytes;
         writer.fileHeading(bytes);
-        // Written in pieces of about a megabyte as the walk goes: the list of a large file can be
-        // large, and few large writes cost less than one per entry.
+        // Each cell's listing is put on the cores, and the list written in pieces of about a
+        // megabyte as the walk goes: the list of a large file can be large, and few large writes
+        // cost less than one per cell.
         constexpr std::size_t kPiece = std::size_t{1} << 20;
-        auto flush = [&] {
-            if (bytes.size() < kPiece) return;
-            out.write(bytes);
-            bytes.clear();
-        };
-        npclist::walk(s.store, cellText, controls.chkClones,
-                      {[&](const npclist::Cell& cell) { writer.cellStart(bytes, cell); },
-                       [&](const npclist::Npc& npc) {
-                           writer.npc(bytes, npc);
-                           ++count;
-                           flush();
-                       },
-                       [&] {
-                           writer.cellEnd(bytes);
-                           flush();
-                       }},
-                      s.codePage);
+        npclist::walkText(
+            s.store, cellText, controls.chkClones, s.codePage,
+            [&](std::string& text, const npclist::Cell& cell, const std::vector<npclist::Npc>& npcs) {
+                writer.cellStart(text, cell);
+                for (const npclist::Npc& npc : npcs) writer.npc(text, npc);
+                writer.cellEnd(text);
+            },
+            [&](std::string_view text, std::size_t npcs) {
+                bytes += text;
+                count += npcs;
+                if (bytes.size() < kPiece) return;
+                out.write(bytes);
+                bytes.clear();
+            });
         writer.fileEnd(bytes, count);
         out.write(bytes);
         // The names and IDs listed are read from the data file's image.

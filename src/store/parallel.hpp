@@ -49,22 +49,23 @@ void parallelFor(std::size_t n, std::size_t minimum, Work&& work) {
 
 // Calls work(piece) for every piece in [0, pieces), on up to workerCount() threads, each thread
 // taking the next piece not yet taken: for pieces of unequal work (a batch of records with a few
-// large LAND records among them), which ranges of equal length would share out unevenly. Returns
-// when all are done; an exception thrown by work reaches the caller then (the first thread's, when
-// several throw), and the pieces not yet taken are left.
-template <class Work>
-void parallelForEach(std::size_t pieces, Work&& work) {
+// large LAND records among them), which ranges of equal length would share out unevenly. first(),
+// when given, is called on the calling thread before it takes pieces, alongside the others: work
+// that must go in order on one thread, such as handing on the results of the pieces before.
+// Returns when all are done; an exception thrown by work or first reaches the caller then (the
+// calling thread's first, when several throw), and the pieces not yet taken are left.
+template <class Work, class First = void (*)()>
+void parallelForEach(std::size_t pieces, Work&& work, First&& first = [] {}) {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
-    const std::size_t threads = std::min(workerCount(), pieces);
-    parallelFor(threads, 1, [&](std::size_t, std::size_t) {
-        for (std::size_t p; !failed.load(std::memory_order_relaxed) && (p = next.fetch_add(1)) < pieces;) {
-            try {
-                work(p);
-            } catch (...) {
-                failed = true;
-                throw;
-            }
+    const std::size_t threads = std::clamp<std::size_t>(pieces, 1, workerCount());
+    parallelFor(threads, 1, [&](std::size_t begin, std::size_t) {
+        try {
+            if (begin == 0) first();
+            for (std::size_t p; !failed.load(std::memory_order_relaxed) && (p = next.fetch_add(1)) < pieces;) work(p);
+        } catch (...) {
+            failed = true;
+            throw;
         }
     });
 }

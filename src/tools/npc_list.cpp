@@ -263,7 +263,21 @@ std::pair<const std::uint32_t*, const std::uint32_t*> FoldedIndex::find(std::str
 
 namespace vornik::npclist {
 
-void walk(const RecordStore& store, std::string_view cellText, bool clones, const Walker& walker, CodePage page) {
+namespace {
+
+// What the walk finds in one cell: its heading when its name matches, and the NPC_ records of its
+// references to list, in list order; and the cell's text when the walk puts it on the cores.
+struct Found {
+    std::optional<Cell> listed;
+    std::vector<std::uint32_t> npcs;
+    std::string text;
+};
+
+// The walk: onCore(found, entry) is called on the cores for each cell with NPCs to list, inOrder(found)
+// in list order on the calling thread; entry(p, npc) fills an NPC's entry.
+template <class OnCore, class InOrder>
+void walkCells(const RecordStore& store, std::string_view cellText, bool clones, CodePage page, OnCore&& onCore,
+               InOrder&& inOrder) {
     const FoldedIndex npcs(store.NPC_, [](const NPC_Record& n) -> std::string_view { return n.id(); }, page);
     const FoldedIndex factions(store.FACT, [](const FACTRecord& f) -> std::string_view { return f.name.text; }, page);
 
@@ -283,14 +297,16 @@ void walk(const RecordStore& store, std::string_view cellText, bool clones, cons
         }
         return factionText(id, titles);
     };
+    auto entry = [&](std::uint32_t p, Npc& e) {
+        const NPC_Record& n = store.NPC_[p];
+        e.name = n.fullName.text;
+        e.gender = n.female() ? "F" : "M";
+        e.race = n.race.text;
+        e.npcClass = n.npcClass.text;
+        e.faction = faction(n);
+    };
 
     if (cellText.empty()) return;
-    // What the walk finds in one cell: its heading when its name matches, and the NPC_ records of
-    // its references to list, in list order.
-    struct Found {
-        std::optional<Cell> listed;
-        std::vector<std::uint32_t> npcs;
-    };
     // A cell kept as read is decoded only when its name may match: the name is part of its bytes.
     const RecordArray<CELLRecord>& cells = store.CELL;
     auto find = [&](std::size_t i, Found& found) {
@@ -314,33 +330,59 @@ void walk(const RecordStore& store, std::string_view cellText, bool clones, cons
             for (auto p = b; p != e; ++p)
                 if (clones || !isClone(store.NPC_[*p].fullName.text, page)) found.npcs.push_back(*p);
         }
+        if (!found.npcs.empty()) onCore(found, entry);
     };
 
-    // The cells are looked at on the machine's cores a batch at a time (the NPC_ records are
-    // decoded by now, so nothing shared changes), and each batch is handed out in list order.
-    constexpr std::size_t kBatch = 512;
-    std::vector<Found> batch;
-    Npc entry;
+    // The cells are looked at on the machine's cores a batch at a time, a few cells to a piece,
+    // the threads taking pieces as they go (the NPC_ records are decoded by now, so nothing shared
+    // changes). Each batch is handed out in list order by the calling thread while the others look
+    // at the next one.
+    constexpr std::size_t kBatch = 2048, kPiece = 8;
+    std::vector<Found> batch, done;
+    auto handOut = [&] {
+        for (const Found& found : done)
+            if (!found.npcs.empty()) inOrder(found, entry);
+    };
     for (std::size_t first = 0; first < cells.size(); first += kBatch) {
         batch.assign(std::min(kBatch, cells.size() - first), Found{});
-        parallelFor(batch.size(), 32, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t k = begin; k < end; ++k) find(first + k, batch[k]);
-        });
-        for (const Found& found : batch) {
-            if (found.npcs.empty()) continue;
+        parallelForEach(
+            (batch.size() + kPiece - 1) / kPiece,
+            [&](std::size_t piece) {
+                for (std::size_t k = piece * kPiece, end = std::min(batch.size(), k + kPiece); k < end; ++k)
+                    find(first + k, batch[k]);
+            },
+            handOut);
+        std::swap(batch, done);
+    }
+    handOut();
+}
+
+}  // namespace
+
+void walk(const RecordStore& store, std::string_view cellText, bool clones, const Walker& walker, CodePage page) {
+    Npc entry;
+    walkCells(
+        store, cellText, clones, page, [](Found&, const auto&) {},
+        [&](const Found& found, const auto& fill) {
             walker.cellStart(*found.listed);
             for (std::uint32_t p : found.npcs) {
-                const NPC_Record& n = store.NPC_[p];
-                entry.name = n.fullName.text;
-                entry.gender = n.female() ? "F" : "M";
-                entry.race = n.race.text;
-                entry.npcClass = n.npcClass.text;
-                entry.faction = faction(n);
+                fill(p, entry);
                 walker.npc(entry);
             }
             walker.cellEnd();
-        }
-    }
+        });
+}
+
+void walkText(const RecordStore& store, std::string_view cellText, bool clones, CodePage page, const CellTextPut& put,
+              const CellTextTake& take) {
+    walkCells(
+        store, cellText, clones, page,
+        [&](Found& found, const auto& fill) {
+            std::vector<Npc> entries(found.npcs.size());
+            for (std::size_t k = 0; k < entries.size(); ++k) fill(found.npcs[k], entries[k]);
+            put(found.text, *found.listed, entries);
+        },
+        [&](const Found& found, const auto&) { take(found.text, found.npcs.size()); });
 }
 
 List collect(const RecordStore& store, std::string_view cellText, bool clones, CodePage page) {

@@ -151,6 +151,14 @@ struct Walker {
 // unless clones is set. A cell with no NPC listed hands out nothing. Texts, the cell text
 // included, are bytes in the code page.
 void walk(const RecordStore& store, std::string_view cellText, bool clones, const Walker& walker, CodePage page);
+// The same walk with each cell's listing put as text on the machine's cores: put(out, cell, npcs)
+// appends a listed cell's text (heading, entries and end) to out, called on several threads at
+// once for different cells; take(text, count) is handed the texts in list order, with the number
+// of NPCs in each.
+using CellTextPut = std::function<void(std::string& out, const Cell& cell, const std::vector<Npc>& npcs)>;
+using CellTextTake = std::function<void(std::string_view text, std::size_t count)>;
+void walkText(const RecordStore& store, std::string_view cellText, bool clones, CodePage page, const CellTextPut& put,
+              const CellTextTake& take);
 // The whole walk as a list.
 List collect(const RecordStore& store, std::string_view cellText, bool clones, CodePage page);
 
