@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
-#include <thread>
+#include <functional>
 #include <vector>
 
 namespace vornik {
@@ -15,6 +15,12 @@ namespace vornik {
 // How many threads shared work uses: the --jobs of the command line, the cores by default.
 std::size_t workerCount();
 void setWorkerCount(std::size_t jobs);  // 0: the number of cores
+
+namespace detail {
+// Runs task(t) for every t in [0, count) on as many threads, task(0) on the calling thread, and
+// returns when all are done. task must not throw.
+void runOnThreads(std::size_t count, const std::function<void(std::size_t)>& task);
+}  // namespace detail
 
 // Calls work(begin, end) for consecutive ranges covering [0, n), on up to workerCount() threads;
 // ranges of fewer than minimum items are not split off. Returns when all are done; an exception
@@ -26,23 +32,17 @@ void parallelFor(std::size_t n, std::size_t minimum, Work&& work) {
         if (n != 0) work(std::size_t{0}, n);
         return;
     }
-    std::vector<std::thread> pool;
     std::vector<std::exception_ptr> failures(threads);
-    pool.reserve(threads - 1);
     const std::size_t step = (n + threads - 1) / threads;
-    auto run = [&work, &failures](std::size_t t, std::size_t begin, std::size_t end) {
+    detail::runOnThreads(threads, [&](std::size_t t) {
+        const std::size_t begin = t * step, end = std::min(n, begin + step);
+        if (begin >= end) return;
         try {
             work(begin, end);
         } catch (...) {
             failures[t] = std::current_exception();
         }
-    };
-    for (std::size_t t = 1; t < threads; ++t) {
-        const std::size_t begin = t * step, end = std::min(n, begin + step);
-        if (begin < end) pool.emplace_back(run, t, begin, end);
-    }
-    run(0, 0, std::min(n, step));
-    for (std::thread& t : pool) t.join();
+    });
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
 }
