@@ -123,9 +123,10 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
     const WriteContext ctx = dumpContext(store);
     // The records are independent of one another: each batch of them is cut into pieces of a few
     // records, dumped on the machine's cores, each piece into a text of its own, and the texts
-    // handed on in order. A piece may be one record, since one large record (a LAND) gives many
-    // lines; the threads take the pieces as they go, so a few LAND records do not hold up a share.
-    // The texts are kept from batch to batch, so their memory is made once.
+    // handed on in order by the calling thread while the others dump the next batch. A piece may
+    // be one record, since one large record (a LAND) gives many lines; the threads take the pieces
+    // as they go, so a few LAND records do not hold up a share. The texts of two batches are kept,
+    // the one being dumped and the one being handed on, so their memory is made once.
     const SaveOrderBatches batches =
         batchesInSaveOrder(store, Responses::WithDropped, [&](ArrayId id, std::size_t index, const auto& records) {
             const Tag tag = recordTagAt(id, records, index);
@@ -138,32 +139,43 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
     struct alignas(64) Piece {
         PieceText text;
     };
-    std::vector<Piece> texts;
-    for (std::size_t next = 0, batch = 0; batch < order.size(); batch = batchEnds[next++]) {
+    std::vector<Piece> texts, done;
+    std::size_t donePieces = 0;
+    bool stopped = false;
+    auto handOut = [&] {
+        for (std::size_t piece = 0; piece < donePieces && !stopped; ++piece)
+            if (done[piece].text.size() != 0 && !out(done[piece].text.view())) stopped = true;
+    };
+    for (std::size_t next = 0, batch = 0; batch < order.size() && !stopped; batch = batchEnds[next++]) {
         const std::size_t n = batchEnds[next] - batch;
         const std::size_t per = std::max<std::size_t>(1, (n + piecesPerBatch - 1) / piecesPerBatch);
         const std::size_t pieces = (n + per - 1) / per;
         if (texts.size() < pieces) texts.resize(pieces);
-        parallelForEach(pieces, [&](std::size_t piece) {
-            PieceText& text = texts[piece].text;
-            text.resize(0);
-            RecordLines visitor(options, letters, text);
-            for (std::size_t k = batch + piece * per, end = std::min(batch + n, k + per); k < end; ++k) {
-                const RecordPlace& at = order[k];
-                store.visit(at.id, [&](const auto& records) {
-                    const Tag tag = recordTagAt(at.id, records, at.index);
-                    const Bytes recId = recordIdAt(records, at.index);
-                    if (options.id && !letters.equalIgnoringCase(recId, *options.id)) return;
-                    const std::size_t start = text.size();
-                    visitor.begin(tag, at.index, recId);
-                    walkFieldsAt(records, at.index, ctx, visitor);
-                    if (!visitor.matched()) text.resize(start);
-                });
-            }
-        });
-        for (std::size_t piece = 0; piece < pieces; ++piece)
-            if (texts[piece].text.size() != 0 && !out(texts[piece].text.view())) return false;
+        parallelForEach(
+            pieces,
+            [&](std::size_t piece) {
+                PieceText& text = texts[piece].text;
+                text.resize(0);
+                RecordLines visitor(options, letters, text);
+                for (std::size_t k = batch + piece * per, end = std::min(batch + n, k + per); k < end; ++k) {
+                    const RecordPlace& at = order[k];
+                    store.visit(at.id, [&](const auto& records) {
+                        const Tag tag = recordTagAt(at.id, records, at.index);
+                        const Bytes recId = recordIdAt(records, at.index);
+                        if (options.id && !letters.equalIgnoringCase(recId, *options.id)) return;
+                        const std::size_t start = text.size();
+                        visitor.begin(tag, at.index, recId);
+                        walkFieldsAt(records, at.index, ctx, visitor);
+                        if (!visitor.matched()) text.resize(start);
+                    });
+                }
+            },
+            handOut);
+        std::swap(texts, done);
+        donePieces = pieces;
     }
+    handOut();
+    if (stopped) return false;
     return true;
 }
 
