@@ -53,7 +53,7 @@ void parallelFor(std::size_t n, std::size_t minimum, Work&& work) {
 // when given, is called on the calling thread before it takes pieces, alongside the others: work
 // that must go in order on one thread, such as handing on the results of the pieces before.
 // Returns when all are done; an exception thrown by work or first reaches the caller then (the
-// calling thread's first, when several throw), and the pieces not yet taken are left.
+// calling thread's, when several threads throw), and the pieces not yet taken are left.
 template <class Work, class First = void (*)()>
 void parallelForEach(std::size_t pieces, Work&& work, First&& first = [] {}) {
     std::atomic<std::size_t> next{0};
