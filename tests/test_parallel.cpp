@@ -95,17 +95,11 @@ TEST(Parallel, ListingTheNpcsOfManyCellsGivesWhatOneThreadGives) {
         std::string out;
         std::size_t count = 0;
         writer.fileHeading(out);
-        npclist::walkText(
-            load(image).store, "Cell", false, kDefaultCodePage,
-            [&](std::string& piece, const npclist::Cell& cell, const std::vector<npclist::Npc>& npcs) {
-                writer.cellStart(piece, cell);
-                for (const npclist::Npc& npc : npcs) writer.npc(piece, npc);
-                writer.cellEnd(piece);
-            },
-            [&](std::string_view piece, std::size_t npcs) {
-                out += piece;
-                count += npcs;
-            });
+        npclist::walkText(load(image).store, "Cell", false, kDefaultCodePage, writer,
+                          [&](std::string_view piece, std::size_t npcs) {
+                              out += piece;
+                              count += npcs;
+                          });
         writer.fileEnd(out, count);
         return out;
     };

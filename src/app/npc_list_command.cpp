@@ -142,20 +142,14 @@ CommandResult listNpcs(Session& s, const NpcListControls& controls, const NpcLis
         // megabyte as the walk goes: the list of a large file can be large, and few large writes
         // cost less than one per cell.
         constexpr std::size_t kPiece = std::size_t{1} << 20;
-        npclist::walkText(
-            s.store, cellText, controls.chkClones, s.codePage,
-            [&](std::string& text, const npclist::Cell& cell, const std::vector<npclist::Npc>& npcs) {
-                writer.cellStart(text, cell);
-                for (const npclist::Npc& npc : npcs) writer.npc(text, npc);
-                writer.cellEnd(text);
-            },
-            [&](std::string_view text, std::size_t npcs) {
-                bytes += text;
-                count += npcs;
-                if (bytes.size() < kPiece) return;
-                out.write(bytes);
-                bytes.clear();
-            });
+        npclist::walkText(s.store, cellText, controls.chkClones, s.codePage, writer,
+                          [&](std::string_view text, std::size_t npcs) {
+                              bytes += text;
+                              count += npcs;
+                              if (bytes.size() < kPiece) return;
+                              out.write(bytes);
+                              bytes.clear();
+                          });
         writer.fileEnd(bytes, count);
         out.write(bytes);
         // The names and IDs listed are read from the data file's image.

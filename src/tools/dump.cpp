@@ -1,8 +1,8 @@
 #include "tools/dump.hpp"
 
 #include <algorithm>
-#include <memory>
 
+#include "format/text_buffer.hpp"
 #include "format/text_out.hpp"
 #include "records/named_fields.hpp"
 #include "store/parallel.hpp"
@@ -12,35 +12,10 @@
 namespace vornik {
 namespace {
 
-// The text of one piece of the dump: lines put straight into room made ahead of its end, the
-// memory kept from batch to batch (a std::string would clear every byte of the room it makes).
-class PieceText {
-public:
-    char* room(std::size_t n) {
-        if (capacity_ - size_ < n) {
-            const std::size_t capacity = std::max({2 * capacity_, size_ + n, std::size_t{4096}});
-            auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-            std::copy_n(bytes_.get(), size_, bytes.get());
-            bytes_ = std::move(bytes);
-            capacity_ = capacity;
-        }
-        return bytes_.get() + size_;
-    }
-    void endAt(const char* p) { size_ = static_cast<std::size_t>(p - bytes_.get()); }
-    void append(std::string_view s) { endAt(std::copy(s.begin(), s.end(), room(s.size()))); }
-    std::size_t size() const { return size_; }
-    void resize(std::size_t n) { size_ = n; }  // back to an earlier size
-    std::string_view view() const { return {bytes_.get(), size_}; }
-
-private:
-    std::unique_ptr<char[]> bytes_;
-    std::size_t capacity_ = 0, size_ = 0;
-};
-
 // Collects one record's lines, and whether a text of it contains the matched text.
 class RecordLines : public FieldVisitor {
 public:
-    RecordLines(const DumpOptions& o, const Letters& letters, PieceText& out)
+    RecordLines(const DumpOptions& o, const Letters& letters, TextBuffer& out)
         : o_(o), letters_(letters), out_(out) {}
 
     void begin(Tag tag, std::size_t index, std::string_view id) {
@@ -86,7 +61,7 @@ private:
 
     const DumpOptions& o_;
     const Letters& letters_;
-    PieceText& out_;
+    TextBuffer& out_;
     std::string prefix_;
     std::string converted_;
     bool matched_ = true;
@@ -137,14 +112,14 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
     const std::size_t piecesPerBatch = 8 * workerCount();
     // Each text on a cache line of its own: the threads grow neighbouring texts at once.
     struct alignas(64) Piece {
-        PieceText text;
+        TextBuffer text;
     };
     std::vector<Piece> texts, done;
     std::size_t donePieces = 0;
     bool stopped = false;
     auto handOut = [&] {
         for (std::size_t piece = 0; piece < donePieces && !stopped; ++piece)
-            if (done[piece].text.size() != 0 && !out(done[piece].text.view())) stopped = true;
+            if (done[piece].text.size() != 0 && !out(done[piece].text.text())) stopped = true;
     };
     for (std::size_t next = 0, batch = 0; batch < order.size() && !stopped; batch = batchEnds[next++]) {
         const std::size_t n = batchEnds[next] - batch;
@@ -154,8 +129,8 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
         parallelForEach(
             pieces,
             [&](std::size_t piece) {
-                PieceText& text = texts[piece].text;
-                text.resize(0);
+                TextBuffer& text = texts[piece].text;
+                text.clear();
                 RecordLines visitor(options, letters, text);
                 for (std::size_t k = batch + piece * per, end = std::min(batch + n, k + per); k < end; ++k) {
                     const RecordPlace& at = order[k];

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "format/base64.hpp"
+#include "format/text_buffer.hpp"
 #include "records/named_fields.hpp"
 #include "store/parallel.hpp"
 #include "store/record_fields.hpp"
@@ -102,20 +103,14 @@ class JsonText {
 public:
     explicit JsonText(bool compact) : compact_(compact) {}
 
-    // Room for text, not cleared beforehand: what is written is the text.
-    struct Buffer {
-        std::unique_ptr<char[]> bytes;
-        std::size_t room = 0;
-        std::size_t used = 0;
-        std::string_view text() const { return {bytes.get(), used}; }
-    };
+    using Buffer = TextBuffer;
 
     std::string_view text() const { return buf_.text(); }
-    void clear() { buf_.used = 0; }
+    void clear() { buf_.clear(); }
     // Writes into a buffer handed over (one written into before), from its start.
     void adopt(Buffer buffer) {
         buf_ = std::move(buffer);
-        buf_.used = 0;
+        buf_.clear();
     }
     // The text, handed over with its buffer.
     Buffer take() { return std::exchange(buf_, Buffer{}); }
@@ -186,9 +181,9 @@ public:
         std::size_t size, depth;
         bool empty;
     };
-    Mark mark() const { return {buf_.used, depth_, open_[depth_ - 1].empty}; }
+    Mark mark() const { return {buf_.size(), depth_, open_[depth_ - 1].empty}; }
     void rewind(const Mark& m) {
-        buf_.used = m.size;
+        buf_.resize(m.size);
         depth_ = m.depth;
         open_[depth_ - 1].empty = m.empty;
         afterKey_ = false;
@@ -205,18 +200,8 @@ private:
         bool empty;
         bool inlined;
     };
-    // Room for n more bytes; where they go.
-    char* room(std::size_t n) {
-        if (buf_.room - buf_.used < n) {
-            const std::size_t room = std::max({buf_.room * 2, buf_.used + n, std::size_t{1} << 16});
-            auto bytes = std::make_unique_for_overwrite<char[]>(room);
-            if (buf_.used != 0) std::memcpy(bytes.get(), buf_.bytes.get(), buf_.used);
-            buf_.bytes = std::move(bytes);
-            buf_.room = room;
-        }
-        return buf_.bytes.get() + buf_.used;
-    }
-    void done(const char* p) { buf_.used = static_cast<std::size_t>(p - buf_.bytes.get()); }
+    char* room(std::size_t n) { return buf_.room(n); }
+    void done(const char* p) { buf_.endAt(p); }
 
     void begin(char c, bool object, bool inlined) {
         char* p = value(room(kDeepestIndent + 3));

@@ -195,16 +195,18 @@ void Writer::fileEnd(std::string& out, std::size_t count) const {
     if (format_ == Format::Html) out += "\r\n</body>\r\n</html>";
 }
 
+void Writer::cell(std::string& out, const Cell& cell, std::span<const Npc> npcs) const {
+    cellStart(out, cell);
+    for (const Npc& n : npcs) npc(out, n);
+    cellEnd(out);
+}
+
 std::string render(Format format, std::string_view cellText, const List& list, std::string_view downloadPage,
                    std::string_view charset) {
     Writer w(format, cellText, downloadPage, charset);
     std::string out;
     w.fileHeading(out);
-    for (const Cell& c : list.cells) {
-        w.cellStart(out, c);
-        for (const Npc& n : c.npcs) w.npc(out, n);
-        w.cellEnd(out);
-    }
+    for (const Cell& c : list.cells) w.cell(out, c, c.npcs);
     w.fileEnd(out, list.count());
     return out;
 }
@@ -373,14 +375,14 @@ void walk(const RecordStore& store, std::string_view cellText, bool clones, cons
         });
 }
 
-void walkText(const RecordStore& store, std::string_view cellText, bool clones, CodePage page, const CellTextPut& put,
+void walkText(const RecordStore& store, std::string_view cellText, bool clones, CodePage page, const Writer& writer,
               const CellTextTake& take) {
     walkCells(
         store, cellText, clones, page,
         [&](Found& found, const auto& fill) {
             std::vector<Npc> entries(found.npcs.size());
             for (std::size_t k = 0; k < entries.size(); ++k) fill(found.npcs[k], entries[k]);
-            put(found.text, *found.listed, entries);
+            writer.cell(found.text, *found.listed, entries);
         },
         [&](const Found& found, const auto&) { take(found.text, found.npcs.size()); });
 }

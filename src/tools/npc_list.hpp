@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +86,8 @@ public:
     void cellStart(std::string& out, const Cell& cell) const;
     void npc(std::string& out, const Npc& npc) const;
     void cellEnd(std::string& out) const;
+    // A cell's whole listing: its start, each NPC, its end.
+    void cell(std::string& out, const Cell& cell, std::span<const Npc> npcs) const;
     void fileEnd(std::string& out, std::size_t count) const;
 
 private:
@@ -151,13 +154,11 @@ struct Walker {
 // unless clones is set. A cell with no NPC listed hands out nothing. Texts, the cell text
 // included, are bytes in the code page.
 void walk(const RecordStore& store, std::string_view cellText, bool clones, const Walker& walker, CodePage page);
-// The same walk with each cell's listing put as text on the machine's cores: put(out, cell, npcs)
-// appends a listed cell's text (heading, entries and end) to out, called on several threads at
-// once for different cells; take(text, count) is handed the texts in list order, with the number
-// of NPCs in each.
-using CellTextPut = std::function<void(std::string& out, const Cell& cell, const std::vector<Npc>& npcs)>;
+// The same walk with each cell's listing put as text by writer on the machine's cores (several
+// cells at once); take(text, count) is handed the cells' texts in list order, with the number of
+// NPCs in each.
 using CellTextTake = std::function<void(std::string_view text, std::size_t count)>;
-void walkText(const RecordStore& store, std::string_view cellText, bool clones, CodePage page, const CellTextPut& put,
+void walkText(const RecordStore& store, std::string_view cellText, bool clones, CodePage page, const Writer& writer,
               const CellTextTake& take);
 // The whole walk as a list.
 List collect(const RecordStore& store, std::string_view cellText, bool clones, CodePage page);
