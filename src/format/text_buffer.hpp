@@ -27,7 +27,6 @@ public:
     }
     // The text now ends at p, within the room made last.
     void endAt(const char* p) { size_ = static_cast<std::size_t>(p - bytes_.get()); }
-    void append(std::string_view s) { endAt(std::copy(s.begin(), s.end(), room(s.size()))); }
 
     std::size_t size() const { return size_; }
     std::string_view text() const { return {bytes_.get(), size_}; }

@@ -150,8 +150,7 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
         donePieces = pieces;
     }
     handOut();
-    if (stopped) return false;
-    return true;
+    return !stopped;
 }
 
 }  // namespace vornik

@@ -275,8 +275,9 @@ struct Found {
     std::string text;
 };
 
-// The walk: onCore(found, entry) is called on the cores for each cell with NPCs to list, inOrder(found)
-// in list order on the calling thread; entry(p, npc) fills an NPC's entry.
+// The walk: onCore(found, entry) is called on the cores for each cell with NPCs to list, and
+// inOrder(found, entry) for each in list order on the calling thread; entry(p, npc) fills the
+// entry of NPC_ record p.
 template <class OnCore, class InOrder>
 void walkCells(const RecordStore& store, std::string_view cellText, bool clones, CodePage page, OnCore&& onCore,
                InOrder&& inOrder) {
