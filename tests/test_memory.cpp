@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory_resource>
 #include <optional>
+#include <utility>
 
 #include "fixture.hpp"
 #include "store/file_reader.hpp"
@@ -60,6 +62,33 @@ TEST(Memory, TextsReadViewTheImageAndCopiesKeepTheirOwnBytes) {
     const INFORecord last = grown.INFO[1];
     grown = RecordStore();
     EXPECT_EQ(last->conditions.size(), 2u);
+}
+
+TEST(Memory, ListsAreMadeInTheArenaAtTheirSizeAndCopiedOntoTheHeap) {
+    auto item = [](std::string_view id) { return sub("NPCO", cat({i32(1), fixed(id, 32)})); };
+    const Bytes npc = record("NPC_", {sub("NAME", z("fargoth")), item("ring"), item("bread"), item("fork"),
+                                      sub("NPCS", fixed("fireball", 32)), sub("NPCS", fixed("shield", 32))});
+    const Bytes leveled = record("LEVI", {sub("NAME", z("loot")), sub("DATA", u32(1)), sub("NNAM", u8(0)),
+                                          sub("INDX", u32(2)), sub("INAM", z("ring")), sub("INTV", u16(1)),
+                                          sub("INAM", z("fork")), sub("INTV", u16(2))});
+    RecordStore store = std::move(load(file({tes3(2), npc, leveled})).store);
+    const NPC_Record& read = std::as_const(store.NPC_)[0];
+    std::pmr::memory_resource* heap = std::pmr::new_delete_resource();
+    EXPECT_NE(read.inventory.get_allocator().resource(), heap);
+    EXPECT_EQ(read.inventory.capacity(), 3u);
+    EXPECT_EQ(read.spells.capacity(), 2u);
+    EXPECT_EQ(std::as_const(store.LEVI)[0].entries.capacity(), 2u);
+
+    const NPC_Record copy = read;
+    EXPECT_EQ(copy.inventory.get_allocator().resource(), heap);
+    store.NPC_[0].inventory.push_back(copy.inventory[0]);  // grown after decoding, in the arena
+    const NPC_Record grown = std::as_const(store.NPC_)[0];
+    store = RecordStore();
+    ASSERT_EQ(copy.inventory.size(), 3u);
+    EXPECT_EQ(fixedTextView(copy.inventory[2].item), "fork");
+    EXPECT_EQ(fixedTextView(copy.spells[1].spell), "shield");
+    ASSERT_EQ(grown.inventory.size(), 4u);
+    EXPECT_EQ(fixedTextView(grown.inventory[3].item), "ring");
 }
 
 TEST(Memory, TheNpcListIsHandedOutEntryByEntry) {

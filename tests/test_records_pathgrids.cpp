@@ -42,7 +42,7 @@ TEST(PathGrids, HoldsPointsAndConnections) {
     ASSERT_EQ(g.points.size(), 3u);
     EXPECT_EQ(g.points[2].position[0], 200);
     EXPECT_EQ(g.points[2].connectionCount, 1);
-    EXPECT_EQ(g.connections, (std::vector<std::uint32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(g.connections, (RecordList<std::uint32_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(g.pointsSize, 48u);
     EXPECT_EQ(g.connectionsSize, 20u);
 }

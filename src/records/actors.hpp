@@ -98,8 +98,8 @@ struct ActorFlags {
 struct ActorLists {
     static constexpr std::size_t kDestinationSlots = 4;
 
-    std::vector<ContainerItem> inventory;  // NPCO
-    std::vector<SpellEntry> spells;        // NPCS
+    RecordList<ContainerItem> inventory;  // NPCO
+    RecordList<SpellEntry> spells;        // NPCS
     Field<AIData> aiData;                  // AIDT
     // The packages and destinations most actors lack cost a pointer each while absent.
     CompactList<AIWander> wander;          // AI_W

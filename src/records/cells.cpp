@@ -182,7 +182,7 @@ bool readReferenceSubrecord(SubrecordReader& r, CellReference& ref) {
     }
 }
 
-CellReference& addReference(std::vector<CellReference>& refs, const Field<std::uint32_t>& frmr, bool temporary) {
+CellReference& addReference(RecordList<CellReference>& refs, const Field<std::uint32_t>& frmr, bool temporary) {
     CellReference& ref = refs.emplace_back();
     if (frmr.size != 0) ref.held |= CellReference::kFrmr;
     ref.frmr = frmr.value;
@@ -193,7 +193,7 @@ CellReference& addReference(std::vector<CellReference>& refs, const Field<std::u
 // A moved reference: MVRF, then CNDT (exterior) or CNAM (interior), then the FRMR of the
 // reference itself. All three are checked before anything is taken, so a moved reference in any
 // other order, or one that names no target, stays whole in the undecoded tail.
-CellReference& readMovedReference(SubrecordReader& r, std::vector<CellReference>& refs, bool temporary) {
+CellReference& readMovedReference(SubrecordReader& r, RecordList<CellReference>& refs, bool temporary) {
     SubrecordReader ahead = r;
     auto mvrf = ahead.fixed<std::uint32_t>();
     Field<CellGrid> grid;
@@ -575,6 +575,9 @@ constexpr auto kCellSpecs = specsOf(kCellTable);
 // cell is written whole when deleted, so nothing it cannot hold is passed over.
 void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext&) {
     CellState state;
+    // On the heap, not in the reader's arena: the references of nearly every cell are dropped as
+    // soon as they are read, kept as the bytes they were read from, and an arena would keep their
+    // memory.
     rec.references.reserve(countReferences(r));
     readSubrecords(
         r, rec, [](Tag) { return true; },
@@ -588,7 +591,7 @@ void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext& ctx
 
 FieldSpecs fieldSpecs(const CELLRecord&) { return kCellSpecs; }
 
-std::vector<CellReference> CELLRecord::allReferences() const {
+RecordList<CellReference> CELLRecord::allReferences() const {
     if (referencesAsRead.empty()) return references;
     CELLRecord decoded;
     ReadContext ctx;
@@ -597,10 +600,10 @@ std::vector<CellReference> CELLRecord::allReferences() const {
     // Their texts view the bytes decoded: the file image when kept as read, which outlives them;
     // bytes of this record's own otherwise (a copy of the record), which must not.
     if (referencesAsRead.isView()) return std::move(decoded.references);
-    return std::vector<CellReference>(decoded.references);
+    return RecordList<CellReference>(decoded.references);
 }
 
-std::vector<CellReference>& CELLRecord::editReferences() {
+RecordList<CellReference>& CELLRecord::editReferences() {
     if (!referencesAsRead.empty()) {
         references = allReferences();
         referencesAsRead = Text();
@@ -646,7 +649,8 @@ void keepReferencesAsRead(CELLRecord& rec, const Text& decodedText) {
     }
     if (written != asRead) return;
     rec.referencesAsRead = decodedText.suffix(start);
-    std::vector<CellReference>().swap(rec.references);  // its capacity too
+    rec.references.clear();
+    rec.references.shrink_to_fit();
 }
 
 WrittenForm writtenForm(std::type_identity<CELLRecord>, std::string_view data, std::uint32_t flags) {

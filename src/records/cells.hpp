@@ -153,17 +153,17 @@ struct CELLRecord : RecordBase {
     // undecoded in referencesAsRead, when writing them back gives the same bytes (as for nearly
     // every cell): a master's hundreds of thousands of references then cost nothing until a
     // command asks for them. Otherwise they are decoded here.
-    std::vector<CellReference> references;
+    RecordList<CellReference> references;
     // From the first FRMR, MVRF or NAM0 to the end of the decoded part: the references, NAM0
     // and the temporary references, a view into the file image. Written as they stand.
     Text referencesAsRead;
     std::uint8_t deletedMarker = 0;            // 1 when the record held DELE
 
     // The references, decoded from referencesAsRead when they were kept as read.
-    std::vector<CellReference> allReferences() const;
+    RecordList<CellReference> allReferences() const;
     // The references to change: those kept as read are decoded first, and written as decoded
     // from then on.
-    std::vector<CellReference>& editReferences();
+    RecordList<CellReference>& editReferences();
 
     std::string_view cellName() const { return name.text; }
     std::int32_t gridX() const { return data.value.gridX; }

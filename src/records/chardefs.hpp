@@ -101,7 +101,7 @@ struct FACTRecord : RecordBase {
     TextField fullName;  // FNAM
     std::array<FactionRank, 10> ranks{};
     Field<FactionData> data;
-    std::vector<FactionReaction> reactions;
+    RecordList<FactionReaction> reactions;
     bool operator==(const FACTRecord&) const = default;
 };
 
@@ -110,7 +110,7 @@ struct RACERecord : RecordBase {
     TextField name;      // NAME: the race ID
     TextField fullName;  // FNAM
     Field<RaceData> data;
-    std::vector<SpellEntry> spells;  // NPCS
+    RecordList<SpellEntry> spells;  // NPCS
     TextField description;           // DESC, plain
     bool operator==(const RACERecord&) const = default;
 };
@@ -129,7 +129,7 @@ struct BSGNRecord : RecordBase {
     TextField fullName;     // FNAM
     TextField texture;      // TNAM: the constellation picture
     TextField description;  // DESC, plain
-    std::vector<SpellEntry> spells;  // NPCS
+    RecordList<SpellEntry> spells;  // NPCS
     bool operator==(const BSGNRecord&) const = default;
 };
 

@@ -142,6 +142,38 @@ private:
     Boxed<List> items_;
 };
 
+// A record's list of repeated subrecords: an inventory, spells, a cell's references, a leveled
+// list's entries, a path grid's points. A reader given an arena makes the list there (listIn), so
+// the records decoded together share a few large blocks; like a box's value, the list is copied
+// onto the heap and moved where it stands.
+template <class T>
+using RecordList = std::pmr::vector<T>;
+
+// The list a reader adds to, with room for `expected` items in all. A list that holds no memory
+// yet is moved into the reader's arena first (when it has one): memory given back to an arena is
+// not reused, so such a list is made once at its size rather than grown.
+template <class T>
+RecordList<T>& listIn(RecordList<T>& list, const SubrecordReader& r, std::size_t expected) {
+    if (list.capacity() != 0) return list;
+    std::pmr::memory_resource* arena = r.arena();
+    if (arena && list.get_allocator().resource() != arena) {
+        std::destroy_at(&list);
+        std::construct_at(&list, arena);
+    }
+    list.reserve(expected);
+    return list;
+}
+
+// How many subrecords of the current one's tag stand from it to the end of the record: the size
+// a list read one subrecord at a time will have, at the most.
+inline std::size_t countAhead(const SubrecordReader& r) {
+    SubrecordReader ahead = r;
+    std::size_t n = 1;
+    while (ahead.next())
+        if (ahead.tag() == r.tag()) ++n;
+    return n;
+}
+
 // What a record reader may need to know while it reads a file: the topic read last, which the
 // DIAL reader sets and the INFO reader gives each response (the same ID, shared). It lives for one
 // read; the store keeps no current topic.

@@ -165,7 +165,7 @@ bool layoutAsWritten(std::string_view value) {
 }
 
 // A spell list: nothing when it is empty or its first element is absent, else one NPCS each.
-inline void writeSpells(RecordWriter& w, const std::vector<SpellEntry>& spells) {
+inline void writeSpells(RecordWriter& w, const RecordList<SpellEntry>& spells) {
     if (spells.empty() || spells.front().size == 0) return;
     for (const SpellEntry& s : spells) w.value(fourcc("NPCS"), s.spell);
 }
@@ -299,17 +299,17 @@ struct For {
     // The inventory of an actor or the contents of a container: NPCO subrecords in file order, all
     // of them written when the first is present.
     struct Inventory {
-        std::vector<ContainerItem> Owner::*member;
+        RecordList<ContainerItem> Owner::*member;
         static constexpr Tag tag = fourcc("NPCO");
         static constexpr Deleted keep = Deleted::Dropped;
         bool handles(Tag t) const { return t == tag; }
         bool covers(Tag t) const { return t == tag; }
         void take(SubrecordReader& r, Owner& o, State&) const {
             auto item = r.fixed<ContainerItemValue>();
-            (o.*member).push_back({item.size, item.value.count, item.value.item});
+            listIn(o.*member, r, countAhead(r)).push_back({item.size, item.value.count, item.value.item});
         }
         void put(RecordWriter& w, const Owner& o, const Put&) const {
-            const std::vector<ContainerItem>& items = o.*member;
+            const RecordList<ContainerItem>& items = o.*member;
             if (items.empty() || items.front().size == 0) return;
             for (const ContainerItem& i : items) w.value(tag, ContainerItemValue{i.count, i.item});
         }
@@ -324,14 +324,14 @@ struct For {
     // The spells of an actor or a birthsign: NPCS subrecords in file order, all of them written
     // when the first is present.
     struct Spells {
-        std::vector<SpellEntry> Owner::*member;
+        RecordList<SpellEntry> Owner::*member;
         static constexpr Tag tag = fourcc("NPCS");
         static constexpr Deleted keep = Deleted::Dropped;
         bool handles(Tag t) const { return t == tag; }
         bool covers(Tag t) const { return t == tag; }
         void take(SubrecordReader& r, Owner& o, State&) const {
             auto s = r.fixed<FixedText<32>>();
-            (o.*member).push_back({s.size, s.value});
+            listIn(o.*member, r, countAhead(r)).push_back({s.size, s.value});
         }
         void put(RecordWriter& w, const Owner& o, const Put&) const { writeSpells(w, o.*member); }
         constexpr FieldSpec fieldSpec() const { return spellsSpec(); }

@@ -18,9 +18,10 @@ template <class List>
 void takeEntry(SubrecordReader& r, List& rec, NoState&) {
     SubrecordHeader next = r.peek();
     if (next.tag != INTV || next.size != sizeof(std::int16_t)) SubrecordReader::stop();
+    RecordList<LeveledEntry>& entries = listIn(rec.entries, r, countAhead(r));
     TextField id = r.terminated();
     r.next();
-    rec.entries.push_back({id, r.fixed<std::int16_t>()});
+    entries.push_back({id, r.fixed<std::int16_t>()});
 }
 
 Fit fitsEntry(FormCursor& c, std::uint32_t&) {

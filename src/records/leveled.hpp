@@ -30,7 +30,7 @@ struct LeveledListRecord : RecordBase {
     Field<LeveledListData> data;      // DATA
     Field<std::uint8_t> chanceNone;   // NNAM: percentage chance that nothing is picked
     Field<std::uint32_t> entryCount;  // INDX: as stated in the file, not compared with the entries
-    std::vector<LeveledEntry> entries;
+    RecordList<LeveledEntry> entries;
     bool operator==(const LeveledListRecord&) const = default;
 };
 

@@ -22,16 +22,16 @@ constexpr Layout kPoint = describe<PathPoint>(kPointMembers);
 
 // A list of fixed-size elements filling the current subrecord exactly.
 template <class T>
-void readList(SubrecordReader& r, std::uint32_t& size, std::vector<T>& list) {
+void readList(SubrecordReader& r, std::uint32_t& size, RecordList<T>& list) {
     if (size != 0 || r.size() % sizeof(T) != 0) r.stop();
     std::string_view bytes = r.value().rest();
-    list.resize(bytes.size() / sizeof(T));
+    listIn(list, r, bytes.size() / sizeof(T)).resize(bytes.size() / sizeof(T));
     if (!bytes.empty()) std::memcpy(list.data(), bytes.data(), bytes.size());
     size = r.size();
 }
 
 template <class T>
-void writeList(RecordWriter& w, Tag tag, std::uint32_t size, const std::vector<T>& list) {
+void writeList(RecordWriter& w, Tag tag, std::uint32_t size, const RecordList<T>& list) {
     if (size == 0) return;
     w.sub(tag, std::string_view(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(T)));
 }

@@ -36,9 +36,9 @@ struct PGRDRecord : RecordBase {
     Field<PathGridData> data;  // DATA
     TextField name;            // NAME: the cell the grid belongs to
     std::uint32_t pointsSize = 0;  // PGRP; 0 when absent
-    std::vector<PathPoint> points;
+    RecordList<PathPoint> points;
     std::uint32_t connectionsSize = 0;  // PGRC; 0 when absent
-    std::vector<std::uint32_t> connections;
+    RecordList<std::uint32_t> connections;
     bool operator==(const PGRDRecord&) const = default;
 };
 

@@ -40,7 +40,7 @@ struct CONTRecord : RecordBase {
     Field<std::uint32_t> capacity;   // CNDT: a float kept as its bits
     Field<std::uint32_t> index;      // INDX
     Field<std::uint8_t> containerFlags;  // FLAG: its lowest byte; the other three are written as zero
-    std::vector<ContainerItem> contents;  // NPCO, in file order
+    RecordList<ContainerItem> contents;  // NPCO, in file order
     bool operator==(const CONTRecord&) const = default;
 };
 

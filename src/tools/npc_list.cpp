@@ -325,8 +325,8 @@ void walkCells(const RecordStore& store, std::string_view cellText, bool clones,
         listed.hasRegion = cell.regionSize() != 0;
         listed.gridX = cell.gridX();
         listed.gridY = cell.gridY();
-        std::vector<CellReference> decoded;
-        const std::vector<CellReference>* references = &cell.references;
+        RecordList<CellReference> decoded;
+        const RecordList<CellReference>* references = &cell.references;
         if (!cell.referencesAsRead.empty()) references = &(decoded = cell.allReferences());
         for (const CellReference& ref : *references) {
             auto [b, e] = npcs.find(ref.id());
