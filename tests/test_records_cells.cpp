@@ -106,12 +106,19 @@ TEST(CellRecords, ReferencesThatWriteBackAsReadStayUndecodedUntilAskedFor) {
     EXPECT_EQ(kept.referencesAsRead, refs);
     ASSERT_EQ(kept.allReferences().size(), 2u);
     EXPECT_EQ(kept.allReferences()[1].id(), "b");
+    auto ids = [](const CELLRecord& c) {
+        std::vector<std::string> all;
+        forEachReferenceId(c, [&](std::string_view id) { all.emplace_back(id); });
+        return all;
+    };
+    EXPECT_EQ(ids(kept), (std::vector<std::string>{"a", "b"}));
 
     // Written back in another order: decoded, and written as decoded.
     const Bytes reordered = cat({frmr(1), sub("NAME", z("a")), placement(1), sub("XSCL", f32(2))});
     CELLRecord decoded = readOne(record("CELL", {head, reordered}), &RecordStore::CELL);
     EXPECT_TRUE(decoded.referencesAsRead.empty());
     ASSERT_EQ(decoded.references.size(), 1u);
+    EXPECT_EQ(ids(decoded), (std::vector<std::string>{"a"}));
 
     // An edit decodes the references kept as read; the copy of a record decodes on its own bytes.
     CELLRecord copy = kept;

@@ -653,6 +653,29 @@ void keepReferencesAsRead(CELLRecord& rec, const Text& decodedText) {
     rec.references.shrink_to_fit();
 }
 
+Text readWrittenForm(SubrecordReader& r, CELLRecord& rec, std::uint32_t decodedSize) {
+    const std::string_view data = r.rest().str();
+    const std::string_view decoded = data.substr(0, std::min<std::size_t>(decodedSize, data.size()));
+    // A cell in its written form frames up to its references, which come last.
+    const std::size_t start = referencesStart(decoded).value_or(decoded.size());
+    SubrecordReader own(Cursor(decoded.substr(0, start), 0), CELLRecord::dele);
+    own.useArena(r.arena());
+    ReadContext ctx;
+    own.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
+    if (start < decoded.size()) {
+        SubrecordReader references(Cursor(decoded.substr(start), 0), CELLRecord::dele);
+        rec.referencesAsRead = references.rest();
+        // NAM0, the count of temporary references, stands among them: at most once in the
+        // written form.
+        while (references.next())
+            if (references.tag() == NAM0) {
+                if (references.size() == 4) rec.temporaryCount = references.fixed<std::uint32_t>();
+                break;
+            }
+    }
+    return SubrecordReader(Cursor(data.substr(decoded.size()), 0)).rest();
+}
+
 WrittenForm writtenForm(std::type_identity<CELLRecord>, std::string_view data, std::uint32_t flags) {
     return checkTable(data, flags, CELLRecord::dele, kCellTable, true);
 }

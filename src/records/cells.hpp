@@ -2,6 +2,7 @@
 // Cell records (CELL) with their references: every object placed in the cell, and in savegames
 // the references that moved in from other cells and the state the game saved with them.
 
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -93,8 +94,9 @@ public:
 
     std::uint32_t size() const { return static_cast<std::uint32_t>(value_.size()); }  // 0 when absent
     std::string_view value() const { return value_; }
-    std::string_view text() const {
-        std::string_view v = value();
+    std::string_view text() const { return textOf(value()); }
+    // The ID a NAME's value as stored holds: without its zero byte.
+    static std::string_view textOf(std::string_view v) {
         return !v.empty() && v.back() == '\0' ? v.substr(0, v.size() - 1) : v;
     }
     bool operator==(const ReferenceId& o) const { return value_ == o.value_; }
@@ -177,11 +179,46 @@ void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext& ctx);
 // writer would put exactly those bytes back. decoded: the record's data without its tail, as the
 // reader viewed it.
 void keepReferencesAsRead(CELLRecord& rec, const Text& decoded);
+// Reads a cell its written-form check found in its written form (decodedSize: where the check
+// found its decoded part to end) into the record that readRecord and keepReferencesAsRead give,
+// without decoding the references: they stand after the cell's own fields, and are kept as the
+// bytes they were read from. r: over the record's data, not yet moved. Returns the record's tail.
+Text readWrittenForm(SubrecordReader& r, CELLRecord& rec, std::uint32_t decodedSize);
 // Throws WriteError (MovedReferenceWithoutTarget) for a moved reference with neither a
 // target grid nor a target cell.
 void writeRecord(RecordWriter& w, const CELLRecord& rec, const WriteContext& ctx);
 FieldSpecs fieldSpecs(const CELLRecord& rec);
 WrittenForm writtenForm(std::type_identity<CELLRecord>, std::string_view data, std::uint32_t flags);
+// Calls f(id) with the object ID of each of the cell's references, in file order, without
+// decoding those kept as read: the IDs are those allReferences() gives.
+template <class F>
+void forEachReferenceId(const CELLRecord& cell, F&& f) {
+    if (cell.referencesAsRead.empty()) {
+        for (const CellReference& ref : cell.references) f(ref.id());
+        return;
+    }
+    // Kept as read, the references are in their written form: each begins at its FRMR (a moved
+    // one's MVRF and target stand before it) and holds at most one NAME, after it.
+    const std::string_view bytes = cell.referencesAsRead.str();
+    bool open = false;
+    std::string_view id;
+    for (std::size_t at = 0; bytes.size() - at >= sizeof(SubrecordHeader);) {
+        SubrecordHeader h;
+        std::memcpy(&h, bytes.data() + at, sizeof h);
+        at += sizeof h;
+        if (h.size > bytes.size() - at) break;
+        if (h.tag == fourcc("FRMR")) {
+            if (open) f(id);
+            open = true;
+            id = {};
+        } else if (h.tag == fourcc("NAME") && open) {
+            id = ReferenceId::textOf(bytes.substr(at, h.size));
+        }
+        at += h.size;
+    }
+    if (open) f(id);
+}
+
 // The field name every subrecord of a cell's references carries in the walk over its fields
 // (FieldName::field), each with its reference's place in written order as its index: a tool that
 // takes references one by one (diff) groups them by it.

@@ -43,19 +43,26 @@ struct RecordAsRead {
 
 // Decodes one record's data into rec, as the file reader does: what its reader cannot hold
 // becomes its tail. The record's rarer parts are made in arena when one is given, else on the
-// heap. A cell's references are kept as read when they are in their written form, unless the
-// record is decoded only to be read (decoded, they are at hand).
-enum class Decoding { ToKeep, ToRead };
+// heap. A cell's references are kept as read when they are in their written form. A family with a
+// shorter way to read a record its check found in its written form (a cell, whose references are
+// then not decoded at all) takes it, unless the record is to be decoded the full way (the proof
+// that both ways give the same record).
+enum class Decoding { Quick, Full };
 template <class T>
 void decodeRecord(T& rec, const RecordAsRead& a, ReadContext& ctx, std::pmr::memory_resource* arena = nullptr,
-                  Decoding decoding = Decoding::ToKeep) {
+                  Decoding decoding = Decoding::Quick) {
     rec.headerWord = a.headerWord;
     rec.flags = a.flags;
     SubrecordReader r(Cursor(a.bytes(), 0), T::dele);
     r.useArena(arena);
+    if constexpr (requires { readWrittenForm(r, rec, a.decodedSize); }) {
+        if (decoding == Decoding::Quick && a.checked && a.written) {
+            rec.tail = readWrittenForm(r, rec, a.decodedSize);
+            return;
+        }
+    }
     rec.tail = r.decode([&](SubrecordReader& sr) { readRecord(sr, rec, ctx); });
-    if constexpr (requires { keepReferencesAsRead(rec, r.decodedPart()); })
-        if (decoding == Decoding::ToKeep) keepReferencesAsRead(rec, r.decodedPart());
+    if constexpr (requires { keepReferencesAsRead(rec, r.decodedPart()); }) keepReferencesAsRead(rec, r.decodedPart());
 }
 
 template <class T>
@@ -148,7 +155,7 @@ public:
         check(asRead_[i]);
         return &asRead_[i];
     }
-    void decodeInto(std::size_t i, T& rec, Decoding decoding = Decoding::ToKeep) const {
+    void decodeInto(std::size_t i, T& rec, Decoding decoding = Decoding::Quick) const {
         decodeInto(i, rec, nullptr, decoding);
     }
 
@@ -212,6 +219,8 @@ private:
     }
 
     void decodeInto(std::size_t i, T& rec, std::pmr::memory_resource* arena, Decoding decoding) const {
+        // Checked first: the check costs less than the decoding it may shorten.
+        if constexpr (requires { readWrittenForm(std::declval<SubrecordReader&>(), rec, 0u); }) check(asRead_[i]);
         ReadContext ctx;
         if constexpr (std::is_same_v<T, INFORecord>) ctx.topic = topics_[asRead_[i].topic];
         decodeRecord(rec, asRead_[i], ctx, arena, decoding);
@@ -225,7 +234,7 @@ private:
         items_.resize(asRead_.size());
         parallelFor(asRead_.size(), kShare, [&](std::size_t begin, std::size_t end) {
             BlockArena* arena = arenas_.add();
-            for (std::size_t i = begin; i < end; ++i) decodeInto(i, items_[i], arena, Decoding::ToKeep);
+            for (std::size_t i = begin; i < end; ++i) decodeInto(i, items_[i], arena, Decoding::Quick);
         });
         std::vector<TopicId>().swap(topics_);
         pending_ = false;

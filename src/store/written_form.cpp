@@ -14,14 +14,16 @@ std::optional<std::string> wrongWrittenForm(const RecordStore& store) {
                 for (std::size_t i = 0; i < records.size() && !wrong; ++i) {
                     const RecordAsRead* a = records.asRead(i);
                     if (a == nullptr || !a->written) continue;
-                    T rec;
-                    records.decodeInto(i, rec);
+                    T rec, quick;
+                    records.decodeInto(i, rec, Decoding::Full);
+                    records.decodeInto(i, quick, Decoding::Quick);
                     Bytes out;
                     RecordWriter w(out);
                     writeRecord(w, rec, WriteContext{});
                     const std::string where = std::string(arrayName(id)) + " " + std::to_string(i) + ": ";
                     if (a->decodedSize != a->size - rec.tail.size()) wrong = where + "its tail begins elsewhere";
                     else if (out + Bytes(rec.tail.str()) != a->bytes()) wrong = where + "written back otherwise";
+                    else if (!(quick == rec)) wrong = where + "read otherwise the quick way";
                 }
             }
         });

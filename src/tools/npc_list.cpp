@@ -317,7 +317,7 @@ void walkCells(const RecordStore& store, std::string_view cellText, bool clones,
         const CELLRecord* at = &read;
         if (!cells.pending()) at = &cells[i];
         else if (cells.bytesAsRead(i).find(cellText) == std::string_view::npos) return;
-        else cells.decodeInto(i, read, Decoding::ToRead);
+        else cells.decodeInto(i, read);
         const CELLRecord& cell = *at;
         if (cell.cellName().find(cellText) == std::string::npos) return;
         Cell& listed = found.listed.emplace();
@@ -325,14 +325,11 @@ void walkCells(const RecordStore& store, std::string_view cellText, bool clones,
         listed.hasRegion = cell.regionSize() != 0;
         listed.gridX = cell.gridX();
         listed.gridY = cell.gridY();
-        RecordList<CellReference> decoded;
-        const RecordList<CellReference>* references = &cell.references;
-        if (!cell.referencesAsRead.empty()) references = &(decoded = cell.allReferences());
-        for (const CellReference& ref : *references) {
-            auto [b, e] = npcs.find(ref.id());
+        forEachReferenceId(cell, [&](std::string_view id) {
+            auto [b, e] = npcs.find(id);
             for (auto p = b; p != e; ++p)
                 if (clones || !isClone(store.NPC_[*p].fullName.text, page)) found.npcs.push_back(*p);
-        }
+        });
         if (!found.npcs.empty()) onCore(found, entry);
     };
 
