@@ -58,17 +58,20 @@ struct RecordPlace {
     std::uint32_t index;
 };
 // Records in save order cut into batches, for work shared out on the machine's cores whose
-// results are held until they are handed on in order: a batch ends at 16,384 records or at 4 MB of
-// their bytes as read (a record already decoded counted as a small one), whichever comes first,
-// so many small records go to the cores together and a master's large LAND records a few at a time.
+// results are held until they are handed on in order: a batch ends at 16,384 records or at
+// batchBytes of their bytes as read (a record already decoded counted as a small one), whichever
+// comes first, so many small records go to the cores together and a master's large LAND records a
+// few at a time.
 struct SaveOrderBatches {
     std::vector<RecordPlace> order;  // the records taken
     std::vector<std::size_t> ends;   // where each batch ends in order; the last is order.size()
 };
 // take(id, index, records) says whether the record is one of those taken.
+inline constexpr std::size_t kBatchBytes = std::size_t{4} << 20;
 template <class Take>
-SaveOrderBatches batchesInSaveOrder(const RecordStore& store, Responses responses, Take&& take) {
-    constexpr std::size_t kBatchRecords = 16384, kBatchBytes = std::size_t{4} << 20, kDecodedBytes = 256;
+SaveOrderBatches batchesInSaveOrder(const RecordStore& store, Responses responses, Take&& take,
+                                    std::size_t batchBytes = kBatchBytes) {
+    constexpr std::size_t kBatchRecords = 16384, kDecodedBytes = 256;
     SaveOrderBatches b;
     std::size_t bytes = 0;
     forEachIndexInSaveOrder(
@@ -80,7 +83,7 @@ SaveOrderBatches batchesInSaveOrder(const RecordStore& store, Responses response
                 bytes += records.pending() ? records.bytesAsRead(index).size() : kDecodedBytes;
             else bytes += records[index].data.size();
             const std::size_t begun = b.ends.empty() ? 0 : b.ends.back();
-            if (bytes >= kBatchBytes || b.order.size() - begun >= kBatchRecords) {
+            if (bytes >= batchBytes || b.order.size() - begun >= kBatchRecords) {
                 b.ends.push_back(b.order.size());
                 bytes = 0;
             }

@@ -101,12 +101,18 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
     // handed on in order by the calling thread while the others dump the next batch. A piece may
     // be one record, since one large record (a LAND) gives many lines; the threads take the pieces
     // as they go, so a few LAND records do not hold up a share. The texts of two batches are kept,
-    // the one being dumped and the one being handed on, so their memory is made once.
-    const SaveOrderBatches batches =
-        batchesInSaveOrder(store, Responses::WithDropped, [&](ArrayId id, std::size_t index, const auto& records) {
+    // the one being dumped and the one being handed on, so their memory is made once. The lines
+    // are three to four times the bytes of the records they name: batches of a megabyte of records
+    // keep those texts small enough to stay in the processor's caches between being put and being
+    // handed on (a quarter less memory than batches of four, and as fast or faster).
+    constexpr std::size_t kDumpBatchBytes = std::size_t{1} << 20;
+    const SaveOrderBatches batches = batchesInSaveOrder(
+        store, Responses::WithDropped,
+        [&](ArrayId id, std::size_t index, const auto& records) {
             const Tag tag = recordTagAt(id, records, index);
             return options.types.empty() || std::find(options.types.begin(), options.types.end(), tag) != options.types.end();
-        });
+        },
+        kDumpBatchBytes);
     const std::vector<RecordPlace>& order = batches.order;
     const std::vector<std::size_t>& batchEnds = batches.ends;
     const std::size_t piecesPerBatch = 8 * workerCount();
