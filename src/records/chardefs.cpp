@@ -89,7 +89,7 @@ void takeReactions(SubrecordReader& r, FACTRecord& rec, NoState&) {
         TextField faction = r.plain();
         r.next();
         auto reaction = r.fixed<std::int32_t>();
-        listIn(rec.reactions, r, countAhead(r)).push_back({faction.size, std::move(faction.text), reaction.size, reaction.value});
+        listIn(rec.reactions, r).push_back({faction.size, std::move(faction.text), reaction.size, reaction.value});
     });
 }
 // One run of ANAM and INTV pairs; a second run finds its first element filled.
@@ -135,7 +135,7 @@ void putRaceData(RecordWriter& w, const RACERecord& rec, const Put&) { w.fixed(R
 void takeRaceSpell(SubrecordReader& r, RACERecord& rec, RaceState& s) {
     if (s.spell < rec.spells.size()) r.stop();
     auto f = r.fixed<FixedText<32>>();
-    listIn(rec.spells, r, countAhead(r)).push_back({f.size, f.value});
+    listIn(rec.spells, r).push_back({f.size, f.value});
     ++s.spell;
 }
 void putRaceSpells(RecordWriter& w, const RACERecord& rec, const Put&) { writeSpells(w, rec.spells); }

@@ -149,6 +149,16 @@ private:
 template <class T>
 using RecordList = std::pmr::vector<T>;
 
+// How many subrecords of the current one's tag stand from it to the end of the record: the size
+// a list read one subrecord at a time will have, at the most.
+inline std::size_t countAhead(const SubrecordReader& r) {
+    SubrecordReader ahead = r;
+    std::size_t n = 1;
+    while (ahead.next())
+        if (ahead.tag() == r.tag()) ++n;
+    return n;
+}
+
 // The list a reader adds to, with room for `expected` items in all. A list that holds no memory
 // yet is moved into the reader's arena first (when it has one): memory given back to an arena is
 // not reused, so such a list is made once at its size rather than grown.
@@ -163,15 +173,11 @@ RecordList<T>& listIn(RecordList<T>& list, const SubrecordReader& r, std::size_t
     list.reserve(expected);
     return list;
 }
-
-// How many subrecords of the current one's tag stand from it to the end of the record: the size
-// a list read one subrecord at a time will have, at the most.
-inline std::size_t countAhead(const SubrecordReader& r) {
-    SubrecordReader ahead = r;
-    std::size_t n = 1;
-    while (ahead.next())
-        if (ahead.tag() == r.tag()) ++n;
-    return n;
+// The same for a list read one subrecord at a time, its first subrecord the current one: room for
+// every subrecord of that tag to the end of the record, counted once.
+template <class T>
+RecordList<T>& listIn(RecordList<T>& list, const SubrecordReader& r) {
+    return list.capacity() != 0 ? list : listIn(list, r, countAhead(r));
 }
 
 // What a record reader may need to know while it reads a file: the topic read last, which the

@@ -306,7 +306,7 @@ struct For {
         bool covers(Tag t) const { return t == tag; }
         void take(SubrecordReader& r, Owner& o, State&) const {
             auto item = r.fixed<ContainerItemValue>();
-            listIn(o.*member, r, countAhead(r)).push_back({item.size, item.value.count, item.value.item});
+            listIn(o.*member, r).push_back({item.size, item.value.count, item.value.item});
         }
         void put(RecordWriter& w, const Owner& o, const Put&) const {
             const RecordList<ContainerItem>& items = o.*member;
@@ -331,7 +331,7 @@ struct For {
         bool covers(Tag t) const { return t == tag; }
         void take(SubrecordReader& r, Owner& o, State&) const {
             auto s = r.fixed<FixedText<32>>();
-            listIn(o.*member, r, countAhead(r)).push_back({s.size, s.value});
+            listIn(o.*member, r).push_back({s.size, s.value});
         }
         void put(RecordWriter& w, const Owner& o, const Put&) const { writeSpells(w, o.*member); }
         constexpr FieldSpec fieldSpec() const { return spellsSpec(); }

@@ -18,7 +18,7 @@ template <class List>
 void takeEntry(SubrecordReader& r, List& rec, NoState&) {
     SubrecordHeader next = r.peek();
     if (next.tag != INTV || next.size != sizeof(std::int16_t)) SubrecordReader::stop();
-    RecordList<LeveledEntry>& entries = listIn(rec.entries, r, countAhead(r));
+    RecordList<LeveledEntry>& entries = listIn(rec.entries, r);
     TextField id = r.terminated();
     r.next();
     entries.push_back({id, r.fixed<std::int16_t>()});
