@@ -174,7 +174,7 @@ public:
     // does so before it walks the records.
     void checkAll() const {
         if (allChanged_) return;
-        parallelFor(asRead_.size(), kShare, [&](std::size_t begin, std::size_t end) {
+        parallelFor(asRead_.size(), share(), [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) check(asRead_[i]);
         });
     }
@@ -207,8 +207,16 @@ private:
         changed_[i] = true;
     }
 
-    // Records are checked and decoded in shares of at least this many.
-    static constexpr std::size_t kShare = 2048;
+    // Records are checked and decoded in shares of at least 2,048 records, or of fewer when they
+    // are large: about 256 KB of records, and 64 records at the least. A few thousand NPCs with
+    // their inventories and spells are as much work as a hundred thousand small records.
+    std::size_t share() const {
+        constexpr std::size_t kShareBytes = 256 * 1024, kFewest = 64, kMost = 2048;
+        std::size_t bytes = 0;
+        for (const RecordAsRead& a : asRead_) bytes += a.size;
+        const std::size_t average = std::max<std::size_t>(1, bytes / std::max<std::size_t>(1, asRead_.size()));
+        return std::clamp(kShareBytes / average, kFewest, kMost);
+    }
 
     static void check(RecordAsRead& a) {
         if (a.checked) return;
@@ -232,7 +240,7 @@ private:
     void decodeAll() const {
         if (!pending_) return;
         items_.resize(asRead_.size());
-        parallelFor(asRead_.size(), kShare, [&](std::size_t begin, std::size_t end) {
+        parallelFor(asRead_.size(), share(), [&](std::size_t begin, std::size_t end) {
             BlockArena* arena = arenas_.add();
             for (std::size_t i = begin; i < end; ++i) decodeInto(i, items_[i], arena, Decoding::Quick);
         });
