@@ -216,16 +216,6 @@ CellReference& readMovedReference(SubrecordReader& r, RecordList<CellReference>&
     return ref;
 }
 
-// The number of references in the rest of the record: one FRMR each, moved or not. Counted ahead
-// so that the list is allocated once.
-std::size_t countReferences(const SubrecordReader& r) {
-    SubrecordReader ahead = r;
-    std::size_t n = 0;
-    while (ahead.next())
-        if (ahead.tag() == FRMR) ++n;
-    return n;
-}
-
 void writeReference(RecordWriter& w, const CellReference& ref) {
     const ReferenceDetails& d = *ref.details;
     if (d.mvrfSize != 0) {
@@ -578,7 +568,7 @@ void readRecord(SubrecordReader& r, CELLRecord& rec, ReadContext&) {
     // On the heap, not in the reader's arena: the references of nearly every cell are dropped as
     // soon as they are read, kept as the bytes they were read from, and an arena would keep their
     // memory.
-    rec.references.reserve(countReferences(r));
+    rec.references.reserve(countAhead(r, FRMR));  // one FRMR each, moved or not
     readSubrecords(
         r, rec, [](Tag) { return true; },
         [&] {

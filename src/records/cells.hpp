@@ -2,7 +2,6 @@
 // Cell records (CELL) with their references: every object placed in the cell, and in savegames
 // the references that moved in from other cells and the state the game saved with them.
 
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -199,22 +198,17 @@ void forEachReferenceId(const CELLRecord& cell, F&& f) {
     }
     // Kept as read, the references are in their written form: each begins at its FRMR (a moved
     // one's MVRF and target stand before it) and holds at most one NAME, after it.
-    const std::string_view bytes = cell.referencesAsRead.str();
+    SubrecordReader r(Cursor(cell.referencesAsRead.str(), 0), CELLRecord::dele);
     bool open = false;
     std::string_view id;
-    for (std::size_t at = 0; bytes.size() - at >= sizeof(SubrecordHeader);) {
-        SubrecordHeader h;
-        std::memcpy(&h, bytes.data() + at, sizeof h);
-        at += sizeof h;
-        if (h.size > bytes.size() - at) break;
-        if (h.tag == fourcc("FRMR")) {
+    while (r.next()) {
+        if (r.tag() == fourcc("FRMR")) {
             if (open) f(id);
             open = true;
             id = {};
-        } else if (h.tag == fourcc("NAME") && open) {
-            id = ReferenceId::textOf(bytes.substr(at, h.size));
+        } else if (r.tag() == fourcc("NAME") && open) {
+            id = ReferenceId::textOf(r.value().rest());
         }
-        at += h.size;
     }
     if (open) f(id);
 }

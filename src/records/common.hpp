@@ -149,13 +149,13 @@ private:
 template <class T>
 using RecordList = std::pmr::vector<T>;
 
-// How many subrecords of the current one's tag stand from it to the end of the record: the size
-// a list read one subrecord at a time will have, at the most.
-inline std::size_t countAhead(const SubrecordReader& r) {
+// How many subrecords of the tag stand after the current one, to the end of the record: counted
+// ahead so that a list is allocated once.
+inline std::size_t countAhead(const SubrecordReader& r, Tag tag) {
     SubrecordReader ahead = r;
-    std::size_t n = 1;
+    std::size_t n = 0;
     while (ahead.next())
-        if (ahead.tag() == r.tag()) ++n;
+        if (ahead.tag() == tag) ++n;
     return n;
 }
 
@@ -177,7 +177,7 @@ RecordList<T>& listIn(RecordList<T>& list, const SubrecordReader& r, std::size_t
 // every subrecord of that tag to the end of the record, counted once.
 template <class T>
 RecordList<T>& listIn(RecordList<T>& list, const SubrecordReader& r) {
-    return list.capacity() != 0 ? list : listIn(list, r, countAhead(r));
+    return list.capacity() != 0 ? list : listIn(list, r, 1 + countAhead(r, r.tag()));
 }
 
 // What a record reader may need to know while it reads a file: the topic read last, which the

@@ -49,13 +49,15 @@ struct RecordAsRead {
 // that both ways give the same record).
 enum class Decoding { Quick, Full };
 template <class T>
+concept ReadsWrittenForm = requires(SubrecordReader& r, T& rec) { readWrittenForm(r, rec, std::uint32_t{}); };
+template <class T>
 void decodeRecord(T& rec, const RecordAsRead& a, ReadContext& ctx, std::pmr::memory_resource* arena = nullptr,
                   Decoding decoding = Decoding::Quick) {
     rec.headerWord = a.headerWord;
     rec.flags = a.flags;
     SubrecordReader r(Cursor(a.bytes(), 0), T::dele);
     r.useArena(arena);
-    if constexpr (requires { readWrittenForm(r, rec, a.decodedSize); }) {
+    if constexpr (ReadsWrittenForm<T>) {
         if (decoding == Decoding::Quick && a.checked && a.written) {
             rec.tail = readWrittenForm(r, rec, a.decodedSize);
             return;
@@ -228,7 +230,7 @@ private:
 
     void decodeInto(std::size_t i, T& rec, std::pmr::memory_resource* arena, Decoding decoding) const {
         // Checked first: the check costs less than the decoding it may shorten.
-        if constexpr (requires { readWrittenForm(std::declval<SubrecordReader&>(), rec, 0u); }) check(asRead_[i]);
+        if constexpr (ReadsWrittenForm<T>) check(asRead_[i]);
         ReadContext ctx;
         if constexpr (std::is_same_v<T, INFORecord>) ctx.topic = topics_[asRead_[i].topic];
         decodeRecord(rec, asRead_[i], ctx, arena, decoding);

@@ -66,8 +66,8 @@ struct SaveOrderBatches {
     std::vector<RecordPlace> order;  // the records taken
     std::vector<std::size_t> ends;   // where each batch ends in order; the last is order.size()
 };
-// take(id, index, records) says whether the record is one of those taken.
 inline constexpr std::size_t kBatchBytes = std::size_t{4} << 20;
+// take(id, index, records) says whether the record is one of those taken.
 template <class Take>
 SaveOrderBatches batchesInSaveOrder(const RecordStore& store, Responses responses, Take&& take,
                                     std::size_t batchBytes = kBatchBytes) {
