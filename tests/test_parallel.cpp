@@ -1,6 +1,6 @@
 // Work shared out on the cores gives what one thread gives: the clean-up of many responses, the
 // decoding of an array's records and the written-form checks before a save, the NPC list, the
-// dump; pieces taken by the threads as they go are each taken once; and a failure in shared
+// dump, the strings export; pieces taken by the threads as they go are each taken once; and a failure in shared
 // work reaches the caller.
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "tools/cleanup.hpp"
 #include "tools/dump.hpp"
 #include "tools/npc_list.hpp"
+#include "tools/strings.hpp"
 
 namespace vornik {
 namespace {
@@ -132,6 +133,52 @@ TEST(Parallel, DumpingManyRecordsGivesWhatOneThreadGives) {
         EXPECT_EQ(one, many);
         EXPECT_NE(one.find(shown), std::string::npos) << shown;
     }
+}
+
+TEST(Parallel, ExportingManyStringsGivesWhatOneThreadGives) {
+    // Topics whose responses run across the batches, each response's context naming its topic;
+    // and an earlier export, whose rows are matched in order on the calling thread.
+    Bytes records;
+    std::size_t count = 0;
+    for (int i = 0; i < 20000; ++i, ++count)
+        records += record("MISC", {sub("NAME", z("item" + std::to_string(i))), sub("FNAM", z("Thing, " + std::to_string(i % 7)))});
+    for (int t = 0; t < 40; ++t) {
+        records += record("DIAL", {sub("NAME", z("topic " + std::to_string(t))), sub("DATA", u8(0))});
+        ++count;
+        for (int r = 0; r < 500; ++r, ++count)
+            records += record("INFO", {sub("INAM", z(std::to_string(t) + "_" + std::to_string(r))),
+                                       sub("DATA", cat({u32(0), i32(0), Bytes("\xFF\xFF\xFF\0", 4)})),
+                                       sub("ONAM", z("npc" + std::to_string(r % 3))), sub("NAME", "Line \"" + std::to_string(r) + "\"")});
+    }
+    const Bytes image = tes3(static_cast<std::uint32_t>(count)) + records;
+    struct Sink : FileSink {
+        std::string text;
+        bool open(const std::string&) override { return true; }
+        bool write(std::string_view piece) override {
+            text += piece;
+            return true;
+        }
+        bool commit() override { return true; }
+        void abort() override {}
+    };
+    auto exported = [&](const StringsCsv* previous) {
+        Loaded l = load(image);
+        StringsExportOptions o;
+        o.previous = previous;
+        Sink sink;
+        StringsExportCounts counts;
+        EXPECT_TRUE(writeStringsCsv(l.store, o, sink, counts));
+        EXPECT_EQ(counts.rows, 40u * 501 + 20000);
+        return sink.text;
+    };
+    const std::string one = withWorkers(1, [&] { return exported(nullptr); });
+    EXPECT_EQ(withWorkers(8, [&] { return exported(nullptr); }), one);
+    EXPECT_NE(one.find("INFO,39_499,NAME,topic 39 / npc1,\"Line \"\"499\"\"\",\r\n"), std::string::npos);
+    StringsCsv previous;
+    ASSERT_FALSE(readStringsCsv(one, previous).has_value());
+    const std::string again = withWorkers(1, [&] { return exported(&previous); });
+    EXPECT_EQ(withWorkers(8, [&] { return exported(&previous); }), again);
+    EXPECT_NE(again.find("MISC,item19999,FNAM,,\"Thing, 0\",,kept\r\n"), std::string::npos);
 }
 
 TEST(Parallel, AFailureInSharedWorkReachesTheCaller) {

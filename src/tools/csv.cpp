@@ -1,18 +1,48 @@
 #include "tools/csv.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace vornik {
+namespace {
+
+// A set of bytes looked up by a table: find_first_of looks every byte of the text up in its set
+// with a call of its own, which made it most of the CSV's reading and writing.
+class ByteSet {
+public:
+    constexpr explicit ByteSet(std::string_view bytes) {
+        for (char c : bytes) in_[static_cast<unsigned char>(c)] = true;
+    }
+    // The place of the first byte of the set in text from from on, or npos.
+    std::size_t findIn(std::string_view text, std::size_t from = 0) const {
+        for (std::size_t i = from; i < text.size(); ++i)
+            if (in_[static_cast<unsigned char>(text[i])]) return i;
+        return std::string_view::npos;
+    }
+
+private:
+    std::array<bool, 256> in_{};
+};
+
+constexpr ByteSet kNeedsQuotes(",\"\r\n"), kFieldEnd(",\n");
+
+}  // namespace
 
 void appendCsvField(std::string_view field, std::string& out) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (kNeedsQuotes.findIn(field) == std::string_view::npos) {
         out += field;
         return;
     }
     out += '"';
-    for (char c : field) {
-        if (c == '"') out += '"';
-        out += c;
+    for (std::size_t at = 0;;) {
+        const std::size_t quote = field.find('"', at);
+        if (quote == std::string_view::npos) {
+            out += field.substr(at);
+            break;
+        }
+        out += field.substr(at, quote + 1 - at);
+        out += '"';
+        at = quote + 1;
     }
     out += '"';
 }
@@ -102,7 +132,7 @@ private:
                 return CsvError{line_, "a field goes on after its closing quote"};
             }
             // Up to the next comma or line end; a lone CR is part of the field.
-            const std::size_t stop = t_.find_first_of(",\n", pos_);
+            const std::size_t stop = kFieldEnd.findIn(t_, pos_);
             std::size_t end = stop == std::string_view::npos ? t_.size() : stop;
             if (end > pos_ && end < t_.size() && t_[end] == '\n' && t_[end - 1] == '\r') --end;
             f = t_.substr(pos_, end - pos_);

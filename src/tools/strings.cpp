@@ -7,6 +7,7 @@
 
 #include "records/field_edit.hpp"
 #include "records/named_fields.hpp"
+#include "store/parallel.hpp"
 #include "store/record_fields.hpp"
 #include "store/save_order.hpp"
 #include "tools/dialogue_import.hpp"
@@ -176,67 +177,196 @@ std::string rowName(const CsvRow& row, const StringsCsv& csv) {
 
 std::span<const Tag> stringRecordTags() { return kWithStrings; }
 
+namespace {
+
+// The strings of a run of records in save order, picked on a core: their bytes in one text, and
+// for each string where its parts stand there. The record's ID and context stand once for all of
+// its strings.
+struct PickedStrings {
+    struct Part {
+        std::uint32_t at = 0, size = 0;
+    };
+    struct Picked {
+        ArrayId array = ArrayId::Unknown;
+        std::uint32_t index = 0;
+        Tag type = 0, tag = 0;
+        std::uint32_t occurrence = 0;
+        StringKind kind = StringKind::Text;
+        Part id, field, text, zeros, context;
+    };
+    Bytes bytes;
+    std::vector<Picked> strings;
+
+    Part put(std::string_view part) {
+        const Part p{static_cast<std::uint32_t>(bytes.size()), static_cast<std::uint32_t>(part.size())};
+        bytes += part;
+        return p;
+    }
+    std::string_view view(Part p) const { return std::string_view(bytes).substr(p.at, p.size); }
+};
+
+// Picks the strings of one record into out; topic is the ID of the topic whose responses follow.
+template <class Records>
+void pickStrings(ArrayId array, std::size_t index, const Records& records, std::string_view topic, Picker& picker,
+                 PickedStrings& out) {
+    const WriteContext ctx;
+    const Tag tag = arrayTag(array);
+    picker.begin(tag);
+    walkFieldsAt(records, index, ctx, picker);
+    if (isDeleted(picker.flags) || (tag == fourcc("DIAL") && picker.type != kTopicType)) return;
+    const Bytes id = recordIdAt(records, index);
+    Bytes context;
+    if (tag == fourcc("INFO")) {
+        context = topic;
+        if (picker.type == kJournalType) context += " / journal " + std::to_string(picker.disposition);
+        else if (!picker.actor.empty()) context += " / " + picker.actor;
+    } else if (tag == fourcc("SKIL")) {
+        context = "skill " + id;
+    } else if (tag == fourcc("MGEF")) {
+        context = "magic effect " + id;
+    }
+    PickedStrings::Part idAt, contextAt;
+    bool put = false;
+    for (const Picker::Found& found : picker.found()) {
+        std::string_view text = found.bytes;
+        std::string_view zeros;
+        if (found.form == FieldValue::Form::Fixed) {
+            text = text.substr(0, text.find('\0'));
+        } else {
+            const std::size_t last = text.find_last_not_of('\0');
+            const std::size_t kept = last == std::string_view::npos ? 0 : last + 1;
+            zeros = text.substr(kept);
+            text = text.substr(0, kept);
+        }
+        if (text.empty()) continue;
+        if (!put) {
+            idAt = out.put(id);
+            contextAt = out.put(context);
+            put = true;
+        }
+        PickedStrings::Picked& p = out.strings.emplace_back();
+        p.array = array;
+        p.index = static_cast<std::uint32_t>(index);
+        p.type = tag;
+        p.tag = found.tag;
+        p.occurrence = static_cast<std::uint32_t>(found.occurrence);
+        p.kind = found.kind;
+        p.id = idAt;
+        p.context = contextAt;
+        p.field = out.put(found.field);
+        p.text = out.put(text);
+        p.zeros = out.put(zeros);
+    }
+}
+
+// The string s of picked as the walk hands it over.
+void viewString(const PickedStrings& picked, const PickedStrings::Picked& p, StoreString& s) {
+    s.array = p.array;
+    s.index = p.index;
+    s.type = p.type;
+    s.id = picked.view(p.id);
+    s.field = picked.view(p.field);
+    s.tag = p.tag;
+    s.occurrence = p.occurrence;
+    s.kind = p.kind;
+    s.text = picked.view(p.text);
+    s.zeros = picked.view(p.zeros);
+    s.context = picked.view(p.context);
+}
+
+// The walk of forEachString: onCore(s, text) is called on the cores for each string of a piece in
+// turn, and may put what it makes of it in the piece's text; inOrder(picked, text) for each piece
+// in save order on the calling thread.
+template <class OnCore, class InOrder>
+void walkStrings(const RecordStore& store, std::span<const Tag> types, OnCore&& onCore, InOrder&& inOrder) {
+    // Records kept as read are named from their bytes, not decoded (store/record_fields.hpp).
+    auto wanted = [&](ArrayId array) {
+        const Tag tag = arrayTag(array);
+        return array != ArrayId::Unknown && hasStrings(tag) && (types.empty() || among(tag, types));
+    };
+    ArraySet walked;
+    for (ArrayId array : writerOrder()) walked[static_cast<std::size_t>(array)] = wanted(array);
+    checkWrittenForms(store, walked);
+    // The records are independent of one another but for a response's topic, the topic before it
+    // in save order, which is found first. The strings of each batch are then picked on the
+    // machine's cores, a few records to a piece, and handed to f in order by the calling thread
+    // while the others pick the next batch: walking a record's fields to name them is most of the
+    // work, f (matching, converting, the CSV's rows) the rest.
+    const SaveOrderBatches batches =
+        batchesInSaveOrder(store, Responses::Written, [&](ArrayId array, std::size_t, const auto&) {
+            return array == ArrayId::DIAL || wanted(array);
+        });
+    const std::vector<RecordPlace>& order = batches.order;
+    constexpr std::uint32_t kNoTopic = static_cast<std::uint32_t>(-1);
+    std::vector<std::uint32_t> topicBefore(order.size(), kNoTopic);
+    for (std::size_t k = 0, topic = kNoTopic; k < order.size(); ++k) {
+        if (order[k].id == ArrayId::DIAL) topic = order[k].index;
+        topicBefore[k] = static_cast<std::uint32_t>(topic);
+    }
+    constexpr std::size_t kPieceRecords = 64;
+    struct alignas(64) Piece {
+        PickedStrings picked;
+        std::string text;
+    };
+    std::vector<Piece> pieces, done;
+    std::size_t donePieces = 0;
+    auto handOut = [&] {
+        for (std::size_t piece = 0; piece < donePieces; ++piece) inOrder(done[piece].picked, done[piece].text);
+    };
+    for (std::size_t next = 0, batch = 0; batch < order.size(); batch = batches.ends[next++]) {
+        const std::size_t n = batches.ends[next] - batch;
+        const std::size_t count = (n + kPieceRecords - 1) / kPieceRecords;
+        if (pieces.size() < count) pieces.resize(count);
+        parallelForEach(
+            count,
+            [&](std::size_t piece) {
+                PickedStrings& picked = pieces[piece].picked;
+                picked.bytes.clear();
+                picked.strings.clear();
+                pieces[piece].text.clear();
+                Picker picker;
+                Bytes topic;
+                std::uint32_t topicIndex = kNoTopic;
+                for (std::size_t k = batch + piece * kPieceRecords, end = std::min(batch + n, k + kPieceRecords);
+                     k < end; ++k) {
+                    const RecordPlace& at = order[k];
+                    if (!wanted(at.id)) continue;
+                    if (at.id == ArrayId::INFO && topicBefore[k] != topicIndex) {
+                        topicIndex = topicBefore[k];
+                        topic = topicIndex == kNoTopic ? Bytes() : recordIdAt(store.DIAL, topicIndex);
+                    }
+                    store.visit(at.id, [&](const auto& records) {
+                        using T = typename std::decay_t<decltype(records)>::value_type;
+                        if constexpr (!std::is_same_v<T, RawRecord>)
+                            pickStrings(at.id, at.index, records, topic, picker, picked);
+                    });
+                }
+                StoreString s;
+                for (const PickedStrings::Picked& p : picked.strings) {
+                    viewString(picked, p, s);
+                    onCore(std::as_const(s), pieces[piece].text);
+                }
+            },
+            handOut);
+        std::swap(pieces, done);
+        donePieces = count;
+    }
+    handOut();
+}
+
+}  // namespace
+
 void forEachString(const RecordStore& store, std::span<const Tag> types,
                    const std::function<void(const StoreString&)>& f) {
-    const WriteContext ctx;
-    Picker picker;
-    Bytes topic;  // the ID of the topic whose responses follow
-    Bytes id, context;
     StoreString s;
-    // Records kept as read are named from their bytes, not decoded (store/record_fields.hpp).
-    ArraySet walked;
-    for (ArrayId array : writerOrder()) {
-        const Tag tag = arrayTag(array);
-        walked[static_cast<std::size_t>(array)] = hasStrings(tag) && (types.empty() || among(tag, types));
-    }
-    checkWrittenForms(store, walked);
-    forEachIndexInSaveOrder(store, [&](ArrayId array, std::size_t index, const auto& records) {
-        using T = typename std::decay_t<decltype(records)>::value_type;
-        if constexpr (!std::is_same_v<T, RawRecord>) {
-            const Tag tag = arrayTag(array);
-            if (tag == fourcc("DIAL")) topic = recordIdAt(records, index);
-            if (!hasStrings(tag) || (!types.empty() && !among(tag, types))) return;
-            picker.begin(tag);
-            walkFieldsAt(records, index, ctx, picker);
-            if (isDeleted(picker.flags) || (tag == fourcc("DIAL") && picker.type != kTopicType)) return;
-            id = recordIdAt(records, index);
-            context.clear();
-            if (tag == fourcc("INFO")) {
-                context = topic;
-                if (picker.type == kJournalType) context += " / journal " + std::to_string(picker.disposition);
-                else if (!picker.actor.empty()) context += " / " + picker.actor;
-            } else if (tag == fourcc("SKIL")) {
-                context = "skill " + id;
-            } else if (tag == fourcc("MGEF")) {
-                context = "magic effect " + id;
-            }
-            s.array = array;
-            s.index = index;
-            s.type = tag;
-            s.id = id;
-            s.context = context;
-            for (const Picker::Found& found : picker.found()) {
-                std::string_view text = found.bytes;
-                std::string_view zeros;
-                if (found.form == FieldValue::Form::Fixed) {
-                    text = text.substr(0, text.find('\0'));
-                } else {
-                    const std::size_t end = text.find_last_not_of('\0');
-                    const std::size_t kept = end == std::string_view::npos ? 0 : end + 1;
-                    zeros = text.substr(kept);
-                    text = text.substr(0, kept);
-                }
-                if (text.empty()) continue;
-                s.field = found.field;
-                s.tag = found.tag;
-                s.occurrence = found.occurrence;
-                s.kind = found.kind;
-                s.text = text;
-                s.zeros = zeros;
+    walkStrings(
+        store, types, [](const StoreString&, std::string&) {},
+        [&](const PickedStrings& picked, const std::string&) {
+            for (const PickedStrings::Picked& p : picked.strings) {
+                viewString(picked, p, s);
                 f(s);
             }
-        }
-    });
+        });
 }
 
 std::optional<CsvError> readStringsCsv(std::string_view text, StringsCsv& out) {
@@ -274,6 +404,29 @@ bool writeStringsCsv(const RecordStore& store, const StringsExportOptions& o, Fi
     std::string out = o.previous ? "type,id,field,context,original,translation,status\r\n"
                                  : "type,id,field,context,original,translation\r\n";
     bool ok = true;
+    auto put = [&](std::string_view text) {
+        if (!ok) return;
+        out += text;
+        if (out.size() >= kPiece) {
+            ok = sink.write(out);
+            out.clear();
+        }
+    };
+    if (!o.previous) {
+        // Each row is a function of its string alone: made on the cores, written in order.
+        walkStrings(
+            store, o.types,
+            [&](const StoreString& s, std::string& text) {
+                appendCsvRow({toUtf8(o.page, tagText(s.type)), toUtf8(o.page, s.id), s.field,
+                              toUtf8(o.page, s.context), toUtf8(o.page, s.text), {}},
+                             text);
+            },
+            [&](const PickedStrings& picked, const std::string& text) {
+                counts.rows += picked.strings.size();
+                put(text);
+            });
+        return ok && sink.write(out);
+    }
     std::string type, id, context, original;
     forEachString(store, o.types, [&](const StoreString& s) {
         if (!ok) return;
@@ -282,28 +435,24 @@ bool writeStringsCsv(const RecordStore& store, const StringsExportOptions& o, Fi
         context = toUtf8(o.page, s.context);
         original = toUtf8(o.page, s.text);
         ++counts.rows;
-        if (!o.previous) {
-            appendCsvRow({type, id, s.field, context, original, {}}, out);
-        } else {
-            const CsvRow* before = nullptr;
-            auto it = previous.find(keyOf(tagText(s.type), s.id, s.field, letters));
-            if (it != previous.end()) {
-                std::size_t& n = taken[it->first];
-                if (n < it->second.size()) before = it->second[n++];
-            }
-            std::string_view translation, status = "new";
-            if (!before) {
-                ++counts.added;
-            } else if (sameLines(before->fields[o.previous->original], original)) {
-                translation = before->fields[o.previous->translation];
-                status = "kept";
-                ++counts.kept;
-            } else {
-                status = "changed";
-                ++counts.changed;
-            }
-            appendCsvRow({type, id, s.field, context, original, translation, status}, out);
+        const CsvRow* before = nullptr;
+        auto it = previous.find(keyOf(tagText(s.type), s.id, s.field, letters));
+        if (it != previous.end()) {
+            std::size_t& n = taken[it->first];
+            if (n < it->second.size()) before = it->second[n++];
         }
+        std::string_view translation, status = "new";
+        if (!before) {
+            ++counts.added;
+        } else if (sameLines(before->fields[o.previous->original], original)) {
+            translation = before->fields[o.previous->translation];
+            status = "kept";
+            ++counts.kept;
+        } else {
+            status = "changed";
+            ++counts.changed;
+        }
+        appendCsvRow({type, id, s.field, context, original, translation, status}, out);
         if (out.size() >= kPiece) {
             ok = sink.write(out);
             out.clear();
