@@ -74,6 +74,7 @@ public:
             CsvRow row;
             row.line = line_;
             row.number = ++number;
+            row.fields.reserve(width != 0 ? width : 8);  // the fields a row should have, made once
             if (auto e = readRow(row.fields)) return e;
             if (row.fields.size() == 1 && row.fields.front().empty()) continue;  // an empty line
             if (width == 0) width = row.fields.size();

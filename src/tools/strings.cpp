@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -624,16 +625,62 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
     }
 
     // The changes, record by record: the subrecords of each record edited at once. A record's
-    // strings come one after another in the walk, and so do its changes.
-    const WriteContext ctx;
-    std::vector<SubrecordEdit> edits;
-    std::vector<Bytes> values;
+    // strings come one after another in the walk, and so do its changes; save order gives each
+    // record once.
+    struct Group {
+        std::size_t first = 0, end = 0;
+        void* record = nullptr;  // a record edited by its subrecords
+        bool edited = false;
+    };
+    std::vector<Group> groups;
     for (std::size_t first = 0, end = 0; first < changes.size(); first = end) {
-        const ArrayId array = changes[first].array;
-        const std::size_t index = changes[first].index;
-        for (end = first; end < changes.size() && changes[end].array == array && changes[end].index == index;) ++end;
-        const std::span<const Change> list(changes.data() + first, end - first);
-        if (array == ArrayId::INFO) {
+        for (end = first; end < changes.size() && changes[end].array == changes[first].array &&
+                          changes[end].index == changes[first].index;)
+            ++end;
+        groups.push_back({first, end});
+    }
+    // Records other than responses are edited by their subrecords on the cores, each on its own
+    // (an arena the records decoded together share takes a lock). Each is reached for its change
+    // here first, on this thread, which decodes its array and marks it changed.
+    std::vector<std::size_t> bySubrecords;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const Change& c = changes[groups[g].first];
+        if (c.array == ArrayId::INFO) continue;
+        store.visit(c.array, [&](auto& records) {
+            using T = typename std::decay_t<decltype(records)>::value_type;
+            if constexpr (!std::is_same_v<T, RawRecord> && !std::is_same_v<T, CELLRecord>) {
+                groups[g].record = &records[c.index];
+                bySubrecords.push_back(g);
+            }
+        });
+    }
+    parallelFor(bySubrecords.size(), 16, [&](std::size_t begin, std::size_t end) {
+        const WriteContext ctx;
+        std::vector<SubrecordEdit> edits;
+        std::vector<Bytes> values;
+        for (std::size_t e = begin; e < end; ++e) {
+            Group& group = groups[bySubrecords[e]];
+            const std::span<const Change> list(changes.data() + group.first, group.end - group.first);
+            edits.clear();
+            values.clear();
+            values.reserve(list.size());
+            for (const Change& c : list) {
+                Bytes& v = values.emplace_back(c.text);
+                if (c.kind == StringKind::RankName) v.resize(32, '\0');
+                else if (c.kind != StringKind::Text) v += '\0';  // a terminated text
+            }
+            for (std::size_t i = 0; i < list.size(); ++i) edits.push_back({list[i].tag, list[i].occurrence, values[i]});
+            store.visit(list.front().array, [&](auto& records) {
+                using T = typename std::decay_t<decltype(records)>::value_type;
+                if constexpr (!std::is_same_v<T, RawRecord> && !std::is_same_v<T, CELLRecord>)
+                    group.edited = editSubrecords(*static_cast<T*>(group.record), ctx, edits);
+            });
+        }
+    });
+    for (const Group& group : groups) {
+        const std::span<const Change> list(changes.data() + group.first, group.end - group.first);
+        const std::size_t index = list.front().index;
+        if (list.front().array == ArrayId::INFO) {
             // A response's text: under the size rule, over-long ones through the policy.
             INFORecord& response = store.INFO[index];
             for (const Change& c : list) {
@@ -655,24 +702,9 @@ StringsImportOutcome importStrings(RecordStore& store, const StringsCsv& csv, co
             }
             continue;
         }
-        edits.clear();
-        values.clear();
-        values.reserve(list.size());
-        for (const Change& c : list) {
-            Bytes& v = values.emplace_back(c.text);
-            if (c.kind == StringKind::RankName) v.resize(32, '\0');
-            else if (c.kind != StringKind::Text) v += '\0';  // a terminated text
-        }
-        for (std::size_t i = 0; i < list.size(); ++i) edits.push_back({list[i].tag, list[i].occurrence, values[i]});
-        bool edited = false;
-        store.visit(array, [&](auto& records) {
-            using T = typename std::decay_t<decltype(records)>::value_type;
-            if constexpr (!std::is_same_v<T, RawRecord> && !std::is_same_v<T, CELLRecord>)
-                edited = editSubrecords(records[index], ctx, edits);
-        });
         for (const Change& c : list) {
             const CsvRow& r = *c.row->csv;
-            if (!edited) {
+            if (!group.edited) {
                 ++result.refused;
                 notes.emplace_back(r.number, rowName(r, csv) + ": refused, the record cannot hold the text.");
                 continue;
