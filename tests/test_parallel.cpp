@@ -62,6 +62,9 @@ TEST(Parallel, DecodingAndSavingManyRecordsGivesWhatOneThreadGives) {
         Loaded l = load(image);
         Bytes saved = buildImage(l.store, l.records, 0);
         const std::size_t items = l.store.MISC.size();  // decodes the whole array
+        // Every third record reached for a change: encoded on save, among the others' slices.
+        for (std::size_t i = 0; i < items; i += 3) l.store.MISC[i].fullName.text = "g";
+        saved += buildImage(l.store, l.records, 0);
         return std::pair{saved, items};
     };
     const auto one = withWorkers(1, readAndSave), many = withWorkers(8, readAndSave);
@@ -179,6 +182,22 @@ TEST(Parallel, ExportingManyStringsGivesWhatOneThreadGives) {
     const std::string again = withWorkers(1, [&] { return exported(&previous); });
     EXPECT_EQ(withWorkers(8, [&] { return exported(&previous); }), again);
     EXPECT_NE(again.find("MISC,item19999,FNAM,,\"Thing, 0\",,kept\r\n"), std::string::npos);
+
+    // Half the names translated: the records are edited on the cores and saved alike.
+    std::string translated = "type,id,field,original,translation\r\n";
+    for (int i = 0; i < 20000; i += 2)
+        translated += "MISC,item" + std::to_string(i) + ",FNAM,\"Thing, " + std::to_string(i % 7) + "\",Ding " +
+                      std::to_string(i) + "\r\n";
+    auto imported = [&] {
+        Loaded l = load(image);
+        StringsCsv csv;
+        EXPECT_FALSE(readStringsCsv(translated, csv).has_value());
+        EXPECT_EQ(importStrings(l.store, csv, StringsImportOptions{}).applied, 10000u);
+        return buildImage(l.store, l.records, 0);
+    };
+    const Bytes single = withWorkers(1, imported);
+    EXPECT_EQ(withWorkers(8, imported), single);
+    EXPECT_NE(single.find("Ding 19998"), std::string::npos);
 }
 
 TEST(Parallel, AFailureInSharedWorkReachesTheCaller) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 #include <type_traits>
 
 #include "store/file_reader.hpp"
+#include "store/parallel.hpp"
 #include "store/save_order.hpp"
 
 namespace vornik {
@@ -24,99 +26,128 @@ void writeTyped(RecordWriter& w, Tag tag, const T& rec, const WriteContext& ctx)
     w.end();
 }
 
-class ImageBuilder {
+// A run of records in save order as the sink takes them: runs of the text its typed records and
+// short records are written into, and the data of long records kept as read, straight from the
+// file's image.
+class Piece {
 public:
-    ImageBuilder(const RecordStore& store, const WriteContext& ctx, FileSink& sink)
-        : store_(store), ctx_(ctx), sink_(sink), w_(out_) {}
-
-    bool build() {
-        out_.reserve(kPiece + kPiece / 4);
-        checkWrittenForms(store_);
-        forEachIndexInSaveOrder(store_, [&](ArrayId id, std::size_t i, const auto& records) {
-            if (failed_) return;
-            using T = typename std::decay_t<decltype(records)>::value_type;
-            if constexpr (std::is_same_v<T, RawRecord>) {
-                writeUndecoded(records[i]);
-            } else if (records.writtenAsRead(i)) {
-                // In its written form: the bytes as read.
-                writeSlice(records.headerAsRead(i, arrayTag(id)), records.bytesAsRead(i));
-            } else if (records.pending()) {
-                T rec;
-                records.decodeInto(i, rec);
-                writeTyped(w_, arrayTag(id), rec, ctx_);
-                recordDone();
-            } else {
-                writeTyped(w_, arrayTag(id), records[i], ctx_);
-                recordDone();
-            }
-        });
-        flush();
-        return !failed_;
+    void build(const RecordStore& store, const WriteContext& ctx, std::span<const RecordPlace> places) {
+        out_.clear();
+        segments_.clear();
+        runStart_ = 0;
+        RecordWriter w(out_);
+        for (const RecordPlace& at : places) {
+            store.visit(at.id, [&](const auto& records) {
+                using T = typename std::decay_t<decltype(records)>::value_type;
+                const std::size_t i = at.index;
+                if constexpr (std::is_same_v<T, RawRecord>) {
+                    const RawRecord& r = records[i];
+                    writeSlice(RecordHeader{r.tag, static_cast<std::uint32_t>(r.data.size()), r.headerWord, r.flags},
+                               r.data);
+                } else if (records.writtenAsRead(i)) {
+                    // In its written form: the bytes as read.
+                    writeSlice(records.headerAsRead(i, arrayTag(at.id)), records.bytesAsRead(i));
+                } else if (records.pending()) {
+                    T rec;
+                    records.decodeInto(i, rec);
+                    writeTyped(w, arrayTag(at.id), rec, ctx);
+                } else {
+                    writeTyped(w, arrayTag(at.id), records[i], ctx);
+                }
+            });
+        }
+        endRun();
+    }
+    void viewsInto(std::vector<std::string_view>& views) const {
+        for (const Segment& g : segments_) views.emplace_back(g.image ? g.image + g.begin : out_.data() + g.begin, g.size);
     }
 
 private:
-    // Records are gathered into pieces of about this size before they go to the sink.
-    static constexpr std::size_t kPiece = 1 << 20;
-    // The data of an undecoded record at least this long goes to the sink straight from the
-    // file's image instead of being copied into the piece.
+    // The data of a record kept as read at least this long goes to the sink straight from the
+    // file's image instead of being copied into the text.
     static constexpr std::size_t kSlice = 4 << 10;
 
-    // What goes to the sink next, in file order: runs of the piece being built (by offset, as the
-    // piece may move while it grows) and slices of the image.
+    // Runs of out_ (by offset, as the text may move while it grows) and slices of the image.
     struct Segment {
         const char* image;  // nullptr: a run of out_
         std::size_t begin, size;
     };
 
-    void recordDone() {
-        if (out_.size() + sliced_ >= kPiece) flush();
-    }
     void endRun() {
         if (out_.size() > runStart_) segments_.push_back({nullptr, runStart_, out_.size() - runStart_});
         runStart_ = out_.size();
     }
-    void flush() {
-        endRun();
-        if (!failed_ && !segments_.empty()) {
-            views_.clear();
-            for (const Segment& g : segments_)
-                views_.emplace_back(g.image ? g.image + g.begin : out_.data() + g.begin, g.size);
-            if (!sink_.writePieces(views_)) failed_ = true;
-        }
-        segments_.clear();
-        out_.clear();
-        runStart_ = 0;
-        sliced_ = 0;
-    }
-
-    void writeUndecoded(const RawRecord& r) {
-        const std::string_view data = r.data;
-        writeSlice(RecordHeader{r.tag, static_cast<std::uint32_t>(data.size()), r.headerWord, r.flags}, data);
-    }
-
-    // A record as it stands in the file's image: its header, then its data, copied into the piece
-    // or, when long, handed to the sink straight from the image.
+    // A record as it stands in the file's image: its header, then its data, copied into the text
+    // or, when long, handed on straight from the image.
     void writeSlice(const RecordHeader& h, std::string_view data) {
         out_.append(reinterpret_cast<const char*>(&h), sizeof h);
         if (data.size() < kSlice) {
             out_.append(data);
-        } else {
-            endRun();
-            segments_.push_back({data.data(), 0, data.size()});
-            sliced_ += data.size();
+            return;
         }
-        recordDone();
+        endRun();
+        segments_.push_back({data.data(), 0, data.size()});
     }
 
+    Bytes out_;
+    std::vector<Segment> segments_;
+    std::size_t runStart_ = 0;  // where the current run of out_ begins
+};
+
+class ImageBuilder {
+public:
+    ImageBuilder(const RecordStore& store, const WriteContext& ctx, FileSink& sink)
+        : store_(store), ctx_(ctx), sink_(sink) {}
+
+    // The records are independent of one another: each batch of them in save order is cut into
+    // pieces of a few records, written on the machine's cores, each piece into a text of its own,
+    // and the texts handed to the sink in order by the calling thread while the others write the
+    // next batch. Most records of a file as read are slices of its image, put in a moment; those
+    // decoded or changed are encoded, and so are the records the writer would not give back as
+    // they were read (a cell whose references it writes otherwise).
+    bool build() {
+        constexpr std::size_t kWriteBatchBytes = std::size_t{1} << 20;
+        checkWrittenForms(store_);
+        const SaveOrderBatches batches =
+            batchesInSaveOrder(store_, Responses::Written, [](ArrayId, std::size_t, const auto&) { return true; }, kWriteBatchBytes);
+        const std::span<const RecordPlace> order = batches.order;
+        const std::size_t piecesPerBatch = 8 * workerCount();
+        // Each piece on a cache line of its own: the threads grow neighbouring texts at once.
+        struct alignas(64) Slot {
+            Piece piece;
+        };
+        std::vector<Slot> pieces, done;
+        std::size_t donePieces = 0;
+        std::vector<std::string_view> views;
+        auto handOut = [&] {
+            if (failed_ || donePieces == 0) return;
+            views.clear();
+            for (std::size_t p = 0; p < donePieces; ++p) done[p].piece.viewsInto(views);
+            if (!views.empty() && !sink_.writePieces(views)) failed_ = true;
+        };
+        for (std::size_t next = 0, batch = 0; batch < order.size() && !failed_; batch = batches.ends[next++]) {
+            const std::size_t n = batches.ends[next] - batch;
+            const std::size_t per = std::max<std::size_t>(1, (n + piecesPerBatch - 1) / piecesPerBatch);
+            const std::size_t count = (n + per - 1) / per;
+            if (pieces.size() < count) pieces.resize(count);
+            parallelForEach(
+                count,
+                [&](std::size_t p) {
+                    const std::size_t begin = batch + p * per;
+                    pieces[p].piece.build(store_, ctx_, order.subspan(begin, std::min(per, batch + n - begin)));
+                },
+                handOut);
+            std::swap(pieces, done);
+            donePieces = count;
+        }
+        handOut();
+        return !failed_;
+    }
+
+private:
     const RecordStore& store_;
     const WriteContext& ctx_;
     FileSink& sink_;
-    Bytes out_;
-    RecordWriter w_;
-    std::vector<Segment> segments_;
-    std::vector<std::string_view> views_;
-    std::size_t runStart_ = 0;  // where the current run of out_ begins
-    std::size_t sliced_ = 0;    // bytes of image slices waiting in segments_
     bool failed_ = false;
 };
 
