@@ -108,9 +108,6 @@ public:
     bool build() {
         constexpr std::size_t kWriteBatchBytes = std::size_t{1} << 20;
         checkWrittenForms(store_);
-        const SaveOrderBatches batches =
-            batchesInSaveOrder(store_, Responses::Written, [](ArrayId, std::size_t, const auto&) { return true; }, kWriteBatchBytes);
-        const std::span<const RecordPlace> order = batches.order;
         const std::size_t piecesPerBatch = 8 * workerCount();
         // Each piece on a cache line of its own: the threads grow neighbouring texts at once.
         struct alignas(64) Slot {
@@ -125,21 +122,24 @@ public:
             for (std::size_t p = 0; p < donePieces; ++p) done[p].piece.viewsInto(views);
             if (!views.empty() && !sink_.writePieces(views)) failed_ = true;
         };
-        for (std::size_t next = 0, batch = 0; batch < order.size() && !failed_; batch = batches.ends[next++]) {
-            const std::size_t n = batches.ends[next] - batch;
-            const std::size_t per = std::max<std::size_t>(1, (n + piecesPerBatch - 1) / piecesPerBatch);
-            const std::size_t count = (n + per - 1) / per;
-            if (pieces.size() < count) pieces.resize(count);
-            parallelForEach(
-                count,
-                [&](std::size_t p) {
-                    const std::size_t begin = batch + p * per;
-                    pieces[p].piece.build(store_, ctx_, order.subspan(begin, std::min(per, batch + n - begin)));
-                },
-                handOut);
-            std::swap(pieces, done);
-            donePieces = count;
-        }
+        forEachBatchInSaveOrder(
+            store_, Responses::Written, [](ArrayId, std::size_t, const auto&) { return true; }, kWriteBatchBytes,
+            [&](std::span<const RecordPlace> batch) {
+                if (failed_) return;
+                const std::size_t n = batch.size();
+                const std::size_t per = std::max<std::size_t>(1, (n + piecesPerBatch - 1) / piecesPerBatch);
+                const std::size_t count = (n + per - 1) / per;
+                if (pieces.size() < count) pieces.resize(count);
+                parallelForEach(
+                    count,
+                    [&](std::size_t p) {
+                        const std::size_t begin = p * per;
+                        pieces[p].piece.build(store_, ctx_, batch.subspan(begin, std::min(per, n - begin)));
+                    },
+                    handOut);
+                std::swap(pieces, done);
+                donePieces = count;
+            });
         handOut();
         return !failed_;
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -67,29 +68,42 @@ struct SaveOrderBatches {
     std::vector<std::size_t> ends;   // where each batch ends in order; the last is order.size()
 };
 inline constexpr std::size_t kBatchBytes = std::size_t{4} << 20;
-// take(id, index, records) says whether the record is one of those taken.
-template <class Take>
-SaveOrderBatches batchesInSaveOrder(const RecordStore& store, Responses responses, Take&& take,
-                                    std::size_t batchBytes = kBatchBytes) {
+// The same batches handed to batch(places) one by one as the walk in save order makes them, so
+// that no list of every record is made: take(id, index, records) says whether the record is one
+// of those taken.
+template <class Take, class Batch>
+void forEachBatchInSaveOrder(const RecordStore& store, Responses responses, Take&& take, std::size_t batchBytes,
+                             Batch&& batch) {
     constexpr std::size_t kBatchRecords = 16384, kDecodedBytes = 256;
-    SaveOrderBatches b;
+    std::vector<RecordPlace> places;
     std::size_t bytes = 0;
     forEachIndexInSaveOrder(
         store,
         [&](ArrayId id, std::size_t index, const auto& records) {
             if (!take(id, index, records)) return;
-            b.order.push_back({id, static_cast<std::uint32_t>(index)});
+            places.push_back({id, static_cast<std::uint32_t>(index)});
             if constexpr (requires { records.pending(); })
                 bytes += records.pending() ? records.bytesAsRead(index).size() : kDecodedBytes;
             else bytes += records[index].data.size();
-            const std::size_t begun = b.ends.empty() ? 0 : b.ends.back();
-            if (bytes >= batchBytes || b.order.size() - begun >= kBatchRecords) {
-                b.ends.push_back(b.order.size());
+            if (bytes >= batchBytes || places.size() >= kBatchRecords) {
+                batch(std::span<const RecordPlace>(places));
+                places.clear();
                 bytes = 0;
             }
         },
         responses);
-    if (b.ends.empty() || b.ends.back() != b.order.size()) b.ends.push_back(b.order.size());
+    if (!places.empty()) batch(std::span<const RecordPlace>(places));
+}
+// Every batch at once.
+template <class Take>
+SaveOrderBatches batchesInSaveOrder(const RecordStore& store, Responses responses, Take&& take,
+                                    std::size_t batchBytes = kBatchBytes) {
+    SaveOrderBatches b;
+    forEachBatchInSaveOrder(store, responses, take, batchBytes, [&](std::span<const RecordPlace> places) {
+        b.order.insert(b.order.end(), places.begin(), places.end());
+        b.ends.push_back(b.order.size());
+    });
+    if (b.ends.empty()) b.ends.push_back(0);
     return b;
 }
 
