@@ -289,22 +289,15 @@ void walkStrings(const RecordStore& store, std::span<const Tag> types, OnCore&& 
     for (ArrayId array : writerOrder()) walked[static_cast<std::size_t>(array)] = wanted(array);
     checkWrittenForms(store, walked);
     // The records are independent of one another but for a response's topic, the topic before it
-    // in save order, which is found first. The strings of each batch are then picked on the
-    // machine's cores, a few records to a piece, and handed to f in order by the calling thread
-    // while the others pick the next batch: walking a record's fields to name them is most of the
-    // work, f (matching, converting, the CSV's rows) the rest.
-    const SaveOrderBatches batches =
-        batchesInSaveOrder(store, Responses::Written, [&](ArrayId array, std::size_t, const auto&) {
-            return array == ArrayId::DIAL || wanted(array);
-        });
-    const std::vector<RecordPlace>& order = batches.order;
+    // in save order, which each batch notes first. The strings of each batch are then picked on
+    // the machine's cores, a few records to a piece, and handed to f in order by the calling
+    // thread while the others pick the next batch: walking a record's fields to name them is most
+    // of the work, f (matching, converting, the CSV's rows) the rest. Batches of a megabyte of
+    // records keep what two of them pick small.
+    constexpr std::size_t kStringBatchBytes = std::size_t{1} << 20, kPieceRecords = 64;
     constexpr std::uint32_t kNoTopic = static_cast<std::uint32_t>(-1);
-    std::vector<std::uint32_t> topicBefore(order.size(), kNoTopic);
-    for (std::size_t k = 0, topic = kNoTopic; k < order.size(); ++k) {
-        if (order[k].id == ArrayId::DIAL) topic = order[k].index;
-        topicBefore[k] = static_cast<std::uint32_t>(topic);
-    }
-    constexpr std::size_t kPieceRecords = 64;
+    std::uint32_t lastTopic = kNoTopic;
+    std::vector<std::uint32_t> topicBefore;
     struct alignas(64) Piece {
         PickedStrings picked;
         std::string text;
@@ -314,44 +307,51 @@ void walkStrings(const RecordStore& store, std::span<const Tag> types, OnCore&& 
     auto handOut = [&] {
         for (std::size_t piece = 0; piece < donePieces; ++piece) inOrder(done[piece].picked, done[piece].text);
     };
-    for (std::size_t next = 0, batch = 0; batch < order.size(); batch = batches.ends[next++]) {
-        const std::size_t n = batches.ends[next] - batch;
-        const std::size_t count = (n + kPieceRecords - 1) / kPieceRecords;
-        if (pieces.size() < count) pieces.resize(count);
-        parallelForEach(
-            count,
-            [&](std::size_t piece) {
-                PickedStrings& picked = pieces[piece].picked;
-                picked.bytes.clear();
-                picked.strings.clear();
-                pieces[piece].text.clear();
-                Picker picker;
-                Bytes topic;
-                std::uint32_t topicIndex = kNoTopic;
-                for (std::size_t k = batch + piece * kPieceRecords, end = std::min(batch + n, k + kPieceRecords);
-                     k < end; ++k) {
-                    const RecordPlace& at = order[k];
-                    if (!wanted(at.id)) continue;
-                    if (at.id == ArrayId::INFO && topicBefore[k] != topicIndex) {
-                        topicIndex = topicBefore[k];
-                        topic = topicIndex == kNoTopic ? Bytes() : recordIdAt(store.DIAL, topicIndex);
+    forEachBatchInSaveOrder(
+        store, Responses::Written,
+        [&](ArrayId array, std::size_t, const auto&) { return array == ArrayId::DIAL || wanted(array); },
+        kStringBatchBytes, [&](std::span<const RecordPlace> batch) {
+            topicBefore.resize(batch.size());
+            for (std::size_t k = 0; k < batch.size(); ++k) {
+                if (batch[k].id == ArrayId::DIAL) lastTopic = batch[k].index;
+                topicBefore[k] = lastTopic;
+            }
+            const std::size_t count = (batch.size() + kPieceRecords - 1) / kPieceRecords;
+            if (pieces.size() < count) pieces.resize(count);
+            parallelForEach(
+                count,
+                [&](std::size_t piece) {
+                    PickedStrings& picked = pieces[piece].picked;
+                    picked.bytes.clear();
+                    picked.strings.clear();
+                    pieces[piece].text.clear();
+                    Picker picker;
+                    Bytes topic;
+                    std::uint32_t topicIndex = kNoTopic;
+                    for (std::size_t k = piece * kPieceRecords, end = std::min(batch.size(), k + kPieceRecords);
+                         k < end; ++k) {
+                        const RecordPlace& at = batch[k];
+                        if (!wanted(at.id)) continue;
+                        if (at.id == ArrayId::INFO && topicBefore[k] != topicIndex) {
+                            topicIndex = topicBefore[k];
+                            topic = topicIndex == kNoTopic ? Bytes() : recordIdAt(store.DIAL, topicIndex);
+                        }
+                        store.visit(at.id, [&](const auto& records) {
+                            using T = typename std::decay_t<decltype(records)>::value_type;
+                            if constexpr (!std::is_same_v<T, RawRecord>)
+                                pickStrings(at.id, at.index, records, topic, picker, picked);
+                        });
                     }
-                    store.visit(at.id, [&](const auto& records) {
-                        using T = typename std::decay_t<decltype(records)>::value_type;
-                        if constexpr (!std::is_same_v<T, RawRecord>)
-                            pickStrings(at.id, at.index, records, topic, picker, picked);
-                    });
-                }
-                StoreString s;
-                for (const PickedStrings::Picked& p : picked.strings) {
-                    viewString(picked, p, s);
-                    onCore(std::as_const(s), pieces[piece].text);
-                }
-            },
-            handOut);
-        std::swap(pieces, done);
-        donePieces = count;
-    }
+                    StoreString s;
+                    for (const PickedStrings::Picked& p : picked.strings) {
+                        viewString(picked, p, s);
+                        onCore(std::as_const(s), pieces[piece].text);
+                    }
+                },
+                handOut);
+            std::swap(pieces, done);
+            donePieces = count;
+        });
     handOut();
 }
 
