@@ -14,6 +14,7 @@
 #include "store/file_reader.hpp"
 #include "scripted.hpp"
 #include "format/bytes.hpp"
+#include "format/sink.hpp"
 
 namespace vornik::test {
 
@@ -124,6 +125,18 @@ inline Loaded load(std::string_view image) {
     l.store.trim();
     return l;
 }
+
+// A sink that collects what is written, for writers tested without a file.
+struct StringSink : FileSink {
+    std::string text;
+    bool open(const std::string&) override { return true; }
+    bool write(std::string_view piece) override {
+        text += piece;
+        return true;
+    }
+    bool commit() override { return true; }
+    void abort() override {}
+};
 
 // The files of the shared corpus of real game files; empty when the folder is absent.
 std::vector<std::filesystem::path> corpusFiles();

@@ -154,21 +154,11 @@ TEST(Parallel, ExportingManyStringsGivesWhatOneThreadGives) {
                                        sub("ONAM", z("npc" + std::to_string(r % 3))), sub("NAME", "Line \"" + std::to_string(r) + "\"")});
     }
     const Bytes image = tes3(static_cast<std::uint32_t>(count)) + records;
-    struct Sink : FileSink {
-        std::string text;
-        bool open(const std::string&) override { return true; }
-        bool write(std::string_view piece) override {
-            text += piece;
-            return true;
-        }
-        bool commit() override { return true; }
-        void abort() override {}
-    };
     auto exported = [&](const StringsCsv* previous) {
         Loaded l = load(image);
         StringsExportOptions o;
         o.previous = previous;
-        Sink sink;
+        StringSink sink;
         StringsExportCounts counts;
         EXPECT_TRUE(writeStringsCsv(l.store, o, sink, counts));
         EXPECT_EQ(counts.rows, 40u * 501 + 20000);

@@ -386,18 +386,6 @@ TEST(Strings, TheTranslationMenuExportsAndImports) {
 }
 
 
-// Collects what is written.
-struct StringSink : FileSink {
-    std::string text;
-    bool open(const std::string&) override { return true; }
-    bool write(std::string_view piece) override {
-        text += piece;
-        return true;
-    }
-    bool commit() override { return true; }
-    void abort() override {}
-};
-
 TEST(Strings, EveryCorpusFileImportsItsOwnExportAsConvertWritesItAndTakesTranslations) {
     const auto files = corpusFiles();
     if (files.empty()) GTEST_SKIP() << "the shared corpus is not beside the checkout";
