@@ -28,8 +28,8 @@ void writeTyped(RecordWriter& w, Tag tag, const T& rec, const WriteContext& ctx)
 
 // A run of records in save order as the sink takes them: runs of the text its typed records and
 // short records are written into, and the data of long records kept as read, straight from the
-// file's image.
-class Piece {
+// file's image. Each on cache lines of its own: the threads grow neighbouring texts at once.
+class alignas(64) Piece {
 public:
     void build(const RecordStore& store, const WriteContext& ctx, std::span<const RecordPlace> places) {
         out_.clear();
@@ -108,39 +108,28 @@ public:
     bool build() {
         constexpr std::size_t kWriteBatchBytes = std::size_t{1} << 20;
         checkWrittenForms(store_);
-        const std::size_t piecesPerBatch = 8 * workerCount();
-        // Each piece on a cache line of its own: the threads grow neighbouring texts at once.
-        struct alignas(64) Slot {
-            Piece piece;
-        };
-        std::vector<Slot> pieces, done;
-        std::size_t donePieces = 0;
+        BatchesInOrder<Piece> pieces;
         std::vector<std::string_view> views;
-        auto handOut = [&] {
-            if (failed_ || donePieces == 0) return;
+        auto handOut = [&](std::span<const Piece> done) {
+            if (failed_) return;
             views.clear();
-            for (std::size_t p = 0; p < donePieces; ++p) done[p].piece.viewsInto(views);
+            for (const Piece& piece : done) piece.viewsInto(views);
             if (!views.empty() && !sink_.writePieces(views)) failed_ = true;
         };
         forEachBatchInSaveOrder(
             store_, Responses::Written, [](ArrayId, std::size_t, const auto&) { return true; }, kWriteBatchBytes,
             [&](std::span<const RecordPlace> batch) {
                 if (failed_) return;
-                const std::size_t n = batch.size();
-                const std::size_t per = std::max<std::size_t>(1, (n + piecesPerBatch - 1) / piecesPerBatch);
-                const std::size_t count = (n + per - 1) / per;
-                if (pieces.size() < count) pieces.resize(count);
-                parallelForEach(
-                    count,
-                    [&](std::size_t p) {
-                        const std::size_t begin = p * per;
-                        pieces[p].piece.build(store_, ctx_, batch.subspan(begin, std::min(per, n - begin)));
+                const PieceCut cut = cutIntoPieces(batch.size());
+                pieces.run(
+                    cut.count,
+                    [&](std::size_t p, Piece& piece) {
+                        const std::size_t begin = p * cut.per;
+                        piece.build(store_, ctx_, batch.subspan(begin, std::min(cut.per, batch.size() - begin)));
                     },
                     handOut);
-                std::swap(pieces, done);
-                donePieces = count;
             });
-        handOut();
+        pieces.finish(handOut);
         return !failed_;
     }
 

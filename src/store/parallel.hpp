@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace vornik {
@@ -68,6 +70,54 @@ void parallelForEach(std::size_t pieces, Work&& work, First&& first = [] {}) {
             throw;
         }
     });
+}
+
+// Work cut into batches whose results go on in order (a save's records to the file, the dump's
+// lines): the pieces of each batch are made on the machine's cores, each into a slot of its own,
+// while the calling thread hands on the slots of the batch before. The slots of two batches are
+// kept, the one being made and the one being handed on, so that their memory is made once. A
+// slot should stand on cache lines of its own (alignas(64)): the threads grow neighbouring slots
+// at once.
+template <class Slot>
+class BatchesInOrder {
+public:
+    // make(piece, slot) for every piece in [0, pieces) on the cores, a slot it had in an earlier
+    // batch given again; handOn(slots), a span of the batch before's, on the calling thread.
+    template <class Make, class HandOn>
+    void run(std::size_t pieces, Make&& make, HandOn&& handOn) {
+        if (slots_.size() < pieces) slots_.resize(pieces);
+        parallelForEach(
+            pieces, [&](std::size_t p) { make(p, slots_[p]); }, [&] { handOnDone(handOn); });
+        std::swap(slots_, done_);
+        doneCount_ = pieces;
+    }
+    // handOn(slots) for the last batch.
+    template <class HandOn>
+    void finish(HandOn&& handOn) {
+        handOnDone(handOn);
+    }
+
+private:
+    template <class HandOn>
+    void handOnDone(HandOn& handOn) {
+        if (doneCount_ == 0) return;
+        const std::size_t count = std::exchange(doneCount_, 0);
+        handOn(std::span<const Slot>(done_.data(), count));
+    }
+
+    std::vector<Slot> slots_, done_;
+    std::size_t doneCount_ = 0;
+};
+
+// A batch of n items cut into pieces for BatchesInOrder: eight pieces for each thread, so that
+// the threads, taking pieces as they go, share unequal items out evenly.
+struct PieceCut {
+    std::size_t per = 1, count = 0;  // items to a piece, and the pieces
+};
+inline PieceCut cutIntoPieces(std::size_t n) {
+    const std::size_t piecesPerBatch = 8 * workerCount();
+    const std::size_t per = std::max<std::size_t>(1, (n + piecesPerBatch - 1) / piecesPerBatch);
+    return {per, (n + per - 1) / per};
 }
 
 }  // namespace vornik

@@ -115,30 +115,25 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
         kDumpBatchBytes);
     const std::vector<RecordPlace>& order = batches.order;
     const std::vector<std::size_t>& batchEnds = batches.ends;
-    const std::size_t piecesPerBatch = 8 * workerCount();
-    // Each text on a cache line of its own: the threads grow neighbouring texts at once.
     struct alignas(64) Piece {
         TextBuffer text;
     };
-    std::vector<Piece> texts, done;
-    std::size_t donePieces = 0;
+    BatchesInOrder<Piece> pieces;
     bool stopped = false;
-    auto handOut = [&] {
-        for (std::size_t piece = 0; piece < donePieces && !stopped; ++piece)
-            if (done[piece].text.size() != 0 && !out(done[piece].text.text())) stopped = true;
+    auto handOut = [&](std::span<const Piece> done) {
+        for (const Piece& piece : done)
+            if (!stopped && piece.text.size() != 0 && !out(piece.text.text())) stopped = true;
     };
     for (std::size_t next = 0, batch = 0; batch < order.size() && !stopped; batch = batchEnds[next++]) {
         const std::size_t n = batchEnds[next] - batch;
-        const std::size_t per = std::max<std::size_t>(1, (n + piecesPerBatch - 1) / piecesPerBatch);
-        const std::size_t pieces = (n + per - 1) / per;
-        if (texts.size() < pieces) texts.resize(pieces);
-        parallelForEach(
-            pieces,
-            [&](std::size_t piece) {
-                TextBuffer& text = texts[piece].text;
+        const PieceCut cut = cutIntoPieces(n);
+        pieces.run(
+            cut.count,
+            [&](std::size_t piece, Piece& slot) {
+                TextBuffer& text = slot.text;
                 text.clear();
                 RecordLines visitor(options, letters, text);
-                for (std::size_t k = batch + piece * per, end = std::min(batch + n, k + per); k < end; ++k) {
+                for (std::size_t k = batch + piece * cut.per, end = std::min(batch + n, k + cut.per); k < end; ++k) {
                     const RecordPlace& at = order[k];
                     store.visit(at.id, [&](const auto& records) {
                         const Tag tag = recordTagAt(at.id, records, at.index);
@@ -152,10 +147,8 @@ bool dumpRecords(const RecordStore& store, const DumpOptions& options,
                 }
             },
             handOut);
-        std::swap(texts, done);
-        donePieces = pieces;
     }
-    handOut();
+    pieces.finish(handOut);
     return !stopped;
 }
 

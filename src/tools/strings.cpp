@@ -302,10 +302,9 @@ void walkStrings(const RecordStore& store, std::span<const Tag> types, OnCore&& 
         PickedStrings picked;
         std::string text;
     };
-    std::vector<Piece> pieces, done;
-    std::size_t donePieces = 0;
-    auto handOut = [&] {
-        for (std::size_t piece = 0; piece < donePieces; ++piece) inOrder(done[piece].picked, done[piece].text);
+    BatchesInOrder<Piece> pieces;
+    auto handOut = [&](std::span<const Piece> done) {
+        for (const Piece& piece : done) inOrder(piece.picked, piece.text);
     };
     forEachBatchInSaveOrder(
         store, Responses::Written,
@@ -316,15 +315,13 @@ void walkStrings(const RecordStore& store, std::span<const Tag> types, OnCore&& 
                 if (batch[k].id == ArrayId::DIAL) lastTopic = batch[k].index;
                 topicBefore[k] = lastTopic;
             }
-            const std::size_t count = (batch.size() + kPieceRecords - 1) / kPieceRecords;
-            if (pieces.size() < count) pieces.resize(count);
-            parallelForEach(
-                count,
-                [&](std::size_t piece) {
-                    PickedStrings& picked = pieces[piece].picked;
+            pieces.run(
+                (batch.size() + kPieceRecords - 1) / kPieceRecords,
+                [&](std::size_t piece, Piece& slot) {
+                    PickedStrings& picked = slot.picked;
                     picked.bytes.clear();
                     picked.strings.clear();
-                    pieces[piece].text.clear();
+                    slot.text.clear();
                     Picker picker;
                     Bytes topic;
                     std::uint32_t topicIndex = kNoTopic;
@@ -345,14 +342,12 @@ void walkStrings(const RecordStore& store, std::span<const Tag> types, OnCore&& 
                     StoreString s;
                     for (const PickedStrings::Picked& p : picked.strings) {
                         viewString(picked, p, s);
-                        onCore(std::as_const(s), pieces[piece].text);
+                        onCore(std::as_const(s), slot.text);
                     }
                 },
                 handOut);
-            std::swap(pieces, done);
-            donePieces = count;
         });
-    handOut();
+    pieces.finish(handOut);
 }
 
 }  // namespace
