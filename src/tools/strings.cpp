@@ -400,13 +400,11 @@ bool writeStringsCsv(const RecordStore& store, const StringsExportOptions& o, Fi
     std::string out = o.previous ? "type,id,field,context,original,translation,status\r\n"
                                  : "type,id,field,context,original,translation\r\n";
     bool ok = true;
-    auto put = [&](std::string_view text) {
-        if (!ok) return;
-        out += text;
-        if (out.size() >= kPiece) {
-            ok = sink.write(out);
-            out.clear();
-        }
+    // What is gathered goes to the sink a piece at a time.
+    auto written = [&] {
+        if (out.size() < kPiece) return;
+        ok = sink.write(out);
+        out.clear();
     };
     if (!o.previous) {
         // Each row is a function of its string alone: made on the cores, written in order.
@@ -419,7 +417,9 @@ bool writeStringsCsv(const RecordStore& store, const StringsExportOptions& o, Fi
             },
             [&](const PickedStrings& picked, const std::string& text) {
                 counts.rows += picked.strings.size();
-                put(text);
+                if (!ok) return;
+                out += text;
+                written();
             });
         return ok && sink.write(out);
     }
@@ -449,10 +449,7 @@ bool writeStringsCsv(const RecordStore& store, const StringsExportOptions& o, Fi
             ++counts.changed;
         }
         appendCsvRow({type, id, s.field, context, original, translation, status}, out);
-        if (out.size() >= kPiece) {
-            ok = sink.write(out);
-            out.clear();
-        }
+        written();
     });
     return ok && sink.write(out);
 }
